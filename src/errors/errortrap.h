@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace errors {
+
+// Flags given to ErrorIn.
+inline constexpr qint32 EH_SHOW = 1;
+inline constexpr qint32 EH_REPORT = 2;
+inline constexpr qint32 EH_STANDARD = 35;
+
+// Reported when ErrorIn finds no current error.
+inline constexpr qint32 ERR_GENERAL = qint32(0x8004144EU);
+// Numbers just below ERR_GENERAL are shown but neither reported nor logged.
+inline constexpr qint32 QuietRangeFirst = qint32(0x80041065U);
+inline constexpr qint32 QuietRangeLast = qint32(0x8004144DU);
+
+// Error numbers our own code raises. They follow the numbering the program's users know from its error
+// boxes, and none of them is 0.
+namespace ErrNo {
+inline constexpr qint32 InvalidProcedureCall = 5;
+inline constexpr qint32 OutOfMemory = 7;
+inline constexpr qint32 SubscriptOutOfRange = 9;
+inline constexpr qint32 TypeMismatch = 13;
+inline constexpr qint32 InternalError = 51;
+inline constexpr qint32 FileNotFound = 53;
+inline constexpr qint32 PathFileAccess = 75;
+inline constexpr qint32 ObjectNotSet = 91;
+inline constexpr qint32 ItemNotFound = 3265;
+// Transport failures, numbered as the HTTP component of the Tally link numbers them.
+inline constexpr qint32 HttpTimeout = qint32(0x80072EE2U);
+inline constexpr qint32 HttpInvalidUrl = qint32(0x80072EE5U);
+inline constexpr qint32 HttpUnrecognizedScheme = qint32(0x80072EE6U);
+inline constexpr qint32 HttpCannotConnect = qint32(0x80072EFDU);
+inline constexpr qint32 HttpConnectionReset = qint32(0x80072EFFU);
+inline constexpr qint32 HttpNameNotResolved = qint32(0x80072EE7U);
+} // namespace ErrNo
+
+// The one current run-time error of the program's thread; number 0 means none.
+struct ErrorState
+{
+    qint32 number = 0;
+    QString source;
+    QString description;
+    qint32 line = 0;
+    qint32 lastSystemError = 0;
+    QString helpFile;
+    qint32 helpContext = 0;
+};
+
+// A run-time error raised by the program's own code or by a component it drives.
+class RuntimeError : public std::exception
+{
+public:
+    RuntimeError(qint32 number, QString description, QString source = QStringLiteral("Pelko"), qint32 line = 0,
+                 qint32 systemError = 0);
+
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    qint32 number() const { return m_number; }
+    const QString &description() const { return m_description; }
+    const QString &source() const { return m_source; }
+    qint32 line() const { return m_line; }
+    qint32 systemError() const { return m_systemError; }
+
+private:
+    qint32 m_number;
+    QString m_description;
+    QString m_source;
+    qint32 m_line;
+    qint32 m_systemError;
+    QByteArray m_what;
+};
+
+[[noreturn]] void raise(qint32 number, const QString &description, const QString &source = QStringLiteral("Pelko"));
+
+ErrorState &currentError();
+void clearCurrentError();
+
+// Fills CurrentError from whatever exception is being handled.
+void captureCurrentException();
+
+bool IsQuietErrNumber(qint32 number);
+void ErrPreserve();
+void ErrRestore();
+
+// Reports the current error (box, error log) and returns the report when EH_REPORT is set.
+QString ErrorIn(const QString &location, qint32 flags);
+
+// Runs a trapped procedure's body. An error escaping it is reported through ErrorIn with the procedure's
+// location code and EH_STANDARD; the procedure then ends normally with whatever its result holds.
+template <typename Body>
+void trap(const QString &location, Body &&body) noexcept
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (...) {
+        captureCurrentException();
+        ErrorIn(location, EH_STANDARD);
+        clearCurrentError();
+    }
+}
+
+// The same for a procedure with a result: returns what the body left in result when it failed.
+template <typename Result, typename Body>
+Result trapResult(const QString &location, Result initial, Body &&body) noexcept
+{
+    Result result = std::move(initial);
+    trap(location, [&] { std::forward<Body>(body)(result); });
+    return result;
+}
+
+} // namespace errors
