@@ -22,9 +22,17 @@ public:
     QString computerName() const override { return m_computerName; }
     QDateTime now() const override { return m_now ? *m_now : platform::SystemServices::now(); }
     QString programFolder() const override { return m_programFolder.path(); }
+    void sleepMs(int milliseconds) const override;
+    qint64 elapsedMs() const override;
 
     void setComputerName(const QString &name) { m_computerName = name; }
     void setNow(const QDateTime &now) { m_now = now; }
+    // From now on a pause returns at once and moves the clock that waits are measured on by its length, and
+    // nothing else moves that clock: a test of a wait against its limit neither waits nor depends on how busy
+    // the machine is.
+    void stepClock() { m_steppedClock = true; }
+    // The stepped clock's reading: the pauses taken since stepClock().
+    qint64 steppedMs() const { return m_steppedMs; }
 
     QString programFile(const QString &name) const;
     QString readProgramFile(const QString &name) const;
@@ -35,6 +43,8 @@ private:
     QTemporaryDir m_settingsFolder;
     QString m_computerName = QStringLiteral("TESTPC");
     std::optional<QDateTime> m_now;
+    bool m_steppedClock = false;
+    mutable qint64 m_steppedMs = 0;
     QByteArray m_previousConfigHome;
 };
 
