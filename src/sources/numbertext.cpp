@@ -259,8 +259,9 @@ Decimal Decimal::rounded(int decimals) const
     const std::size_t dropped = std::size_t(m_scale - decimals);
     std::string digits(std::size_t(m_scale) + 2, '0');
     digits += m_digits;
-    const bool up = digits[digits.size() - dropped] >= '5';
-    digits.resize(digits.size() - dropped);
+    const std::size_t kept = digits.size() - dropped;
+    const bool up = digits[kept] >= '5';
+    digits.erase(kept);
     for (std::size_t i = digits.size(); up && i-- > 0;) {
         if (digits[i] != '9') {
             ++digits[i];
