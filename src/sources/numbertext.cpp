@@ -149,6 +149,9 @@ Scan scanNumber(QStringView text, bool blanksInside)
             if (after == length || !isDigit(text.at(after)))
                 break;
             groupEnds(false);
+            // A first group of zeros groups nothing: "0,500" is a half written with a decimal comma, not five hundred.
+            if (!commaSeen && scan.digits.find_first_not_of('0') == std::string::npos)
+                scan.refused = true;
             commaSeen = true;
             groupLength = 0;
         } else if (c == u'.' && !pointSeen) {
@@ -179,6 +182,43 @@ Scan scanNumber(QStringView text, bool blanksInside)
     scan.exponent = negativeExponent ? -exponent : exponent;
     scan.end = at;
     return scan;
+}
+
+char32_t codePointAt(QStringView text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    return c.unicode();
+}
+
+// Whether the text starts with "Dr" or "Cr" as a word of its own, in any letter case, a point after it or not.
+bool startsWithBalanceSide(QStringView text)
+{
+    if (!text.startsWith(u"dr", Qt::CaseInsensitive) && !text.startsWith(u"cr", Qt::CaseInsensitive))
+        return false;
+    return text.size() == 2 || !QChar::isLetterOrNumber(codePointAt(text, 2));
+}
+
+// Whether what follows a cell's leading number, from the first character that is not a blank, shows that the cell
+// means some other number than the one read: more digits, of whatever script; a second point or a comma the
+// number could not take ("1.2.3", "1,,500", "12,"); a sign ("100-" for a negative, "12-15" for a range); a "/"
+// before a digit ("12 1/2", "13/04/2024"); or the side of a balance ("5,000.00 Cr"). A unit or a word after the
+// number ("12.50 kg", "100/kg", "1,000/-") leaves it as it is.
+bool numberGoesOn(QStringView rest)
+{
+    if (rest.isEmpty())
+        return false;
+    const QChar first = rest.front();
+    if (first == u'.' || first == u',' || first == u'-' || first == u'+' || QChar::isDigit(codePointAt(rest, 0)))
+        return true;
+    if (first == u'/') {
+        qsizetype at = 1;
+        while (at < rest.size() && isSkipped(rest.at(at)))
+            ++at;
+        return at < rest.size() && QChar::isDigit(codePointAt(rest, at));
+    }
+    return startsWithBalanceSide(rest);
 }
 
 QStringView withoutSkippedEnds(QStringView text)
@@ -278,7 +318,7 @@ std::optional<Decimal> CellNumber(QStringView text)
     if (cell.isEmpty() || cell == u"-")
         return Decimal();
     Scan scan = scanNumber(cell, true);
-    if (!scan.digitSeen || scan.refused)
+    if (!scan.digitSeen || scan.refused || numberGoesOn(cell.sliced(scan.end)))
         return std::nullopt;
     return Decimal::fromDigits(scan.negative, std::move(scan.digits), scan.scale, scan.exponent);
 }

@@ -46,11 +46,14 @@ private:
 
 // The number a cell of a number column holds: blanks, tabs and line breaks are skipped wherever they stand, one
 // leading sign is allowed, "." is the decimal point, "," is read between digits before the point, and an exponent
-// ("1.5E+3") is part of the number; reading stops at the first character that cannot continue it, so "12.50 kg"
-// is 12.5. An empty cell, one of blanks and a lone "-" are 0. Any other cell is no number when it does not begin
-// with one ("NaN", "(100)", "Rs 100"), when its commas do not group its digits as thousands ("1,234,567") or
-// lakhs ("1,23,456") but stand where a decimal comma would ("1,5", "12,34", "1,2345"), or when its exponent makes
-// it more than 15 whole digits long: a cell taken for some other number than the one it shows is refused.
+// ("1.5E+3") is part of the number; a unit or word after it is left, so "12.50 kg" is 12.5 and "100/kg" 100. An
+// empty cell, one of blanks and a lone "-" are 0. Any other cell is no number when it does not begin with one
+// ("NaN", "(100)", "Rs 100"); when its commas do not group its digits as thousands ("1,234,567") or lakhs
+// ("1,23,456") but stand where a decimal comma would ("1,5", "12,34", "1,2345", "0,500"); when what follows the
+// number, blanks skipped, is a digit of any script, a point, a comma, a sign, a "/" before a digit, or the word
+// "Dr" or "Cr" in any letter case ("1.2.3", "12,", "100-", "12-15 Nos", "12 1/2", "13/04/2024",
+// "5,000.00 Cr"); or when its exponent makes it more than 15 whole digits long: a cell taken for some other
+// number than the one it shows is refused.
 std::optional<Decimal> CellNumber(QStringView text);
 
 // The number of a text as CellNumber reads it, 0 when it is no number: for texts that have been read as numbers

@@ -1034,6 +1034,22 @@ private slots:
             << QStringList{u"Payment-1-20240401- CREATED"_s,
                            u"Payment-2-20240401- ERROR: the column DEBIT holds \"1,5\", which is not a number; not "
                            u"posted."_s};
+        // Accounting exports write a negative with its minus after it and a balance with its side: read as the
+        // number before them, either would post another amount than the sheet means.
+        QTest::newRow("a trailing minus and a balance side")
+            << u"Transactions.csv"_s << u"TRANSACTIONS"_s
+            << plain + "Payment,20240401,1,1,,Office Rent,100-,,\r\n"
+                       ",,,2,,State Bank,,100-,\r\n"
+                       "Payment,20240401,2,1,,Travel,\"5,000.00 Cr\",,\r\n"
+                       ",,,2,,State Bank,,\"5,000.00\",\r\n"
+                       "Payment,20240401,3,1,,Travel,\"1,000/-\",,\r\n"
+                       ",,,2,,State Bank,,\"1,000/-\",\r\n"
+            << QStringList{u"Payment-3-20240401 [] Travel -1000; State Bank 1000.000"_s}
+            << QStringList{u"Payment-1-20240401- ERROR: the column DEBIT holds \"100-\", which is not a number; not "
+                           u"posted."_s,
+                           u"Payment-2-20240401- ERROR: the column DEBIT holds \"5,000.00 Cr\", which is not a "
+                           u"number; not posted."_s,
+                           u"Payment-3-20240401- CREATED"_s};
     }
     void voucherSheetShapes()
     {

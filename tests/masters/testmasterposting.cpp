@@ -536,6 +536,17 @@ private slots:
                                   {{}, {}, u"1-4-2024"_s, u"I2"_s, u"30"_s, u"NaN"_s},
                                   {u"Good"_s, u"Sundry Debtors"_s, u"1-4-2024"_s, u"I3"_s, u"30"_s, u"1.5E+3"_s}}
             << 2 << held.arg(u"OPENINGBALANCE"_s, u"NaN"_s);
+        QTest::newRow("balance side in a ledger's opening balance")
+            << &PostLedgers << u"LEDGERS"_s << ledgerFields
+            << QList<QStringList>{{u"L1"_s, u"Sundry Debtors"_s, {}, {}, {}, u"5,000.00 Cr"_s},
+                                  {u"Good"_s, u"Sundry Debtors"_s, {}, {}, {}, u"5,000.00"_s}}
+            << 1 << held.arg(u"OPENINGBALANCE"_s, u"5,000.00 Cr"_s);
+        QTest::newRow("trailing minus in a bill of a continuation row")
+            << &PostLedgers << u"LEDGERS"_s << ledgerFields
+            << QList<QStringList>{{u"L1"_s, u"Sundry Debtors"_s, u"1-4-2024"_s, u"I1"_s, u"30"_s, u"10"_s},
+                                  {{}, {}, u"1-4-2024"_s, u"I2"_s, u"30"_s, u"100-"_s},
+                                  {u"Good"_s, u"Sundry Debtors"_s, u"1-4-2024"_s, u"I3"_s, u"30"_s, u"1,000/-"_s}}
+            << 2 << held.arg(u"OPENINGBALANCE"_s, u"100-"_s);
 
         const QStringList itemFields{u"Name"_s,
                                      u"Parent"_s,
@@ -556,6 +567,16 @@ private slots:
             << &PostStockItems << u"STOCK ITEMS"_s << itemFields
             << QList<QStringList>{item(u"Widget"_s, u"(50)"_s), item(u"Gadget"_s, u"50"_s)} << 1
             << held.arg(u"OPENINGVALUE"_s, u"(50)"_s);
+        QTest::newRow("two points in a stock item's opening value")
+            << &PostStockItems << u"STOCK ITEMS"_s << itemFields
+            << QList<QStringList>{item(u"Widget"_s, u"1.2.3"_s), item(u"Gadget"_s, u"50 Rs"_s)} << 1
+            << held.arg(u"OPENINGVALUE"_s, u"1.2.3"_s);
+        QStringList rateAsFraction = item(u"Widget"_s, u"50"_s);
+        rateAsFraction.last() = u"12 1/2"_s;
+        QTest::newRow("fraction in a stock item's opening rate")
+            << &PostStockItems << u"STOCK ITEMS"_s << itemFields
+            << QList<QStringList>{rateAsFraction, item(u"Gadget"_s, u"50"_s)} << 1
+            << held.arg(u"OPENINGRATE"_s, u"12 1/2"_s);
     }
     void numberColumnsHoldNumbers()
     {

@@ -37,9 +37,9 @@ private slots:
         QTest::newRow("lakh grouping") << "1,23,456.78"
                                        << "123456.78"
                                        << "-123456.78";
-        QTest::newRow("comma after point stops") << "1.5,5"
-                                                 << "1.5"
-                                                 << "-1.5";
+        QTest::newRow("comma after the point is no number") << "1.5,5"
+                                                            << "0"
+                                                            << "0";
         QTest::newRow("leading blanks and sign") << "  -12.5"
                                                  << "-12.5"
                                                  << "12.5";
@@ -64,9 +64,9 @@ private slots:
         QTest::newRow("leading and trailing zeros") << "007.0100"
                                                     << "7.01"
                                                     << "-7.01";
-        QTest::newRow("second point stops") << "1.2.3"
-                                            << "1.2"
-                                            << "-1.2";
+        QTest::newRow("second point is no number") << "1.2.3"
+                                                   << "0"
+                                                   << "0";
         QTest::newRow("exponent") << "1e3"
                                   << "1000"
                                   << "-1000";
@@ -82,8 +82,8 @@ private slots:
         QTest::newRow("more digits than a double holds") << "12345678901234567890.123456789"
                                                          << "12345678901234567890.123456789"
                                                          << "-12345678901234567890.123456789";
-        QTest::newRow("non-ASCII digits stop") << QString::fromUtf8("4\u0661") << "4"
-                                               << "-4";
+        QTest::newRow("non-ASCII digit after the number is no number") << QString::fromUtf8("4\u0661") << "0"
+                                                                       << "0";
     }
     void numberTextOfCell()
     {
@@ -96,7 +96,8 @@ private slots:
 
     // Which cells are numbers, and which: blanks anywhere are skipped, the number the cell begins with is taken,
     // commas group digits only as thousands or lakhs, and an exponent is part of the number. A cell that does not
-    // begin with a number, or whose commas or exponent would make it some other number than it shows, is none.
+    // begin with a number, or whose commas, exponent or what follows its number would make it some other number
+    // than it shows, is none.
     void cellNumber_data()
     {
         QTest::addColumn<QString>("cell");
@@ -115,14 +116,21 @@ private slots:
         QTest::newRow("Indian grouping") << u"1,23,456.50"_s << u"123456.5"_s;
         QTest::newRow("grouped, unit after") << u"1,234kg"_s << u"1234"_s;
         QTest::newRow("blank after a grouping comma") << u"1, 234"_s << u"1234"_s;
-        QTest::newRow("comma after the number") << u"12,"_s << u"12"_s;
-        QTest::newRow("comma before a word") << u"12,abc"_s << u"12"_s;
+        QTest::newRow("word after the number") << u"12 Nos"_s << u"12"_s;
+        QTest::newRow("unit after a slash") << u"100/kg"_s << u"100"_s;
+        QTest::newRow("grouped, slash and dash after") << u"1,000/-"_s << u"1000"_s;
+        QTest::newRow("percent after") << u"12.5%"_s << u"12.5"_s;
+        QTest::newRow("word beginning with Cr") << u"5 Crates"_s << u"5"_s;
+        QTest::newRow("word beginning with Dr") << u"2Drums"_s << u"2"_s;
+        QTest::newRow("later words hold signs and digits") << u"12 Nos - 2 boxes"_s << u"12"_s;
+        QTest::newRow("first group ends in zeros") << u"100,000"_s << u"100000"_s;
         QTest::newRow("exponent") << u"1.5E+3"_s << u"1500"_s;
         QTest::newRow("small exponent") << u"1.5e3"_s << u"1500"_s;
         QTest::newRow("negative exponent") << u"2.5E-2"_s << u"0.025"_s;
         QTest::newRow("fifteen whole digits") << u"1E14"_s << u"100000000000000"_s;
         QTest::newRow("E without digits is text") << u"12 Each"_s << u"12"_s;
         QTest::newRow("E at the end") << u"5E"_s << u"5"_s;
+        QTest::newRow("exponent, unit after") << u"1.5E+3 kg"_s << u"1500"_s;
         QTest::newRow("decimal comma") << u"1,5"_s << none;
         QTest::newRow("decimal comma after zero") << u"0,5"_s << none;
         QTest::newRow("two digits after the comma") << u"12,34"_s << none;
@@ -130,6 +138,9 @@ private slots:
         QTest::newRow("four digits before the comma") << u"1234,567"_s << none;
         QTest::newRow("one digit between commas") << u"1,2,345"_s << none;
         QTest::newRow("decimal comma before a unit") << u"1,5 kg"_s << none;
+        QTest::newRow("first group 0") << u"0,500"_s << none;
+        QTest::newRow("first group 0, signed") << u"-0,500"_s << none;
+        QTest::newRow("first group of zeros") << u"00,500"_s << none;
         QTest::newRow("beyond fifteen whole digits") << u"1E15"_s << none;
         QTest::newRow("exponent no number has") << u"1E-400"_s << none;
         QTest::newRow("NaN") << u"NaN"_s << none;
@@ -141,6 +152,30 @@ private slots:
         QTest::newRow("point only") << u"."_s << none;
         QTest::newRow("leading comma") << u",5"_s << none;
         QTest::newRow("two signs") << u"--5"_s << none;
+        // What follows the number would go on with it or change it: the cell means some other number.
+        QTest::newRow("trailing minus") << u"100-"_s << none;
+        QTest::newRow("trailing minus after a blank") << u"100 -"_s << none;
+        QTest::newRow("trailing plus") << u"100+"_s << none;
+        QTest::newRow("range") << u"12-15 Nos"_s << none;
+        QTest::newRow("sign after an exponent") << u"1E3-"_s << none;
+        QTest::newRow("Cr after a balance") << u"5,000.00 Cr"_s << none;
+        QTest::newRow("Dr at the end") << u"5,000.00 Dr"_s << none;
+        QTest::newRow("dr with a point") << u"100 dr."_s << none;
+        QTest::newRow("CR against the number") << u"100CR"_s << none;
+        QTest::newRow("cR before a word") << u"100 cR balance"_s << none;
+        QTest::newRow("two commas") << u"1,,500"_s << none;
+        QTest::newRow("comma after the number") << u"12,"_s << none;
+        QTest::newRow("comma before a word") << u"12,abc"_s << none;
+        QTest::newRow("comma after the point") << u"1.5,5"_s << none;
+        QTest::newRow("second point") << u"1.2.3"_s << none;
+        QTest::newRow("second point after a blank") << u"1.2 .3"_s << none;
+        QTest::newRow("date") << u"13/04/2024"_s << none;
+        QTest::newRow("fraction after a blank") << u"12 1/2"_s << none;
+        QTest::newRow("blank after the slash") << u"3/ 4"_s << none;
+        QTest::newRow("Arabic-Indic digit") << u"4\u0661"_s << none;
+        QTest::newRow("Devanagari digit after a blank") << u"12 \u0967"_s << none;
+        QTest::newRow("fullwidth digit") << u"12\uFF13"_s << none;
+        QTest::newRow("digit beyond 16 bits") << u"5\U0001D7CE"_s << none;
         QTest::newRow("plus alone") << u"+"_s << none;
     }
     void cellNumber()
@@ -167,6 +202,7 @@ private slots:
         QTest::newRow("unit after") << u"12 Nos"_s << none;
         QTest::newRow("decimal comma") << u"1,5"_s << none;
         QTest::newRow("trailing comma") << u"12,"_s << none;
+        QTest::newRow("first group 0") << u"0,500"_s << none;
         QTest::newRow("beyond fifteen whole digits") << u"2E20"_s << none;
         QTest::newRow("empty") << u""_s << none;
     }

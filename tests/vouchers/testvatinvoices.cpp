@@ -322,9 +322,20 @@ private slots:
         vat("NaN for a rate", 2, u"Rate"_s, u"NaN"_s, held.arg(u"RATE"_s, u"NaN"_s));
         vat("tax rate without a number", 2, u"TaxRate"_s, u"VAT%"_s, held.arg(u"TAXRATE"_s, u"VAT%"_s));
         vat("quantity with its unit", 2, u"Quantity"_s, u"2 Nos"_s, QString());
+        vat("trailing minus in a debit", 1, u"Debit"_s, u"100-"_s, held.arg(u"DEBIT"_s, u"100-"_s));
+        vat("balance side in a credit", 2, u"Credit"_s, u"100.00 Cr"_s, held.arg(u"CREDIT"_s, u"100.00 Cr"_s));
+        vat("two commas in a bill amount", 1, u"AdjAmount"_s, u"1,,00"_s, held.arg(u"ADJAMOUNT"_s, u"1,,00"_s));
+        vat("range for a quantity", 2, u"Quantity"_s, u"12-15 Nos"_s, held.arg(u"QUANTITY"_s, u"12-15 Nos"_s));
+        vat("date for a rate", 2, u"Rate"_s, u"13/04/2024"_s, held.arg(u"RATE"_s, u"13/04/2024"_s));
+        vat("first group 0 in a tax rate", 2, u"TaxRate"_s, u"0,500%"_s, held.arg(u"TAXRATE"_s, u"0,500%"_s));
+        vat("rate per unit", 2, u"Rate"_s, u"50/Nos"_s, QString());
+        vat("debit with a slash and dash", 1, u"Debit"_s, u"100/-"_s, QString());
         QTest::newRow("exchange rate beyond fifteen digits")
             << &vouchers::PostVATTransactionMC << u"VATTRANSACTIONSMC"_s << 2 << u"ExchangeRate"_s << u"1E20"_s
             << held.arg(u"EXCHANGERATE"_s, u"1E20"_s);
+        QTest::newRow("second point in an exchange rate")
+            << &vouchers::PostVATTransactionMC << u"VATTRANSACTIONSMC"_s << 2 << u"ExchangeRate"_s << u"2.5.0"_s
+            << held.arg(u"EXCHANGERATE"_s, u"2.5.0"_s);
     }
     void numberColumnsHoldNumbers()
     {

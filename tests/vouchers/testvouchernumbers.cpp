@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("words") << "ten"
                                << "ten" << false;
         QTest::newRow("trailing comma") << "12,"
-                                        << "12," << true;
+                                        << "12," << false;
         QTest::newRow("decimal comma") << "1,5"
                                        << "1,5" << false;
         QTest::newRow("decimal comma before a unit") << "1,5 Nos"
@@ -144,6 +144,7 @@ private slots:
         QTest::newRow("percent alone") << "%" << true;
         QTest::newRow("word") << "twelve" << false;
         QTest::newRow("decimal comma") << "12,5%" << false;
+        QTest::newRow("range of rates") << "5-10%" << false;
     }
     void rateAsText()
     {
