@@ -23,9 +23,9 @@ namespace {
 
 HttpTimeouts timeouts;
 
-[[noreturn]] void raiseTransport(qint32 number, const char *description)
+[[noreturn]] void raiseTransport(qint32 number, const char *description, bool requestWritten = false)
 {
-    errors::raise(number, QString::fromLatin1(description));
+    throw HttpFailure(number, QString::fromLatin1(description), requestWritten);
 }
 
 constexpr char cannotConnect[] = "A connection with the server could not be established";
@@ -250,7 +250,8 @@ Outcome closedByServer(HttpReplyReader &reader)
 }
 
 // One request on one connection through Qt's event loop, from the connect (when the socket is not open) to the
-// end of the answer. The request is written once, when the connection is up, and never again.
+// end of the answer. The request is written once, when the connection is up, and never again; the exchange counts
+// what of it the socket has handed on, so that a failure can say whether the server may have had all of it.
 class Exchange
 {
 public:
@@ -263,6 +264,7 @@ public:
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &m_loop, [this] { finish(timeOut); });
+        QObject::connect(&m_socket, &QIODevice::bytesWritten, &m_loop, [this](qint64 bytes) { m_written += bytes; });
         QObject::connect(&m_socket, &QIODevice::readyRead, &m_loop, [this] { takeAvailable(); });
         QObject::connect(&m_socket, &QAbstractSocket::disconnected, &m_loop, [this] { closed(); });
         QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, &m_loop,
@@ -285,6 +287,8 @@ public:
         QObject::disconnect(&m_socket, nullptr, &m_loop, nullptr);
         return *m_outcome;
     }
+
+    bool requestWritten() const { return m_written >= m_bytes.size(); }
 
 private:
     void connected()
@@ -342,6 +346,7 @@ private:
     QTcpSocket &m_socket;
     HttpReplyReader &m_reader;
     const QByteArray m_bytes;
+    qint64 m_written = 0;
     QEventLoop m_loop;
     std::optional<Outcome> m_outcome;
 };
@@ -384,10 +389,11 @@ HttpResponse sendHttpRequest(const HttpRequest &request)
     if (!socket)
         socket = newSocket(endpoint);
     HttpReplyReader reader(request.method == "HEAD");
-    const Outcome outcome = Exchange(*socket, reader, headText + end.view() + request.body).run(endpoint, deadline);
+    Exchange exchange(*socket, reader, headText + end.view() + request.body);
+    const Outcome outcome = exchange.run(endpoint, deadline);
     // A connection that failed or timed out is closed here: whatever it still carries belongs to no request.
     if (outcome.number != 0)
-        raiseTransport(outcome.number, outcome.text);
+        raiseTransport(outcome.number, outcome.text, exchange.requestWritten());
 
     if (reader.keepAlive() && !closes && socket->state() == QAbstractSocket::ConnectedState &&
         socket->bytesToWrite() == 0 && socket->bytesAvailable() == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/errortrap.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -39,13 +41,31 @@ struct HttpResponse
     QByteArray body;
 };
 
-// The URL of a request, or errors::RuntimeError (HttpInvalidUrl, HttpUnrecognizedScheme) when it names no
+// A request that got no complete answer: it could not be sent, the connection failed or was closed, the answer
+// was no HTTP or cut off, or the time ran out. Whether the whole request had been written before that tells
+// whether the server may have acted on it: one written whole may have been, one that was not cannot have been.
+// "Written" means handed whole to the system (for TLS: to the encryption layer) for sending; what the system
+// then loses in transit still counts as written, so a doubt always falls on the side of "may have acted".
+class HttpFailure final : public errors::RuntimeError
+{
+public:
+    HttpFailure(qint32 number, const QString &description, bool requestWritten)
+        : RuntimeError(number, description), m_requestWritten(requestWritten)
+    {}
+
+    bool requestWritten() const { return m_requestWritten; }
+
+private:
+    bool m_requestWritten;
+};
+
+// The URL of a request, or HttpFailure (HttpInvalidUrl, HttpUnrecognizedScheme) when it names no
 // HTTP server.
 QUrl httpUrl(const QString &url);
 
 // Sends one HTTP/1.1 request on this thread and waits for the whole answer, keeping the window painted but
 // taking no user input. Any HTTP answer, an error status included, is returned; a transport failure, an
-// answer that is not HTTP (or too large) and a time-out raise errors::RuntimeError with one of the
+// answer that is not HTTP (or too large or cut off) and a time-out raise HttpFailure with one of the
 // errors::ErrNo::Http* numbers or HttpInvalidServerResponse. Never lets an exception into the event loop it runs.
 //
 // Each thread keeps one connection open to the server it spoke to last, unless the request or the answer said

@@ -66,15 +66,16 @@ std::optional<QString> nothingImported(const pugi::xml_document &answer, const Q
     return QStringLiteral("it answered \"") + summary.simplified() + QLatin1Char('"');
 }
 
-// The row of a post whose answer never came. A server that timed out may have taken the request and only
-// answered late (a refused connection fails at once, before anything is written), so its row says the post may
-// have been imported. Posting again is safe: the same REMOTEID or name alters what a first post made.
-QString noAnswerText(const errors::RuntimeError &error)
+// The row of a post that got no complete answer. Whether the server may have taken it depends on what was sent:
+// a request written whole may have been imported and its answer lost (a reset, a close, a time-out, a reply cut
+// off), while one that failed before that never reached the server whole and so was not imported. Posting again
+// is safe either way: the same REMOTEID or name alters what a first post made.
+QString noAnswerText(const errors::RuntimeError &error, bool requestWritten)
 {
-    QString text = failedPrefix + QStringLiteral("no answer from Tally (") + error.description() + QLatin1Char(')');
-    if (error.number() == errors::ErrNo::HttpTimeout)
-        text += QStringLiteral("; it may have been imported all the same, and posting it again is safe (it alters)");
-    return text;
+    return failedPrefix + QStringLiteral("no answer from Tally (") + error.description() + QLatin1Char(')') +
+           (requestWritten
+                ? QStringLiteral("; it may have been imported all the same, and posting it again is safe (it alters)")
+                : QStringLiteral("; it was not imported: the request never reached the server whole"));
 }
 
 } // namespace
@@ -140,8 +141,11 @@ void postRequest(QByteArray request, TallyReply &reply)
                         std::move(request),
                         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/xml;charset=UTF-8")}},
                         httpTimeouts().requestMs});
+    } catch (const HttpFailure &failure) {
+        reply = TallyReply{noAnswerText(failure, failure.requestWritten()), Delivery::NoAnswer};
+        throw;
     } catch (const errors::RuntimeError &error) {
-        reply = TallyReply{noAnswerText(error), Delivery::NoAnswer};
+        reply = TallyReply{noAnswerText(error, false), Delivery::NoAnswer};
         throw;
     }
 

@@ -43,7 +43,8 @@ enum class Delivery
     Answered, // the server answered as Tally does; the summary is the response summary of its reply
     Failed,   // an answer came, but an HTTP error status, no Tally reply, or one that imported nothing; reported, the
               // summary says so
-    NoAnswer, // nothing came back (refused, timed out, closed, no server set); reported, the summary says so
+    NoAnswer, // no complete answer came (refused, timed out, closed, cut off, no server set); reported, the summary
+              // says so and whether the post may have been imported
     NotSent,  // the request was never sent: building it failed (reported) or a value could not be sent
 };
 
@@ -59,9 +60,10 @@ struct TallyReply
 // failed post, so is a Tally reply that imported nothing (no CREATED, ALTERED, COMBINED, ERRORS or EXCEPTIONS
 // counter above 0: "Unknown Request, cannot be processed", or counters all 0), and a request that gets no answer
 // at all fails as well: each is reported once through the trap, under a kind of its own for a run's repeats
-// (errors::RunScope), and its summary holds "ERROR" and what happened; a time-out's says that the post may
-// have been imported. The text is laid out by IndentXmlDocument before it goes; a text that is not well-formed
-// XML is reported and not sent.
+// (errors::RunScope), and its summary holds "ERROR" and what happened. A post without a complete answer says
+// whether it may have been imported: it may when the whole request had been written before the answer was lost
+// (a reset, a close, a time-out, a reply cut off), and it was not when the request never went out whole. The text
+// is laid out by IndentXmlDocument before it goes; a text that is not well-formed XML is reported and not sent.
 TallyReply SendTallyRequest(const QString &request);
 
 // The same for a request built in memory, which is sent as its text would be, without writing it out and parsing

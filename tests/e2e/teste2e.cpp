@@ -1184,8 +1184,10 @@ private slots:
         const QStringList lines = QString::fromUtf8(readFile(report)).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 4);
         QVERIFY2(lines.at(0).endsWith(QLatin1String("CREATED")), qPrintable(lines.at(0)));
-        QVERIFY2(lines.at(1).mid(75).startsWith(QLatin1String("ERROR: no answer from Tally (")),
-                 qPrintable(lines.at(1)));
+        // The server had read the second request whole when it went away: it may have imported it.
+        QCOMPARE(lines.at(1).mid(75), QStringLiteral("ERROR: no answer from Tally (The connection with the server was "
+                                                     "reset); it may have been imported all the same, and posting it "
+                                                     "again is safe (it alters)"));
         QCOMPARE(lines.at(2).mid(75), QStringLiteral("NOT POSTED: the run stopped at row 2, as the server stopped "
                                                      "answering"));
     }

@@ -365,17 +365,39 @@ private slots:
         QCOMPARE(testsupport::loggedLocations(m_env->readProgramFile(u"Pelko10Errors.txt"_s)), QStringList{location});
     }
 
-    // The server goes away after the second ledger: the first two keep their results, the third gets an error
-    // status that says no answer came, the error is reported once, and the run stops there: the fourth is not
-    // tried, and says so without an image of success or refusal; the status line says where the run stopped.
+    // The server goes away after the second ledger, or hangs up on the third without answering: the first two keep
+    // their results, the third gets an error status that says no answer came and whether the ledger may have been
+    // imported, the error is reported once, and the run stops there: the fourth is not tried, and says so without an
+    // image of success or refusal; the status line says where the run stopped.
+    void serverGoesAwayMidRun_data()
+    {
+        QTest::addColumn<bool>("hangsUp");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<qint32>("number");
+        QTest::newRow("gone") << false
+                              << "ERROR: no answer from Tally (A connection with the server could not be established); "
+                                 "it was not imported: the request never reached the server whole"
+                              << errors::ErrNo::HttpCannotConnect;
+        QTest::newRow("hangs up") << true
+                                  << "ERROR: no answer from Tally (The connection with the server was reset); it may "
+                                     "have been imported all the same, and posting it again is safe (it alters)"
+                                  << errors::ErrNo::HttpConnectionReset;
+    }
     void serverGoesAwayMidRun()
     {
+        QFETCH(bool, hangsUp);
+        QFETCH(QString, status);
+        QFETCH(qint32, number);
         QList<QStringList> rows;
         for (const QString &name : {u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s})
             rows.append({name, QStringLiteral("Sundry Debtors")});
         testsupport::loadRows(*m_window, u"LEDGERS"_s, {u"Name"_s, u"Parent"_s}, rows);
-        InterruptedWindow window(*m_window, [this](int posted) {
-            if (posted == 2)
+        InterruptedWindow window(*m_window, [this, hangsUp](int posted) {
+            if (posted != 2)
+                return;
+            if (hangsUp)
+                m_server->setMode(tallysim::Mode::HangUp);
+            else
                 m_server->stop();
         });
         PostLedgers(window);
@@ -385,8 +407,7 @@ private slots:
             QCOMPARE(grid.text(row, sources::ProcessStatusKey), QStringLiteral("CREATED"));
             QCOMPARE(grid.image(row, 1), imagePosted);
         }
-        QCOMPARE(grid.text(3, sources::ProcessStatusKey),
-                 QStringLiteral("ERROR: no answer from Tally (A connection with the server could not be established)"));
+        QCOMPARE(grid.text(3, sources::ProcessStatusKey), status);
         QCOMPARE(grid.image(3, 1), sources::imageRejected);
         QCOMPARE(grid.textColor(3, 1), QColor(255, 0, 0));
         QCOMPARE(grid.text(4, sources::ProcessStatusKey),
@@ -396,11 +417,11 @@ private slots:
             {QStringLiteral("Processing stopped at row 3: the server stopped answering."), QStringLiteral("msg")},
             {QStringLiteral("Tally is not running."), QStringLiteral("stat")}};
         QCOMPARE(m_window->statCalls().mid(3), stopped);
-        QCOMPARE(testsupport::reportedErrors(*m_prompter),
-                 QStringList{testsupport::reportedError("C02-0001", errors::ErrNo::HttpCannotConnect)});
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList{testsupport::reportedError("C02-0001", number)});
         QCOMPARE(progressNumbers(*m_window, QStringLiteral("Processed Ledgers: ")).section(QLatin1Char(','), 0, 2),
                  QStringLiteral("2,3,4"));
         QCOMPARE(grid.currentRow(), 3);
+        QCOMPARE(m_server->requests().size(), hangsUp ? 3 : 2);
     }
 
     // Answers that are no import result, answers that imported nothing, and the TallyPrime way of refusing: each

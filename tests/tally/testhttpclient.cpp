@@ -339,21 +339,34 @@ private slots:
         QVERIFY(eventsRan);
     }
 
+    // Every way a request can fail, and whether it says that the whole request had been written: after that the
+    // server may have acted on it, before that it cannot have. A body far larger than what the system buffers of
+    // both ends hold cannot go out whole to a server that stops reading.
     void failures_data()
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<qint32>("number");
-        QTest::newRow("nothing listens") << "refused" << errors::ErrNo::HttpCannotConnect;
-        QTest::newRow("unknown host") << "unknown host" << errors::ErrNo::HttpNameNotResolved;
-        QTest::newRow("answer is not HTTP") << "not HTTP" << HttpInvalidServerResponse;
-        QTest::newRow("closed before answering") << "closed" << errors::ErrNo::HttpConnectionReset;
-        QTest::newRow("line break in a header") << "header" << errors::ErrNo::InvalidProcedureCall;
+        QTest::addColumn<bool>("written");
+        const qint32 reset = errors::ErrNo::HttpConnectionReset;
+        const qint32 timeOut = errors::ErrNo::HttpTimeout;
+        QTest::newRow("nothing listens") << "refused" << errors::ErrNo::HttpCannotConnect << false;
+        QTest::newRow("unknown host") << "unknown host" << errors::ErrNo::HttpNameNotResolved << false;
+        QTest::newRow("reset before the request is whole") << "reset early" << reset << false;
+        QTest::newRow("time-out before the request is whole") << "unread" << timeOut << false;
+        QTest::newRow("answer is not HTTP") << "not HTTP" << HttpInvalidServerResponse << true;
+        QTest::newRow("reset after the request") << "reset" << reset << true;
+        QTest::newRow("closed after the request") << "hang up" << reset << true;
+        QTest::newRow("answer cut off") << "cut off" << reset << true;
+        QTest::newRow("time-out after the request") << "silent" << timeOut << true;
+        QTest::newRow("line break in a header") << "header" << errors::ErrNo::InvalidProcedureCall << false;
     }
     void failures()
     {
         QFETCH(QString, failure);
+        QFETCH(bool, written);
         ScriptedHttpServer server;
         HttpRequest request = post(server.url());
+        QTcpServer early; // for the failures before the request is whole
         if (failure == QLatin1String("refused")) {
             QTcpServer closed;
             QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -361,23 +374,59 @@ private slots:
             closed.close();
         } else if (failure == QLatin1String("unknown host")) {
             request.url = QUrl(QStringLiteral("http://pelko-test.invalid:9000/"));
+        } else if (failure == QLatin1String("reset early") || failure == QLatin1String("unread")) {
+            QVERIFY(early.listen(QHostAddress::LocalHost));
+            request.url.setPort(early.serverPort());
+            request.body = QByteArray(32 * 1024 * 1024, 'x');
+            if (failure == QLatin1String("unread")) {
+                // The system completes the connection, and no byte is ever taken from it.
+                early.pauseAccepting();
+                request.timeoutMs = 300;
+            } else {
+                // The server drops the connection as soon as the request starts to arrive.
+                connect(&early, &QTcpServer::newConnection, this, [&early] {
+                    QTcpSocket *socket = early.nextPendingConnection();
+                    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->abort(); });
+                });
+            }
         } else if (failure == QLatin1String("not HTTP")) {
             // Kept open: the client must see at once that this is no HTTP, not wait for the time-out.
             server.setHandler([](QTcpSocket &socket, const ScriptedHttpServer::Request &) {
                 socket.write("<RESPONSE>Server busy</RESPONSE>\r\n\r\n");
             });
-        } else if (failure == QLatin1String("closed")) {
+        } else if (failure == QLatin1String("reset")) {
             server.setHandler([](QTcpSocket &socket, const ScriptedHttpServer::Request &) { socket.abort(); });
+        } else if (failure == QLatin1String("hang up")) {
+            server.setHandler(
+                [](QTcpSocket &socket, const ScriptedHttpServer::Request &) { socket.disconnectFromHost(); });
+        } else if (failure == QLatin1String("cut off")) {
+            server.setHandler([](QTcpSocket &socket, const ScriptedHttpServer::Request &) {
+                socket.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<RESPONSE>");
+                socket.disconnectFromHost();
+            });
+        } else if (failure == QLatin1String("silent")) {
+            server.setHandler([](QTcpSocket &, const ScriptedHttpServer::Request &) {});
+            request.timeoutMs = 300;
         } else {
             request.headers = {{"X-Company", "A\r\nContent-Length: 0\r\n\r\nPOST / HTTP/1.1"}};
         }
 
         QElapsedTimer clock;
         clock.start();
-        const qint32 number = failureOf(request).value_or(0);
+        qint32 number = 0;
+        bool requestWritten = false;
+        try {
+            sendHttpRequest(request);
+        } catch (const HttpFailure &error) {
+            number = error.number();
+            requestWritten = error.requestWritten();
+        } catch (const errors::RuntimeError &error) {
+            number = error.number();
+        }
         if (failure == QLatin1String("unknown host") && number == errors::ErrNo::HttpTimeout)
             QSKIP("the name resolver did not answer in time");
         QTEST(number, "number");
+        QCOMPARE(requestWritten, written);
         QVERIFY(clock.elapsed() < 3000);
         if (failure == QLatin1String("header")) {
             QTest::qWait(50);

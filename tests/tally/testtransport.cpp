@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -204,8 +205,9 @@ private slots:
 
     // What comes back, or does not: a Tally reply that counts something is summarised, a refusal included; an HTTP
     // error status, a body that is no Tally reply and a Tally reply that imported nothing are failed posts, and no
-    // answer at all is one too; each failure is reported once and says in its summary what happened. A time-out
-    // comes after the request was written, so its row says the post may have been imported.
+    // answer at all is one too; each failure is reported once and says in its summary what happened. A post whose
+    // request went out whole and got no answer (a time-out, a hang-up) may have been imported, and its row says so;
+    // one that never went out says it was not imported.
     void replies_data()
     {
         QTest::addColumn<QString>("failure");
@@ -266,19 +268,29 @@ private slots:
                                     << failed << invalid << true;
         QTest::newRow("garbage") << "garbage" << 0 << QByteArray() << "ERROR: no Tally reply from the server" << failed
                                  << invalid << true;
+        const QString mayBeImported =
+            QStringLiteral("; it may have been imported all the same, and posting it again is safe (it alters)");
+        const QString notImported = QStringLiteral("; it was not imported: the request never reached the server whole");
         QTest::newRow("server down")
             << "down" << 0 << QByteArray()
-            << "ERROR: no answer from Tally (A connection with the server could not be established)" << noAnswer
-            << errors::ErrNo::HttpCannotConnect << false;
+            << QStringLiteral("ERROR: no answer from Tally (A connection with the server could not be established)") +
+                   notImported
+            << noAnswer << errors::ErrNo::HttpCannotConnect << false;
         QTest::newRow("time-out") << "silent" << 0 << QByteArray()
-                                  << "ERROR: no answer from Tally (The operation timed out); it may have been imported "
-                                     "all the same, and posting it again is safe (it alters)"
+                                  << QStringLiteral("ERROR: no answer from Tally (The operation timed out)") +
+                                         mayBeImported
                                   << noAnswer << errors::ErrNo::HttpTimeout << true;
+        QTest::newRow("hang-up") << "hang up" << 0 << QByteArray()
+                                 << QStringLiteral(
+                                        "ERROR: no answer from Tally (The connection with the server was reset)") +
+                                        mayBeImported
+                                 << noAnswer << errors::ErrNo::HttpConnectionReset << true;
         QTest::newRow("no settings") << "no settings" << 0 << QByteArray()
-                                     << "ERROR: no answer from Tally (The URL is invalid)" << noAnswer
-                                     << errors::ErrNo::HttpInvalidUrl << false;
+                                     << QStringLiteral("ERROR: no answer from Tally (The URL is invalid)") + notImported
+                                     << noAnswer << errors::ErrNo::HttpInvalidUrl << false;
         QTest::newRow("port not a number")
-            << "bad port" << 0 << QByteArray() << "ERROR: no answer from Tally (The URL is invalid)" << noAnswer
+            << "bad port" << 0 << QByteArray()
+            << QStringLiteral("ERROR: no answer from Tally (The URL is invalid)") + notImported << noAnswer
             << errors::ErrNo::HttpInvalidUrl << false;
         QTest::newRow("request not XML") << "bad request" << 0 << QByteArray() << "" << int(Delivery::NotSent)
                                          << errors::ErrNo::InvalidProcedureCall << false;
@@ -311,6 +323,8 @@ private slots:
         } else if (failure == QLatin1String("silent")) {
             server.setMode(tallysim::Mode::Silent);
             setHttpTimeouts(HttpTimeouts{300, 300});
+        } else if (failure == QLatin1String("hang up")) {
+            server.setMode(tallysim::Mode::HangUp);
         } else if (failure == QLatin1String("no settings")) {
             writeSettings(QString(), QString());
         } else if (failure == QLatin1String("bad port")) {
@@ -328,6 +342,24 @@ private slots:
         QCOMPARE(reportedErrors(*m_prompter),
                  number == 0 ? QStringList() : QStringList{reportedError(locationSendTallyRequest, number)});
         QCOMPARE(server.requests().size(), reachesServer ? 1 : 0);
+    }
+
+    // A request that never went out whole cannot have been imported, though the time ran out as for a server that
+    // took it and said nothing: a server that takes no byte of a request far larger than the system buffers hold.
+    void aRequestThatNeverWentOutWholeWasNotImported()
+    {
+        QTcpServer unread;
+        QVERIFY(unread.listen(QHostAddress::LocalHost));
+        unread.pauseAccepting();
+        writeSettings(QStringLiteral("127.0.0.1"), QString::number(unread.serverPort()));
+        setHttpTimeouts(HttpTimeouts{300, 300});
+
+        const TallyReply reply = SendTallyBytes(QByteArray(32 * 1024 * 1024, ' '));
+        QCOMPARE(reply.summary, QStringLiteral("ERROR: no answer from Tally (The operation timed out); it was not "
+                                               "imported: the request never reached the server whole"));
+        QCOMPARE(reply.delivery, Delivery::NoAnswer);
+        QCOMPARE(reportedErrors(*m_prompter),
+                 QStringList{reportedError(locationSendTallyRequest, errors::ErrNo::HttpTimeout)});
     }
 };
 

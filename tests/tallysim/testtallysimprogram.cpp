@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -138,6 +139,37 @@ private slots:
         QVERIFY2(reply.endsWith(replyEnd), reply.constData());
     }
 
+    // A server that hangs up reads the whole request, logs it and closes the connection without a byte of answer;
+    // with --imports-only the probe is answered still.
+    void hangsUpAfterReadingTheRequest()
+    {
+        QTemporaryDir folder;
+        const QString logPath = folder.filePath(QStringLiteral("requests.log"));
+        QProcess process;
+        const quint16 port =
+            startProgram(process, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--hang-up"),
+                                   QStringLiteral("--imports-only"), QStringLiteral("--log"), logPath});
+        QVERIFY2(port != 0, process.readAllStandardError().constData());
+        QVERIFY(exchange(port, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n").endsWith("Server is Running</RESPONSE>"));
+
+        const QByteArray body = "<ENVELOPE><HEADER><TALLYREQUEST>Import Data</TALLYREQUEST></HEADER></ENVELOPE>";
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(socket.waitForConnected(5000));
+        // Kept alive as a client asks: the close is the server's own.
+        socket.write("POST / HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QVERIFY(socket.waitForDisconnected(5000));
+        QCOMPARE(socket.readAll(), QByteArray());
+        stopProgram(process);
+
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        const QByteArray import =
+            "--- request 2\nPOST /\nContent-Length: " + QByteArray::number(body.size()) + "\n\n" + body + "\n";
+        QVERIFY2(logged.endsWith(import), logged.constData());
+    }
+
     void refusesBadOptions_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -148,8 +180,11 @@ private slots:
                               << QStringLiteral("--slow needs a number of milliseconds");
         QTest::newRow("status") << QStringList{QStringLiteral("--http-error"), QStringLiteral("99")}
                                 << QStringLiteral("--http-error needs a status from 200 to 599");
+        const QString exclusive = QStringLiteral("--http-error, --garbage, --silent and --hang-up exclude each other");
         QTest::newRow("two failures") << QStringList{QStringLiteral("--garbage"), QStringLiteral("--silent")}
-                                      << QStringLiteral("--http-error, --garbage and --silent exclude each other");
+                                      << exclusive;
+        QTest::newRow("hang-up and silent")
+            << QStringList{QStringLiteral("--hang-up"), QStringLiteral("--silent")} << exclusive;
     }
     void refusesBadOptions()
     {

@@ -692,20 +692,36 @@ private slots:
         QCOMPARE(failedRows(m_window->workGrid()), u"1"_s);
     }
 
-    // A server that cannot be reached: the voucher's last row says that no answer came and is marked rejected,
-    // the error is reported once, and the run stops there; the next voucher is not tried and says so, and the
-    // status line says where the run stopped instead of that it finished.
+    // A server that cannot be reached, or one that takes the voucher and hangs up: the voucher's last row says that
+    // no answer came, and whether the voucher may have been imported, and is marked rejected; the error is reported
+    // once, and the run stops there; the next voucher is not tried and says so, and the status line says where the
+    // run stopped instead of that it finished.
+    void serverThatIsGone_data()
+    {
+        QTest::addColumn<bool>("hangsUp");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("gone")
+            << false
+            << u"ERROR: no answer from Tally (A connection with the server could not be established); "
+               "it was not imported: the request never reached the server whole"_s;
+        QTest::newRow("hangs up") << true
+                                  << u"ERROR: no answer from Tally (The connection with the server was reset); it may "
+                                     "have been imported all the same, and posting it again is safe (it alters)"_s;
+    }
     void serverThatIsGone()
     {
+        QFETCH(bool, hangsUp);
         const QString p = u"Payment"_s;
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
-        m_server->stop();
+        if (hangsUp)
+            m_server->setMode(tallysim::Mode::HangUp);
+        else
+            m_server->stop();
         vouchers::PostTransaction(*m_window);
 
         sources::WorkGrid &grid = m_window->workGrid();
-        QCOMPARE(grid.text(1, sources::ProcessStatusKey),
-                 u"ERROR: no answer from Tally (A connection with the server could not be established)"_s);
+        QTEST(grid.text(1, sources::ProcessStatusKey), "status");
         QCOMPARE(grid.image(1, 1), sources::imageRejected);
         QCOMPARE(grid.text(2, sources::ProcessStatusKey),
                  u"NOT POSTED: the run stopped at row 1, as the server stopped answering"_s);
@@ -715,6 +731,7 @@ private slots:
         QCOMPARE(
             statTexts(*m_window).mid(statTexts(*m_window).size() - 2),
             (QStringList{u"Processing stopped at row 1: the server stopped answering."_s, u"Tally is not running."_s}));
+        QCOMPARE(postedVouchers(m_server->requests()).size(), hangsUp ? 1 : 0);
     }
 
     // A run told to stop before its first voucher sends nothing: each voucher's last row says it was not posted

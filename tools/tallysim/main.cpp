@@ -73,16 +73,20 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Answer every request with bytes that are no XML."));
     const QCommandLineOption silentOption(QStringLiteral("silent"),
                                           QStringLiteral("Read every request and never answer."));
+    const QCommandLineOption hangUpOption(
+        QStringLiteral("hang-up"), QStringLiteral("Read every request and close the connection without answering."));
     const QCommandLineOption exceptionsOption(
         QStringLiteral("exceptions"),
         QStringLiteral("Refuse a master or voucher as TallyPrime does: EXCEPTIONS 1, ERRORS 0."));
     const QCommandLineOption importsOnlyOption(
         QStringLiteral("imports-only"),
-        QStringLiteral("Fail only import requests as --http-error, --garbage or --silent say; answer the rest."));
+        QStringLiteral(
+            "Fail only import requests as --http-error, --garbage, --silent or --hang-up say; answer the rest."));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Append every request received to FILE."),
                                        QStringLiteral("FILE"));
     parser.addOptions({portOption, companyOption, currentOption, ledgerOption, stockItemOption, slowOption, errorOption,
-                       errorBodyOption, garbageOption, silentOption, exceptionsOption, importsOnlyOption, logOption});
+                       errorBodyOption, garbageOption, silentOption, hangUpOption, exceptionsOption, importsOnlyOption,
+                       logOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument \"") + parser.positionalArguments().first() +
@@ -106,10 +110,10 @@ int main(int argc, char *argv[])
         config.mode = tallysim::Mode::Slow;
         config.delayMs = *delay;
     }
-    const int failureModes =
-        int(parser.isSet(errorOption)) + int(parser.isSet(garbageOption)) + int(parser.isSet(silentOption));
+    const int failureModes = int(parser.isSet(errorOption)) + int(parser.isSet(garbageOption)) +
+                             int(parser.isSet(silentOption)) + int(parser.isSet(hangUpOption));
     if (failureModes > 1)
-        return fail(QStringLiteral("--http-error, --garbage and --silent exclude each other"));
+        return fail(QStringLiteral("--http-error, --garbage, --silent and --hang-up exclude each other"));
     if (parser.isSet(errorOption)) {
         const auto status = number(parser.value(errorOption), 200, 599);
         if (!status)
@@ -123,6 +127,8 @@ int main(int argc, char *argv[])
         config.mode = tallysim::Mode::Garbage;
     if (parser.isSet(silentOption))
         config.mode = tallysim::Mode::Silent;
+    if (parser.isSet(hangUpOption))
+        config.mode = tallysim::Mode::HangUp;
 
     QFile log;
     if (parser.isSet(logOption)) {

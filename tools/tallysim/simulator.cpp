@@ -93,8 +93,12 @@ private:
             m_busy = true; // for good: nothing more is answered on this connection
             return;
         }
-        const bool close = !request.keepAlive;
-        QByteArray response = httpResponse(plan.status, plan.body, close, request.method == "HEAD");
+        // A server that hangs up has taken the request whole and says nothing: its client cannot tell whether it
+        // acted on it.
+        const bool close = !request.keepAlive || plan.mode == Mode::HangUp;
+        QByteArray response = plan.mode == Mode::HangUp
+                                  ? QByteArray()
+                                  : httpResponse(plan.status, plan.body, close, request.method == "HEAD");
         if (plan.delayMs <= 0) {
             send(response, close);
             return;
@@ -200,6 +204,7 @@ Simulator::Plan Simulator::handle(const HttpRequest &request)
         case Mode::Normal:
         case Mode::Slow:
         case Mode::Silent:
+        case Mode::HangUp:
             break;
         }
     }

@@ -27,6 +27,7 @@ enum class Mode
     HttpError, // the configured status and body
     Garbage,   // status 200 with bytes that are no XML
     Silent,    // reads the request and never answers
+    HangUp,    // reads the request and closes the connection without answering
 };
 
 // One request as it arrived, byte for byte.
