@@ -209,6 +209,7 @@ void stageVatTransaction(VS &state, VoucherRun &run)
         fillVatItem(state, state.ASSESSABLEAMT);
         stageItemLine(run, state, plainLineValue(state));
     } else {
+        refuseQuantityWithoutItem(run, state);
         stageVatLedgerRow(state, run);
     }
 }
@@ -302,6 +303,7 @@ void stageForexTransaction(FS &state, VoucherRun &run)
         stageItemLine(run, state, forexLineValue(state, true));
         return;
     }
+    refuseQuantityWithoutItem(run, state);
     if (!state.LEDGER.isEmpty()) {
         state.ldEId = NextCounter(state.ldEId);
         fillInvoiceLedgerEntry(state, forexLineValue(state, false), state.ldEId == QLatin1String(firstLedgerEntryId));

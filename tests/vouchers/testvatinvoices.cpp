@@ -26,7 +26,8 @@ namespace {
 
 const QString company = QStringLiteral("Pelko Traders");
 
-// The fields of an invoice of ledger lines with bills, cost rows and service-tax values, which either kind reads.
+// The fields of an invoice of ledger lines with bills, cost rows and service-tax values, which either kind reads,
+// and a quantity, which a ledger line has no place for.
 const QStringList invoiceFields{
     u"VchType"_s,      u"VchDate"_s,      u"VchNo"_s,      u"SrNo"_s,          u"RefNo"_s,        u"Narration"_s,
     u"Ledger"_s,       u"Debit"_s,        u"Credit"_s,     u"AdjMethod"_s,     u"AdjName"_s,      u"AdjDate"_s,
@@ -143,7 +144,7 @@ private slots:
     // A row without a ledger adds its bill and cost row to the line above it (a foreign-currency invoice its cost
     // row only). One before the voucher's first ledger line, one whose bill the type does not add, or one that gives
     // an amount that no bill or cost row of an amount of its own takes, would lose them, and keeps the voucher from
-    // the server, its last row naming the row and why.
+    // the server, its last row naming the row and why; so does a quantity on a row without an item.
     void rowWithoutItsLine_data()
     {
         QTest::addColumn<PostingProcedure>("procedure");
@@ -196,6 +197,18 @@ private slots:
         QTest::newRow("foreign currency: an amount without a ledger")
             << forex << QList{party, invoiceRow(u"2"_s, credit), sales}
             << amountRefused.arg(2).arg(u"its cost centre"_s);
+        const QString quantityRefused =
+            u"ERROR: row 2 gives a quantity but no ITEMNAME for it to go to; the voucher was not sent"_s;
+        const Cells salesWithQuantity{{u"Ledger"_s, u"Sales"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"2"_s}};
+        QTest::newRow("VAT: a quantity without an item")
+            << vat << QList{party, invoiceRow(u"9"_s, salesWithQuantity)} << quantityRefused;
+        QTest::newRow("foreign currency: a quantity without an item")
+            << forex << QList{party, invoiceRow(u"9"_s, salesWithQuantity)} << quantityRefused;
+        QTest::newRow("VAT: a quantity of 0 without an item")
+            << vat
+            << QList{party,
+                     invoiceRow(u"9"_s, {{u"Ledger"_s, u"Sales"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"0"_s}})}
+            << QString();
     }
     void rowWithoutItsLine()
     {

@@ -903,10 +903,10 @@ private slots:
     // A row whose bill, cost centre or amount has no staged ledger line to go under keeps its voucher from the
     // server, the voucher's last row naming the row and why: a bill before the voucher's first line; an amount on a
     // row without a ledger, which the plain type's bill takes only as an amount of its own, the service-tax and TDS
-    // type's line above never (it keeps its own), and a line of its own would carry to no ledger; and under the
-    // service-tax and TDS type a bill or cost centre under a line of no amount, which is left out. A row that continues
-    // a line staged above it, a line of no amount with nothing under it, and amounts of 0, lose nothing, and the
-    // voucher goes out.
+    // type's line above never (it keeps its own), and a line of its own would carry to no ledger; a quantity on a
+    // row without an item; and under the service-tax and TDS type a bill or cost centre under a line of no amount,
+    // which is left out. A row that continues a line staged above it, a line of no amount with nothing under it, and
+    // amounts of 0, lose nothing, and the voucher goes out.
     void rowWithoutItsLine_data()
     {
         QTest::addColumn<QString>("listText");
@@ -970,6 +970,10 @@ private slots:
         QTest::newRow("item transactions: an amount without a ledger")
             << u"ITEM TRANSACTIONS"_s << &vouchers::PostItemizedTransaction
             << QList{debit, row(u"9"_s, creditWithoutLedger)} << nowhereToGo.arg(u"an amount"_s, u"LEDGER"_s);
+        QTest::newRow("item transactions: a quantity without an item")
+            << u"ITEM TRANSACTIONS"_s << &vouchers::PostItemizedTransaction
+            << QList{debit, row(u"9"_s, {{u"Ledger"_s, u"Bank"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"2 Nos"_s}})}
+            << nowhereToGo.arg(u"a quantity"_s, u"ITEMNAME"_s);
         QTest::newRow("item transactions: an item line without a ledger")
             << u"ITEM TRANSACTIONS"_s << &vouchers::PostItemizedTransaction
             << QList{debit, row(u"9"_s, {{u"ItemName"_s, u"Widget"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"1"_s}})}
