@@ -1,6 +1,7 @@
 // Cost-centre transactions: a row is a ledger line with its bill and a cost-centre row; a row without a ledger
-// adds one more cost-centre row to the line staged before it. Such a row that gives a bill, or a cost row before
-// the voucher's first line, keeps the voucher from the server rather than lose them.
+// adds one more cost-centre row to the line staged before it. Such a row that gives a bill, an amount its cost
+// row does not take, or a cost row before the voucher's first line, keeps the voucher from the server rather than
+// lose them.
 
 #include "sources/gridtext.h"
 #include "staging/stagingstore.h"
@@ -60,8 +61,7 @@ void stageCostTransaction(CS &state, VoucherRun &run)
         // Every line has its bill row, an empty one too: the server is sent only those with an amount.
         stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(state, state));
         state.cAId = QStringLiteral("0");
-    } else if (refusedCostContinuation(run, state.ADJNAME, state.COSTCENTRE,
-                                       state.ldEId != QLatin1String(noLedgerEntryId))) {
+    } else if (refusedCostContinuation(run, state, state, state, state.ldEId != QLatin1String(noLedgerEntryId))) {
         return;
     }
     // Under the line staged last, with its sign.

@@ -9,7 +9,8 @@ namespace vouchers {
 
 namespace {
 
-// Credit and debit notes: every row is a ledger line with one bill, the voucher's first line its party line.
+// Credit and debit notes: every row is a ledger line with one bill, the voucher's first line its party line. A row
+// that gives an amount but no ledger keeps the voucher from the server.
 struct CrDrNoteState : LedgerColumns, BillColumns
 {
 };
@@ -31,6 +32,7 @@ constexpr Counter<CS> crDrNoteCounters[] = {
 
 void stageCrDrNote(CS &state, VoucherRun &run)
 {
+    refuseLineWithoutLedger(run, state);
     fillLedgerLine(state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
     stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(state, state));

@@ -80,6 +80,12 @@ void stageItemLine(VoucherRun &run, InvoiceColumns &row, const LineValue &value)
     row.inEId = NextCounter(row.inEId);
 }
 
+void refuseQuantityWithoutItem(VoucherRun &run, const InvoiceColumns &row)
+{
+    if (isNonZero(row.QUANTITY))
+        refuseWithNowhereToGo(run, "a quantity", "ITEMNAME");
+}
+
 void fillInvoiceLedgerEntry(InvoiceColumns &row, const LineValue &value, bool partyLine)
 {
     row.entry.LedgerName = row.LEDGER;

@@ -52,6 +52,10 @@ QString quantityText(const InvoiceColumns &row);
 // set beforehand.
 void stageItemLine(VoucherRun &run, InvoiceColumns &row, const LineValue &value);
 
+// A row that makes no item line has nowhere to put its QUANTITY: one other than 0 keeps the voucher from the
+// server, the row saying it gives a quantity but no ITEMNAME.
+void refuseQuantityWithoutItem(VoucherRun &run, const InvoiceColumns &row);
+
 // Fills the ledger entry of the row's LEDGER with its value, side and tax classification and keeps the line's
 // sign prefix for the rows under it. The party line is the voucher's first ledger entry.
 void fillInvoiceLedgerEntry(InvoiceColumns &row, const LineValue &value, bool partyLine);

@@ -64,12 +64,17 @@ void stageLedgerLine(IS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
+// A row without an item is a ledger line: a quantity, or an amount without a ledger, would reach the server on no
+// item or no ledger, and keeps the voucher from it.
 void stageItemizedTransaction(IS &state, VoucherRun &run)
 {
-    if (isInventoryRow(state.ITEMNAME))
+    if (isInventoryRow(state.ITEMNAME)) {
         stageItemizedItem(state, run);
-    else
-        stageLedgerLine(state, run);
+        return;
+    }
+    refuseQuantityWithoutItem(run, state);
+    refuseLineWithoutLedger(run, state);
+    stageLedgerLine(state, run);
 }
 
 // The location code under which error reports of this type show.

@@ -75,9 +75,10 @@ void stageOrderItem(OS &state, VoucherRun &run, const QString &orderNo, const QS
 // A ledger line with its bill and cost row. A row that names no ledger stages none of them: an entry without a
 // ledger would have the server refuse the whole voucher, and its bill and cost row would belong to no entry. Such
 // a row adds only its voucher's lines; one that gives an amount, a bill or a cost centre keeps the voucher from
-// the server rather than lose them.
+// the server rather than lose them, as does a ledger row that gives a quantity.
 void stageOrderLedgerRow(OS &state, VoucherRun &run)
 {
+    refuseQuantityWithoutItem(run, state);
     if (sources::isBlank(state.LEDGER)) {
         constexpr char onlyVoucherLines[] = "delivery notes, orders, terms and addresses to its voucher";
         if (isNonZero(state.DEBIT) || isNonZero(state.CREDIT))

@@ -33,7 +33,8 @@ constexpr Counter<PS> physicalStockCounters[] = {
 };
 
 // A row that names an item stages it with the quantity of its own row; a row that names a godown adds a batch
-// row to the item staged last.
+// row to the item staged last. A row that names neither would lose a quantity other than 0, and keeps the voucher
+// from the server.
 void stagePhysicalStock(PS &state, VoucherRun &run)
 {
     if (isInventoryRow(state.ITEMNAME)) {
@@ -44,6 +45,8 @@ void stagePhysicalStock(PS &state, VoucherRun &run)
         state.item.IsAutoNigate = QStringLiteral("No");
         state.item.ActualQty = batchQuantity(state);
         run.store().SaveAllInventoryEntry(run.company(), state.item, run.vchId(), state.inEId);
+    } else if (state.GODOWNNAME.isEmpty() && isNonZero(state.BATCHQUANTITY)) {
+        refuseWithNowhereToGo(run, "a quantity", "ITEMNAME or GODOWNNAME");
     }
     stageStockBatch(run, state, noItemYet);
 }

@@ -12,7 +12,8 @@ namespace {
 using staging::VoucherRec;
 
 // Plain transactions: a row is a ledger line and may add a bill to the line staged last. A bill before the
-// voucher's first line keeps the voucher from the server rather than go under no line.
+// voucher's first line keeps the voucher from the server rather than go under no line, and so does a row without
+// a ledger that gives an amount, unless its bill takes an amount of its own.
 struct TransactionState : LedgerColumns, BillColumns
 {
     QString EFFECTIVEDATE;
@@ -52,6 +53,9 @@ void stageTransaction(TS &state, VoucherRun &run)
         fillLedgerLine(state);
         state.entry.Narration = state.LINENARRATION;
         run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
+    } else if (givesAmount(state) && (state.ADJNAME.isEmpty() || !isNonZero(state.ADJAMOUNT))) {
+        refuseWithoutLedger(run, "an amount", "its bill to the line above");
+        return;
     }
     if (!state.ADJNAME.isEmpty()) {
         if (state.ldEId == QLatin1String(noLedgerEntryId)) {

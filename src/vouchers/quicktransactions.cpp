@@ -9,7 +9,8 @@ namespace vouchers {
 namespace {
 
 // Quick transactions: a row debits DRLEDGER and credits CRLEDGER with one AMOUNT, each line with a bill and,
-// when the row names a cost centre, a cost row. Further rows of a voucher add two more lines each.
+// when the row names a cost centre, a cost row. Further rows of a voucher add two more lines each. An amount with
+// either ledger missing keeps the voucher from the server.
 struct QuickState : BillColumns, CostColumns
 {
     QString DRLEDGER;
@@ -61,6 +62,12 @@ void stageQuickLine(QS &state, VoucherRun &run, const QString &ldEId, const QStr
 // Every row of a voucher reaches it: the k-th row's credit line is entry 2k-1 and its debit line entry 2k.
 void stageQuickTransaction(QS &state, VoucherRun &run)
 {
+    if (isNonZero(state.AMOUNT)) {
+        if (state.DRLEDGER.isEmpty())
+            refuseWithNowhereToGo(run, "an amount", "DRLEDGER");
+        else if (state.CRLEDGER.isEmpty())
+            refuseWithNowhereToGo(run, "an amount", "CRLEDGER");
+    }
     const QString creditId = NextCounter(state.ldEId);
     state.ldEId = NextCounter(creditId);
     stageQuickLine(state, run, state.ldEId, state.DRLEDGER, QStringLiteral("-"));

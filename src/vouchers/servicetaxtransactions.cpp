@@ -9,7 +9,8 @@ namespace vouchers {
 namespace {
 
 // Service-tax transactions: a line with an assessable value gets a service-tax bill and names the service-tax
-// ledger as its tax party; any other line gets a plain bill that carries that ledger.
+// ledger as its tax party; any other line gets a plain bill that carries that ledger. A row that gives an amount
+// but no ledger keeps the voucher from the server.
 struct ServiceTaxState : LedgerColumns, BillColumns, CostColumns, ServiceTaxColumns
 {
     QString SERVICETAXRATE;
@@ -42,6 +43,7 @@ void stageServiceTaxTransaction(SS &state, VoucherRun &run)
 {
     // A source without ASSESSABLEAMT, or a cell without a number, makes a plain line.
     const bool assessable = isAboveZero(state.ASSESSABLEAMT);
+    refuseLineWithoutLedger(run, state);
     fillLedgerLine(state);
     state.entry.TDSPartyName = assessable ? state.SERVICETAXLEDGER : QString();
     state.entry.BasicRateOfInvoiceTax = state.SERVICETAXRATE;

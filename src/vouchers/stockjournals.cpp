@@ -91,10 +91,24 @@ void stageMovement(SJ &state, VoucherRun &run)
     }
 }
 
+// A row without an item moves nothing of its own: only its batch row, when it names a godown, reaches the voucher,
+// with BATCHQUANTITY and BATCHAMOUNT. A QUANTITY or AMOUNT other than 0 that the batch row does not take as one
+// of its own would be lost, and keeps the voucher from the server.
+void refuseMovementWithoutItem(const SJ &state, VoucherRun &run)
+{
+    const bool batchRow = !state.GODOWNNAME.isEmpty();
+    if (isNonZero(state.QUANTITY) && !(batchRow && isNonZero(state.BATCHQUANTITY)))
+        refuseWithNowhereToGo(run, "a quantity", "ITEMNAME");
+    else if (isNonZero(state.AMOUNT) && !(batchRow && isNonZero(state.BATCHAMOUNT)))
+        refuseWithNowhereToGo(run, "an amount", "ITEMNAME");
+}
+
 void stageStockJournal(SJ &state, VoucherRun &run)
 {
     if (isInventoryRow(state.ITEMNAME))
         stageMovement(state, run);
+    else
+        refuseMovementWithoutItem(state, run);
     // The batch row moves its godown's stock the way its item moves; it names the godown as its destination too.
     const QString batchSign = directionOf(state) == QLatin1String("IN") ? QStringLiteral("-") : QString();
     state.batch.DestinationGodownName = state.GODOWNNAME;

@@ -14,8 +14,9 @@ namespace {
 // value gets a service-tax bill at the fixed rates and names the service-tax ledger as its tax party; any other
 // line a TDS bill when it names a TDS ledger, else a plain bill when it names one. A line of no amount is left
 // out. A row without a ledger, unless it is the voucher's first, adds its bill and cost row to the line above.
-// What would be lost keeps the voucher from the server: the amount of a row without a ledger, which the line above
-// does not take, and a bill or cost row under a line of no amount.
+// What would be lost keeps the voucher from the server: the amount of a row without a ledger (the line above does
+// not take it, and the voucher's first row would carry it to no ledger), and a bill or cost row under a line of no
+// amount.
 struct ServiceTaxTdsState : LedgerColumns, BillColumns, CostColumns, ServiceTaxColumns, TdsColumns
 {
     QString biAId;          // the voucher's bill rows
@@ -99,8 +100,12 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
     state.entry.TDSPartyName = assessable ? state.SERVICETAXLEDGER : QString();
     if (ownLine) {
         state.lineStaged = isNonZero(state.entry.Amount);
-        if (state.lineStaged)
+        if (state.lineStaged) {
+            // Only the voucher's first row makes a line of its own without a ledger.
+            if (state.LEDGER.isEmpty())
+                refuseWithNowhereToGo(run, "an amount", "LEDGER");
             run.store().SaveAllLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
+        }
     } else if (isNonZero(state.entry.Amount)) {
         refuseWithoutLedger(run, "an amount", "its bill and cost centre to the line above");
         return;

@@ -9,7 +9,8 @@ namespace vouchers {
 
 namespace {
 
-// TDS transactions: a row is a ledger line with one bill that carries the TDS details, and a cost row.
+// TDS transactions: a row is a ledger line with one bill that carries the TDS details, and a cost row. A row that
+// gives an amount but no ledger keeps the voucher from the server.
 struct TdsState : LedgerColumns, BillColumns, CostColumns, TdsColumns
 {
 };
@@ -38,6 +39,7 @@ constexpr Counter<DS> tdsCounters[] = {
 
 void stageTdsTransaction(DS &state, VoucherRun &run)
 {
+    refuseLineWithoutLedger(run, state);
     fillLedgerLine(state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
 

@@ -78,7 +78,8 @@ void fillVatItem(VatColumns &row, const QString &assessable)
 // A ledger line's entry goes to the voucher's full ledger list. A line whose assessable value is above 0 and that
 // names the party the service tax is on gets a service-tax bill; any other line a plain bill when it names one.
 // A row without a ledger adds its bill and cost row to the entry staged last; one that comes before the voucher's
-// first entry keeps the voucher from the server, for they would go under no line.
+// first entry keeps the voucher from the server, for they would go under no line, and so does one whose amount
+// neither its bill nor its cost row takes as an amount of its own.
 struct VatState : VatColumns, OrderDetailColumns, DespatchColumns
 {
     QString SERVICETAXON;
@@ -142,6 +143,16 @@ constexpr FixedValue<TaxBillAllocationRec> vatTaxBillValues[] = {
 constexpr char firstLedgerEntryId[] = "2";
 constexpr char noLedgerEntryId[] = "1"; // the entry id of a voucher before its first ledger line
 
+// What a row without a ledger adds to the entry staged last.
+constexpr char vatContinuation[] = "its bill and cost centre to the line above";
+
+// Whether a row without a ledger adds a bill or cost row of an amount of its own, which takes the row's amount.
+bool vatContinuationTakesAmount(const VS &state, bool serviceTax)
+{
+    const bool bill = serviceTax || !sources::isBlank(state.ADJNAME);
+    return (bill && isNonZero(state.ADJAMOUNT)) || costRowTakesAmount(state);
+}
+
 void stageVatLedgerRow(VS &state, VoucherRun &run)
 {
     // A source without ASSESSABLEAMT, or a cell without a number, is no service-tax line.
@@ -160,6 +171,11 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
             refuseWithoutLineAbove(run, "a bill");
         else if (!sources::isBlank(state.COSTCENTRE))
             refuseWithoutLineAbove(run, "a cost centre");
+        else if (givesAmount(state))
+            refuseWithoutLedger(run, "an amount", vatContinuation);
+        return;
+    } else if (givesAmount(state) && !vatContinuationTakesAmount(state, serviceTax)) {
+        refuseWithoutLedger(run, "an amount", vatContinuation);
         return;
     }
 
@@ -193,6 +209,7 @@ void stageVatTransaction(VS &state, VoucherRun &run)
         fillVatItem(state, state.ASSESSABLEAMT);
         stageItemLine(run, state, plainLineValue(state));
     } else {
+        refuseQuantityWithoutItem(run, state);
         stageVatLedgerRow(state, run);
     }
 }
@@ -223,8 +240,9 @@ public:
 
 // Every amount, assessable value and item rate is stated in the voucher currency, at the exchange rate and in the
 // base currency. Its ledger entries go to the voucher's ledger list; a row without a ledger adds only its cost row,
-// to the entry staged last, under the side of the last ledger line of the run. Such a row that gives a bill, or a
-// cost row before the voucher's first entry, keeps the voucher from the server rather than lose them.
+// to the entry staged last, under the side of the last ledger line of the run. Such a row that gives a bill, an
+// amount its cost row does not take, or a cost row before the voucher's first entry, keeps the voucher from the
+// server rather than lose them.
 struct ForexState : VatColumns
 {
     QString VCHCURRENCY;
@@ -285,6 +303,7 @@ void stageForexTransaction(FS &state, VoucherRun &run)
         stageItemLine(run, state, forexLineValue(state, true));
         return;
     }
+    refuseQuantityWithoutItem(run, state);
     if (!state.LEDGER.isEmpty()) {
         state.ldEId = NextCounter(state.ldEId);
         fillInvoiceLedgerEntry(state, forexLineValue(state, false), state.ldEId == QLatin1String(firstLedgerEntryId));
@@ -294,8 +313,7 @@ void stageForexTransaction(FS &state, VoucherRun &run)
         if (!state.ADJNAME.isEmpty())
             stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"),
                              ForexAmountText(currenciesOf(state), state.ADJAMOUNT, state.signPrefix));
-    } else if (refusedCostContinuation(run, state.ADJNAME, state.COSTCENTRE,
-                                       state.ldEId != QLatin1String(noLedgerEntryId))) {
+    } else if (refusedCostContinuation(run, state, state, state, state.ldEId != QLatin1String(noLedgerEntryId))) {
         return;
     }
     stageNamedCostRow(run, state, state.ldEId, signedAmount(state.signPrefix, state.COSTAMOUNT));

@@ -68,6 +68,16 @@ void fillTdsDeduction(staging::BillAllocationRec &bill, const TdsColumns &tds)
     bill.TDSDeducteeSectionNumber = tds.ISSPECIALRATE == QLatin1String("Yes") ? QStringLiteral("197") : QString();
 }
 
+bool givesAmount(const LedgerColumns &row)
+{
+    return isNonZero(row.DEBIT) || isNonZero(row.CREDIT);
+}
+
+bool costRowTakesAmount(const CostColumns &cost)
+{
+    return !sources::isBlank(cost.COSTCENTRE) && isNonZero(cost.COSTAMOUNT);
+}
+
 void refuseWithoutLineAbove(VoucherRun &run, const char *part)
 {
     run.refuseRow(
@@ -86,11 +96,26 @@ void refuseUnderLineOfNoAmount(VoucherRun &run, const char *part)
                       .arg(QLatin1String(part)));
 }
 
-bool refusedCostContinuation(VoucherRun &run, const QString &billName, const QString &costCentre, bool lineAbove)
+void refuseWithNowhereToGo(VoucherRun &run, const char *part, const char *column)
 {
-    if (!sources::isBlank(billName))
-        refuseWithoutLedger(run, "a bill", "its cost centre to the line above");
-    else if (!lineAbove && !sources::isBlank(costCentre))
+    run.refuseRow(QStringLiteral("gives %1 but no %2 for it to go to").arg(QLatin1String(part), QLatin1String(column)));
+}
+
+void refuseLineWithoutLedger(VoucherRun &run, const LedgerColumns &row)
+{
+    if (row.LEDGER.isEmpty() && givesAmount(row))
+        refuseWithNowhereToGo(run, "an amount", "LEDGER");
+}
+
+bool refusedCostContinuation(VoucherRun &run, const LedgerColumns &line, const BillColumns &bill,
+                             const CostColumns &cost, bool lineAbove)
+{
+    constexpr char costOnly[] = "its cost centre to the line above";
+    if (!sources::isBlank(bill.ADJNAME))
+        refuseWithoutLedger(run, "a bill", costOnly);
+    else if (givesAmount(line) && !costRowTakesAmount(cost))
+        refuseWithoutLedger(run, "an amount", costOnly);
+    else if (!lineAbove && !sources::isBlank(cost.COSTCENTRE))
         refuseWithoutLineAbove(run, "a cost centre");
     else
         return false;

@@ -82,6 +82,12 @@ void stageServiceTaxBill(VoucherRun &run, const BillColumns &bill, ServiceTaxCol
 // deducts under section 197.
 void fillTdsDeduction(staging::BillAllocationRec &bill, const TdsColumns &tds);
 
+// Whether the row's DEBIT or CREDIT holds an amount other than 0.
+bool givesAmount(const LedgerColumns &row);
+// Whether the row names a cost centre (more than blanks) of an amount other than 0: a row without a ledger that
+// adds such a cost row to the line above gives its amount to it.
+bool costRowTakesAmount(const CostColumns &cost);
+
 // Keep the voucher from the server for a row whose part (an amount, a bill, a cost centre) has no ledger line to
 // go under, so that it would be left out of the voucher: "row N gives a bill but no ledger line stands above it
 // in its voucher" when the voucher has no line yet, "... but no LEDGER, and a row without one adds only ..." when
@@ -90,9 +96,18 @@ void fillTdsDeduction(staging::BillAllocationRec &bill, const TdsColumns &tds);
 void refuseWithoutLineAbove(VoucherRun &run, const char *part);
 void refuseWithoutLedger(VoucherRun &run, const char *part, const char *continuation);
 void refuseUnderLineOfNoAmount(VoucherRun &run, const char *part);
+// The same for a row whose amount or quantity would reach no line, or a line that names nothing the server holds:
+// "row N gives an amount but no LEDGER for it to go to".
+void refuseWithNowhereToGo(VoucherRun &run, const char *part, const char *column);
+
+// For a type that stages a ledger line for every row, LEDGER empty or not: a line without a ledger would carry an
+// amount other than 0 to no ledger, and keeps the voucher from the server.
+void refuseLineWithoutLedger(VoucherRun &run, const LedgerColumns &row);
 // A row without a ledger of a type that adds only its cost centre to the line above: refuses the voucher, and says
-// so, when the row gives a bill, or a cost centre while no line stands above it.
-bool refusedCostContinuation(VoucherRun &run, const QString &billName, const QString &costCentre, bool lineAbove);
+// so, when the row gives a bill; an amount, which only a cost centre of an amount of its own takes; or a cost
+// centre while no line stands above it.
+bool refusedCostContinuation(VoucherRun &run, const LedgerColumns &line, const BillColumns &bill,
+                             const CostColumns &cost, bool lineAbove);
 
 // A cost-centre row of the ledger entry with that id, when the row names a cost centre (compared exactly: a
 // centre of blanks is one); the category defaults to "Primary Cost Category", and that default stands until the

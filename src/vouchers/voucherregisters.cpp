@@ -211,14 +211,21 @@ void stageTaxBill(RS &state, VoucherRun &run, const Tag &tag, const QString &ldE
     run.store().SaveTaxBillAllocation(run.company(), bill, run.vchId(), ldEId, QStringLiteral("1"));
 }
 
-// The line of one mapped column, with its bill or tax bill row. False when its sign is neither Dr nor Cr: the
-// voucher is refused, naming the column.
+// The line of one mapped column, with its bill or tax bill row. False when its map row names no ledger or its
+// sign is neither Dr nor Cr: the voucher is refused, naming the column.
 bool stageMappedColumn(RS &state, VoucherRun &run, const Tag &tag)
 {
     const bool party = tag[LedgerName] == QLatin1String(autoLedger);
     const QString amount = cellInForm(numberCell(run, party ? QStringLiteral("TOTALAMOUNT") : tag[ColumnName]), Amount);
     if (!isNonZero(amount))
         return true;
+    if (tag[LedgerName].isEmpty()) {
+        run.refuseRow(QStringLiteral("gives an amount in column %1, but its register map row %2 names no ledger for "
+                                     "it to go to")
+                          .arg(tag[ColumnName])
+                          .arg(tag.mapRow()));
+        return false;
+    }
     const std::optional<DebitCredit> side = lineSide(tag[LedgerSign], amount);
     if (!side) {
         run.refuseVoucher(QStringLiteral("ERROR: the sign \"") + tag[LedgerSign] + QStringLiteral("\" of column ") +

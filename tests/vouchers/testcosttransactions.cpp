@@ -103,8 +103,9 @@ private slots:
         QCOMPARE(requests.front().body.count("<COSTCENTREALLOCATIONS.LIST>"), 1);
     }
 
-    // A row without a ledger adds its cost centre to the line above; one before the voucher's first line, or one
-    // that gives a bill, would lose it, and keeps the voucher from the server, its last row naming the row and why.
+    // A row without a ledger adds its cost centre to the line above; one before the voucher's first line, one that
+    // gives a bill, or one that gives an amount (DEBIT or CREDIT not 0) that no cost centre of an amount of its own
+    // takes, would lose it, and keeps the voucher from the server, its last row naming the row and why.
     void rowWithoutItsLine_data()
     {
         QTest::addColumn<QList<QStringList>>("rows");
@@ -128,6 +129,18 @@ private slots:
             << u"ERROR: row 2 gives a bill but no LEDGER, and a row without one adds only its cost centre to the line "
                u"above; the voucher was not sent"_s;
         QTest::newRow("a cost centre of the line above") << QList{debit, centre, credit} << QString();
+        const QString amountRefused = u"ERROR: row 2 gives an amount but no LEDGER, and a row without one adds only "
+                                      u"its cost centre to the line above; the voucher was not sent"_s;
+        QTest::newRow("an amount without a ledger")
+            << QList{debit, costRow(u"1"_s, {}, {}, u"2"_s, {}, {}), credit} << amountRefused;
+        QTest::newRow("an amount without a ledger, its cost centre of no amount")
+            << QList{debit, costRow(u"1"_s, {}, u"2"_s, {}, u"Sales Dept"_s, {}), credit} << amountRefused;
+        QTest::newRow("an amount without a ledger, its centre of blanks")
+            << QList{debit, costRow(u"1"_s, {}, u"2"_s, {}, u"   "_s, u"2"_s), credit} << amountRefused;
+        QTest::newRow("an amount without a ledger, its cost centre of its own amount")
+            << QList{debit, costRow(u"1"_s, {}, u"2"_s, {}, u"Sales Dept"_s, u"2"_s), credit} << QString();
+        QTest::newRow("amounts of 0 without a ledger")
+            << QList{debit, costRow(u"1"_s, {}, u"0"_s, u"0.00"_s, {}, {}), credit} << QString();
         QTest::newRow("a centre of blanks before any line") << QList{blankCentre, debit, credit} << QString();
     }
     void rowWithoutItsLine()

@@ -94,7 +94,8 @@ private slots:
 
     // A ledger row that names no ledger adds only its voucher's delivery notes, orders, terms and addresses; one
     // that gives an amount, a bill or a cost centre would lose it, and keeps the voucher from the server, its last
-    // row naming the row and why.
+    // row naming the row and why. So does a ledger row, with a ledger or without, that gives a quantity other than
+    // 0, for which only an item line has a place.
     void rowWithoutLedger_data()
     {
         QTest::addColumn<QString>("listText");
@@ -118,6 +119,16 @@ private slots:
         QTest::newRow("notes: a bill") << u"NOTES"_s << u"Delivery Note"_s
                                        << Cells{{u"AdjName"_s, u"X-1"_s}, {u"AdjAmount"_s, u"5"_s}}
                                        << refused.arg(u"a bill"_s);
+        const QString quantityRefused =
+            u"ERROR: row 2 gives a quantity but no ITEMNAME for it to go to; the voucher was not sent"_s;
+        QTest::newRow("a quantity") << u"ORDERS"_s << u"Sales Order"_s
+                                    << Cells{{u"Quantity"_s, u"2"_s}, {u"Credit"_s, u"5"_s}} << quantityRefused;
+        QTest::newRow("notes: a quantity on a ledger line")
+            << u"NOTES"_s << u"Delivery Note"_s
+            << Cells{{u"Ledger"_s, u"Round Off"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"2 Nos"_s}}
+            << quantityRefused;
+        QTest::newRow("a quantity of 0") << u"ORDERS"_s << u"Sales Order"_s << Cells{{u"Quantity"_s, u"0.000"_s}}
+                                         << QString();
     }
     void rowWithoutLedger()
     {

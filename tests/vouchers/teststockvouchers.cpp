@@ -55,6 +55,25 @@ QStringList physicalRow(const QString &serial, const QString &item, const QStrin
             u"Count"_s,          item,          u"Main Store"_s, u"5"_s, id};
 }
 
+// The columns either stock type reads, and a row of voucher number 1 of 20240401 of that type: its serial and the
+// cells named, the rest empty.
+const QStringList stockFields{u"VchType"_s,    u"VchDate"_s,       u"VchNo"_s,     u"SrNo"_s,
+                              u"RefNo"_s,      u"Narration"_s,     u"ItemName"_s,  u"Quantity"_s,
+                              u"Unit"_s,       u"Rate"_s,          u"Amount"_s,    u"Direction"_s,
+                              u"GodownName"_s, u"BatchQuantity"_s, u"BatchUnit"_s, u"BatchAmount"_s};
+
+using Cells = QList<QPair<QString, QString>>;
+
+QStringList stockRow(const QString &type, const QString &serial, const Cells &cells)
+{
+    QStringList row(stockFields.size());
+    const Cells key{{u"VchType"_s, type}, {u"VchDate"_s, u"20240401"_s}, {u"VchNo"_s, u"1"_s},
+                    {u"SrNo"_s, serial},  {u"RefNo"_s, u"S-1"_s},        {u"Narration"_s, u"Stock"_s}};
+    for (const auto &[field, text] : key + cells)
+        row[stockFields.indexOf(field)] = text;
+    return row;
+}
+
 } // namespace
 
 class TestStockVouchers final : public QObject
@@ -187,6 +206,76 @@ private slots:
         QCOMPARE(m_bed.window->workGrid().text(1, u"PROCESSSTATUS"_s),
                  u"ERROR: row 1 has no ID; the voucher was not sent"_s);
         QVERIFY(m_bed.window->workGrid().text(2, u"PROCESSSTATUS"_s).contains(u"CREATED"_s));
+    }
+
+    // A row without an item moves nothing of its own: it adds only its batch row to the item above, when it names
+    // a godown, of BATCHQUANTITY (and in a stock journal BATCHAMOUNT). A stock journal's QUANTITY or AMOUNT other
+    // than 0 on such a row, unless its batch row takes one of its own, and a physical count's quantity on a row
+    // that names neither item nor godown, would be lost, and keep the voucher from the server, its last row naming
+    // the row and why.
+    void rowWithoutItem_data()
+    {
+        QTest::addColumn<QString>("listText");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QString>("status"); // of the voucher's last row; empty when the voucher goes out
+
+        const QString journal = u"Stock Journal"_s;
+        const QStringList moved = stockRow(journal, u"1"_s,
+                                           {{u"ItemName"_s, u"Widget"_s},
+                                            {u"Quantity"_s, u"6"_s},
+                                            {u"Unit"_s, u"Nos"_s},
+                                            {u"Rate"_s, u"5"_s},
+                                            {u"Amount"_s, u"30"_s},
+                                            {u"Direction"_s, u"OUT"_s},
+                                            {u"GodownName"_s, u"Main Store"_s},
+                                            {u"BatchQuantity"_s, u"2"_s},
+                                            {u"BatchAmount"_s, u"10"_s}});
+        auto batch = [&journal](const Cells &cells) {
+            return stockRow(journal, u"2"_s, Cells{{u"GodownName"_s, u"Side Store"_s}} + cells);
+        };
+        const QString refused = u"ERROR: row 2 gives %1 but no %2 for it to go to; the voucher was not sent"_s;
+        QTest::newRow("journal: a quantity on a batch row")
+            << u"STOCKJV"_s << QList{moved, batch({{u"Quantity"_s, u"4"_s}})}
+            << refused.arg(u"a quantity"_s, u"ITEMNAME"_s);
+        QTest::newRow("journal: an amount on a batch row")
+            << u"STOCKJV"_s << QList{moved, batch({{u"BatchQuantity"_s, u"4"_s}, {u"Amount"_s, u"20"_s}})}
+            << refused.arg(u"an amount"_s, u"ITEMNAME"_s);
+        QTest::newRow("journal: an amount without a godown")
+            << u"STOCKJV"_s << QList{moved, stockRow(journal, u"2"_s, {{u"Amount"_s, u"20"_s}})}
+            << refused.arg(u"an amount"_s, u"ITEMNAME"_s);
+        QTest::newRow("journal: a batch row of its own quantity and amount")
+            << u"STOCKJV"_s
+            << QList{moved, batch({{u"Quantity"_s, u"4"_s},
+                                   {u"Amount"_s, u"20"_s},
+                                   {u"BatchQuantity"_s, u"4"_s},
+                                   {u"BatchAmount"_s, u"20"_s}})}
+            << QString();
+        QTest::newRow("journal: amounts of 0 on a batch row")
+            << u"STOCKJV"_s
+            << QList{moved, batch({{u"Quantity"_s, u"0"_s}, {u"Amount"_s, u"0.00"_s}, {u"BatchQuantity"_s, u"4"_s}})}
+            << QString();
+
+        const QString count = u"Physical Stock"_s;
+        const QStringList counted =
+            stockRow(count, u"1"_s,
+                     {{u"ItemName"_s, u"Widget"_s}, {u"GodownName"_s, u"Main Store"_s}, {u"BatchQuantity"_s, u"5"_s}});
+        QTest::newRow("physical stock: a quantity without an item or godown")
+            << u"PHYSICALSTOCK"_s << QList{counted, stockRow(count, u"2"_s, {{u"BatchQuantity"_s, u"4"_s}})}
+            << refused.arg(u"a quantity"_s, u"ITEMNAME or GODOWNNAME"_s);
+        QTest::newRow("physical stock: a quantity of 0 without an item or godown")
+            << u"PHYSICALSTOCK"_s << QList{counted, stockRow(count, u"2"_s, {{u"BatchQuantity"_s, u"0"_s}})}
+            << QString();
+    }
+    void rowWithoutItem()
+    {
+        QFETCH(QString, listText);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, status);
+
+        testsupport::loadRows(*m_bed.window, listText, stockFields, rows);
+        (listText == u"STOCKJV"_s ? vouchers::PostStockJV : vouchers::PostPhysicalStock)(*m_bed.window);
+
+        m_bed.verifySentOrRefused(int(rows.size()), status);
     }
 
 private:

@@ -26,12 +26,13 @@ namespace {
 
 const QString company = QStringLiteral("Pelko Traders");
 
-// The fields of an invoice of ledger lines with bills, cost rows and service-tax values, which either kind reads.
-const QStringList invoiceFields{u"VchType"_s,      u"VchDate"_s,     u"VchNo"_s,        u"SrNo"_s,
-                                u"RefNo"_s,        u"Narration"_s,   u"Ledger"_s,       u"Debit"_s,
-                                u"Credit"_s,       u"AdjMethod"_s,   u"AdjName"_s,      u"AdjDate"_s,
-                                u"AdjAmount"_s,    u"CostCentre"_s,  u"CostAmount"_s,   u"AssessableAmt"_s,
-                                u"ServiceTaxOn"_s, u"VchCurrency"_s, u"BaseCurrency"_s, u"ExchangeRate"_s};
+// The fields of an invoice of ledger lines with bills, cost rows and service-tax values, which either kind reads,
+// and a quantity, which a ledger line has no place for.
+const QStringList invoiceFields{
+    u"VchType"_s,      u"VchDate"_s,      u"VchNo"_s,      u"SrNo"_s,          u"RefNo"_s,        u"Narration"_s,
+    u"Ledger"_s,       u"Debit"_s,        u"Credit"_s,     u"AdjMethod"_s,     u"AdjName"_s,      u"AdjDate"_s,
+    u"AdjAmount"_s,    u"CostCentre"_s,   u"CostAmount"_s, u"AssessableAmt"_s, u"ServiceTaxOn"_s, u"VchCurrency"_s,
+    u"BaseCurrency"_s, u"ExchangeRate"_s, u"Quantity"_s};
 
 using Cells = QList<QPair<QString, QString>>;
 
@@ -141,8 +142,9 @@ private slots:
     }
 
     // A row without a ledger adds its bill and cost row to the line above it (a foreign-currency invoice its cost
-    // row only). One before the voucher's first ledger line, or one whose bill the type does not add, would lose
-    // them, and keeps the voucher from the server, its last row naming the row and why.
+    // row only). One before the voucher's first ledger line, one whose bill the type does not add, or one that gives
+    // an amount that no bill or cost row of an amount of its own takes, would lose them, and keeps the voucher from
+    // the server, its last row naming the row and why; so does a quantity on a row without an item.
     void rowWithoutItsLine_data()
     {
         QTest::addColumn<PostingProcedure>("procedure");
@@ -176,6 +178,37 @@ private slots:
                u"above; the voucher was not sent"_s;
         QTest::newRow("foreign currency: a cost centre of the line above")
             << forex << QList{party, invoiceRow(u"2"_s, centre), sales} << QString();
+
+        const QString amountRefused = u"ERROR: row %1 gives an amount but no LEDGER, and a row without one adds only "
+                                      u"%2 to the line above; the voucher was not sent"_s;
+        const QString vatContinuation = u"its bill and cost centre"_s;
+        const Cells credit{{u"Credit"_s, u"5"_s}};
+        QTest::newRow("VAT: an amount without a ledger")
+            << vat << QList{party, invoiceRow(u"2"_s, credit), sales} << amountRefused.arg(2).arg(vatContinuation);
+        QTest::newRow("VAT: an amount before any line")
+            << vat << QList{invoiceRow(u"0"_s, credit), party, sales} << amountRefused.arg(1).arg(vatContinuation);
+        QTest::newRow("VAT: a bill without an amount of its own, the amount in DEBIT")
+            << vat << QList{party, invoiceRow(u"2"_s, {{u"AdjName"_s, u"S-1"_s}, {u"Debit"_s, u"5"_s}}), sales}
+            << amountRefused.arg(2).arg(vatContinuation);
+        QTest::newRow("VAT: a bill of its own amount, DEBIT giving its side")
+            << vat << QList{party, invoiceRow(u"2"_s, bill + Cells{{u"Debit"_s, u"5"_s}}), sales} << QString();
+        QTest::newRow("VAT: a cost centre of its own amount and an amount")
+            << vat << QList{party, invoiceRow(u"2"_s, centre + credit), sales} << QString();
+        QTest::newRow("foreign currency: an amount without a ledger")
+            << forex << QList{party, invoiceRow(u"2"_s, credit), sales}
+            << amountRefused.arg(2).arg(u"its cost centre"_s);
+        const QString quantityRefused =
+            u"ERROR: row 2 gives a quantity but no ITEMNAME for it to go to; the voucher was not sent"_s;
+        const Cells salesWithQuantity{{u"Ledger"_s, u"Sales"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"2"_s}};
+        QTest::newRow("VAT: a quantity without an item")
+            << vat << QList{party, invoiceRow(u"9"_s, salesWithQuantity)} << quantityRefused;
+        QTest::newRow("foreign currency: a quantity without an item")
+            << forex << QList{party, invoiceRow(u"9"_s, salesWithQuantity)} << quantityRefused;
+        QTest::newRow("VAT: a quantity of 0 without an item")
+            << vat
+            << QList{party,
+                     invoiceRow(u"9"_s, {{u"Ledger"_s, u"Sales"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"0"_s}})}
+            << QString();
     }
     void rowWithoutItsLine()
     {

@@ -42,9 +42,13 @@ const QString company = QStringLiteral("Pelko Traders");
 const QStringList transactionFields{u"VchType"_s, u"VchDate"_s, u"VchNo"_s,  u"SrNo"_s,     u"RefNo"_s,
                                     u"Ledger"_s,  u"Debit"_s,   u"Credit"_s, u"Narration"_s};
 const QStringList withId = transactionFields + QStringList{u"ID"_s};
-// A ledger line with a bill, a cost row, a service-tax value and a TDS ledger.
-const QStringList lineFields = transactionFields + QStringList{u"AdjName"_s,    u"AdjAmount"_s,  u"AssessableAmt"_s,
-                                                               u"CostCentre"_s, u"CostAmount"_s, u"TDSLedger"_s};
+// A ledger line with a bill, a cost row, a service-tax value and a TDS ledger; an item line's columns and a quick
+// transaction's two ledgers and amount, for the types that read them.
+const QStringList lineFields =
+    transactionFields + QStringList{u"AdjName"_s,    u"AdjAmount"_s, u"AssessableAmt"_s, u"CostCentre"_s,
+                                    u"CostAmount"_s, u"TDSLedger"_s, u"AdjMethod"_s,     u"AdjDate"_s,
+                                    u"ItemName"_s,   u"Quantity"_s,  u"Unit"_s,          u"Rate"_s,
+                                    u"GodownName"_s, u"DrLedger"_s,  u"CrLedger"_s,      u"Amount"_s};
 
 // The ledgers the server holds: every ledger the tests name but "Nowhere" and "Unknown Ledger".
 const QStringList knownLedgers{u"Office Rent"_s,
@@ -914,10 +918,12 @@ private slots:
     }
 
     // A row whose bill, cost centre or amount has no staged ledger line to go under keeps its voucher from the
-    // server, the voucher's last row naming the row and why: a bill before the voucher's first line, and under the
-    // service-tax and TDS type an amount on a row without a ledger (the line above keeps its own) or a bill or cost
-    // centre under a line of no amount, which is left out. A row that continues a line staged above it, and a line
-    // of no amount with nothing under it, lose nothing, and the voucher goes out.
+    // server, the voucher's last row naming the row and why: a bill before the voucher's first line; an amount on a
+    // row without a ledger, which the plain type's bill takes only as an amount of its own, the service-tax and TDS
+    // type's line above never (it keeps its own), and a line of its own would carry to no ledger; a quantity on a
+    // row without an item; and under the service-tax and TDS type a bill or cost centre under a line of no amount,
+    // which is left out. A row that continues a line staged above it, a line of no amount with nothing under it, and
+    // amounts of 0, lose nothing, and the voucher goes out.
     void rowWithoutItsLine_data()
     {
         QTest::addColumn<QString>("listText");
@@ -939,6 +945,67 @@ private slots:
             << refused.arg(1).arg(u"a bill but no ledger line stands above it in its voucher"_s);
         QTest::newRow("plain: a bill under the line above")
             << u"TRANSACTIONS"_s << &vouchers::PostTransaction << QList{debit, row(u"2"_s, bill), credit} << QString();
+        const QString amountWithoutLedger =
+            u"an amount but no LEDGER, and a row without one adds only its bill to the line above"_s;
+        QTest::newRow("plain: an amount without a ledger")
+            << u"TRANSACTIONS"_s << &vouchers::PostTransaction
+            << QList{debit, row(u"2"_s, {{u"Credit"_s, u"3"_s}}), credit} << refused.arg(2).arg(amountWithoutLedger);
+        QTest::newRow("plain: an amount before any line")
+            << u"TRANSACTIONS"_s << &vouchers::PostTransaction
+            << QList{row(u"0"_s, {{u"Debit"_s, u"-3"_s}}), debit, credit} << refused.arg(1).arg(amountWithoutLedger);
+        QTest::newRow("plain: a bill without an amount of its own, the amount in DEBIT")
+            << u"TRANSACTIONS"_s << &vouchers::PostTransaction
+            << QList{debit, row(u"2"_s, {{u"AdjName"_s, u"B-1"_s}, {u"Debit"_s, u"500"_s}}), credit}
+            << refused.arg(2).arg(amountWithoutLedger);
+        QTest::newRow("plain: a bill of 0, the amount in DEBIT")
+            << u"TRANSACTIONS"_s << &vouchers::PostTransaction
+            << QList{debit, row(u"2"_s, {{u"AdjName"_s, u"B-1"_s}, {u"AdjAmount"_s, u"0.00"_s}, {u"Debit"_s, u"5"_s}}),
+                     credit}
+            << refused.arg(2).arg(amountWithoutLedger);
+        QTest::newRow("plain: a bill of its own amount, the amount in DEBIT too")
+            << u"TRANSACTIONS"_s << &vouchers::PostTransaction
+            << QList{debit, row(u"2"_s, bill + Cells{{u"Debit"_s, u"5"_s}}), credit} << QString();
+        QTest::newRow("plain: amounts of 0 without a ledger")
+            << u"TRANSACTIONS"_s << &vouchers::PostTransaction
+            << QList{debit, row(u"2"_s, {{u"Debit"_s, u"0"_s}, {u"Credit"_s, u"0.00"_s}}), credit} << QString();
+
+        // Types that stage a ledger line for every row, its ledger empty or not.
+        const QString nowhereToGo = u"ERROR: row 2 gives %1 but no %2 for it to go to; the voucher was not sent"_s;
+        const Cells creditWithoutLedger{{u"Credit"_s, u"5"_s}};
+        QTest::newRow("credit and debit notes: an amount without a ledger")
+            << u"CRDRNOTES"_s << &vouchers::PostCrDrNotes << QList{debit, row(u"9"_s, creditWithoutLedger)}
+            << nowhereToGo.arg(u"an amount"_s, u"LEDGER"_s);
+        QTest::newRow("TDS: an amount without a ledger")
+            << u"TDSTRANSACTIONS"_s << &vouchers::PostTDSTransaction << QList{debit, row(u"9"_s, creditWithoutLedger)}
+            << nowhereToGo.arg(u"an amount"_s, u"LEDGER"_s);
+        QTest::newRow("TDS: amounts of 0 without a ledger")
+            << u"TDSTRANSACTIONS"_s << &vouchers::PostTDSTransaction
+            << QList{debit, row(u"2"_s, {{u"Debit"_s, u"0.00"_s}, {u"Credit"_s, u"0"_s}}), credit} << QString();
+        QTest::newRow("service tax: an amount without a ledger")
+            << u"SERVICETAXTRANSACTIONS"_s << &vouchers::PostServTaxTransaction
+            << QList{debit, row(u"9"_s, creditWithoutLedger)} << nowhereToGo.arg(u"an amount"_s, u"LEDGER"_s);
+        QTest::newRow("item transactions: an amount without a ledger")
+            << u"ITEM TRANSACTIONS"_s << &vouchers::PostItemizedTransaction
+            << QList{debit, row(u"9"_s, creditWithoutLedger)} << nowhereToGo.arg(u"an amount"_s, u"LEDGER"_s);
+        QTest::newRow("item transactions: a quantity without an item")
+            << u"ITEM TRANSACTIONS"_s << &vouchers::PostItemizedTransaction
+            << QList{debit, row(u"9"_s, {{u"Ledger"_s, u"Bank"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"2 Nos"_s}})}
+            << nowhereToGo.arg(u"a quantity"_s, u"ITEMNAME"_s);
+        QTest::newRow("item transactions: an item line without a ledger")
+            << u"ITEM TRANSACTIONS"_s << &vouchers::PostItemizedTransaction
+            << QList{debit, row(u"9"_s, {{u"ItemName"_s, u"Widget"_s}, {u"Credit"_s, u"5"_s}, {u"Quantity"_s, u"1"_s}})}
+            << QString();
+        const Cells quick{{u"DrLedger"_s, u"Rent"_s}, {u"CrLedger"_s, u"Bank"_s}, {u"Amount"_s, u"5"_s}};
+        QTest::newRow("quick: an amount without a debit ledger")
+            << u"QUICKTRANSACTIONS"_s << &vouchers::PostQuickTransaction
+            << QList{row(u"1"_s, quick), row(u"2"_s, {{u"CrLedger"_s, u"Bank"_s}, {u"Amount"_s, u"5"_s}})}
+            << nowhereToGo.arg(u"an amount"_s, u"DRLEDGER"_s);
+        QTest::newRow("quick: an amount without a credit ledger")
+            << u"QUICKTRANSACTIONS"_s << &vouchers::PostQuickTransaction
+            << QList{row(u"1"_s, quick), row(u"2"_s, {{u"DrLedger"_s, u"Rent"_s}, {u"Amount"_s, u"5"_s}})}
+            << nowhereToGo.arg(u"an amount"_s, u"CRLEDGER"_s);
+        QTest::newRow("quick: both ledgers") << u"QUICKTRANSACTIONS"_s << &vouchers::PostQuickTransaction
+                                             << QList<QStringList>{row(u"1"_s, quick)} << QString();
 
         const PostingProcedure sttds = &vouchers::PostSTTDSTransaction;
         const QString lineOfNoAmount = u"%1 to a ledger line of no amount, which the voucher leaves out"_s;
@@ -973,6 +1040,13 @@ private slots:
             << QString();
         QTest::newRow("service tax and TDS: a line of no amount alone")
             << u"STTDSTRANSACTIONS"_s << sttds << QList{debit, row(u"2"_s, noAmount), credit} << QString();
+        QTest::newRow("service tax and TDS: an amount on the voucher's first row, without a ledger")
+            << u"STTDSTRANSACTIONS"_s << sttds << QList{row(u"0"_s, {{u"Credit"_s, u"5"_s}}), debit}
+            << u"ERROR: row 1 gives an amount but no LEDGER for it to go to; the voucher was not sent"_s;
+        // A credit below 0 gives the type a line of no amount, which is left out: on a row without a ledger too.
+        QTest::newRow("service tax and TDS: a negative credit without a ledger")
+            << u"STTDSTRANSACTIONS"_s << sttds << QList{debit, row(u"2"_s, {{u"Credit"_s, u"-2"_s}}), credit}
+            << QString();
     }
     void rowWithoutItsLine()
     {

@@ -153,7 +153,8 @@ private slots:
     }
 
     // A map sign is Dr or Cr whatever its letter case and blanks; any other sign, an empty one too, sends
-    // nothing for its row, whose status names the column. "Auto" marks the party line only as written.
+    // nothing for its row, whose status names the column. "Auto" marks the party line only as written. A map row
+    // that names no ledger has nowhere to put its column's amount, and sends nothing for the row either.
     void mapSign_data()
     {
         QTest::addColumn<QString>("ledger");
@@ -170,6 +171,10 @@ private slots:
                                << u"ERROR: the sign \"\" of column SALES is neither Dr nor Cr; the voucher was not "
                                   "sent"_s;
         QTest::newRow("auto is a ledger") << u"auto"_s << u"Cr"_s << u"<LEDGERNAME>auto</LEDGERNAME>"_s;
+        const QString noLedger = u"ERROR: row 1 gives an amount in column SALES, but its register map row 2 names no "
+                                 u"ledger for it to go to; the voucher was not sent"_s;
+        QTest::newRow("no ledger") << u"~"_s << u"Cr"_s << noLedger;
+        QTest::newRow("an empty ledger") << u""_s << u"Cr"_s << noLedger;
     }
     void mapSign()
     {
