@@ -194,6 +194,20 @@ void VoucherRun::postOpenVoucher(int lastRow)
     postVoucher(rows);
 }
 
+bool VoucherRun::beginsVoucher(const RowHandler &handler) const
+{
+    if (!m_openKey || m_key != *m_openKey)
+        return true;
+    if (m_sourceHasId && handler.idlessRowsContinueAbove() && sources::isBlank(m_common.ID))
+        return false;
+    // The key alone would join vouchers that share an ID, or whose cells join to one text ("A-1" of type "Sales"
+    // and "1" of type "Sales-A"): the second would go out inside the first.
+    const auto differs = [&](QString CommonValues::*cell) {
+        return !(m_sourceHasId && (m_common.*cell).isEmpty()) && m_common.*cell != m_openCommon.*cell;
+    };
+    return differs(&CommonValues::VCHTYPE) || differs(&CommonValues::VCHDATE) || differs(&CommonValues::VCHNO);
+}
+
 void VoucherRun::openVoucher(RowHandler &handler)
 {
     // The voucher's transaction begins with its id; a failure leaves the id empty, and the voucher failed.
@@ -297,10 +311,11 @@ void VoucherRun::run(RowHandler &handler)
             }
         } else {
             handler.beforeGrouping(*this);
-            if (!m_openKey || m_key != *m_openKey) {
+            if (beginsVoucher(handler)) {
                 if (m_openKey)
                     postOpenVoucher(m_row - 1);
                 m_openKey = m_key;
+                m_openCommon = m_common;
                 m_firstRow = m_row;
                 if (!m_stopped)
                     openVoucher(handler);

@@ -62,7 +62,7 @@ template <typename Rec> void assignFixedValues(Rec &record, std::span<const Fixe
 // How a run turns rows into vouchers.
 enum class Grouping
 {
-    ByKey,   // consecutive rows with one voucher key are one voucher, posted when the key changes
+    ByKey,   // consecutive rows with one voucher key, type, date and number are one voucher, posted when one changes
     EachRow, // every row that holds a voucher is one, posted at once and marked like a master
 };
 
@@ -135,6 +135,11 @@ private:
     void postVoucher(const sources::PostedRows &rows);
     void postOpenVoucher(int lastRow);
     void readCommonColumns();
+    // Whether the row in hand begins a voucher rather than continuing the one open: its key differs, or its
+    // voucher type, date or number differs from the voucher's first row's, the texts compared exactly. With an ID
+    // column a row may leave those cells empty and continue its voucher; a physical stock row without an ID
+    // continues the voucher above it whatever they hold.
+    bool beginsVoucher(const RowHandler &handler) const;
     // Refuses the voucher just opened when it cannot be posted as the sheet means it: no ID where the source has
     // an ID column, an ID whose group of voucher type, date and number cannot be told apart, no date, or an ID
     // this run has posted already (the server would alter that voucher instead of creating this one).
@@ -157,6 +162,7 @@ private:
     CommonValues m_common;
     QString m_key;
     std::optional<QString> m_openKey;
+    CommonValues m_openCommon; // the cells of the open voucher's first row
     int m_firstRow = 0;
     bool m_sourceHasId = false;
     staging::VoucherRec m_header;
@@ -176,10 +182,10 @@ private:
 
 // The part of a voucher run that is an import type's own. startRun comes once, before the first row. Then for every
 // row: readRow and voucherKey. A row blank all through ends the voucher open above it and stages nothing. Grouped
-// by key, any other row then gets beforeGrouping; when its key is not the open voucher's, that voucher is posted
-// and the row opens the next: openVoucher (after the run has filled the header's common fields), and the header
-// is staged; then stageLines. Posting each row alone, a row that holdsVoucher gets openVoucher, the header and
-// stageLines, and is posted at once.
+// by key, any other row then gets beforeGrouping; when its key, voucher type, date or number is not the open
+// voucher's, that voucher is posted and the row opens the next: openVoucher (after the run has filled the
+// header's common fields), and the header is staged; then stageLines. Posting each row alone, a row that holdsVoucher
+// gets openVoucher, the header and stageLines, and is posted at once.
 class RowHandler
 {
 public:

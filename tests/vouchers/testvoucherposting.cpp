@@ -261,11 +261,12 @@ private slots:
             << QStringList{u"Payment-A1-20240401 [] Rent"_s, u"Payment-a1-20240401 [] Cash"_s,
                            u"Payment-A1 -20240401 [] Bank"_s}
             << u"1,2,3"_s << u"1,2,3"_s;
-        QTest::newRow("an ID column groups by the ID alone")
-            << u"TRANSACTIONS"_s << withId
+        // A sheet that is not filled down leaves them empty on the rows after a voucher's first.
+        QTest::newRow("an ID column's rows without type, date and number")
+            << u"C_TRANSACTIONS"_s << withId
             << QList<QStringList>{withIdCell(line(p, u"1"_s, u"1"_s, u"Rent"_s), u"V1"_s),
-                                  withIdCell(line(u"Receipt"_s, u"9"_s, u"1"_s, u"Cash"_s), u"V1"_s),
-                                  withIdCell(line(u"Receipt"_s, u"9"_s, u"2"_s, u"Bank"_s), u"V2"_s)}
+                                  QStringList{{}, {}, {}, u"2"_s, {}, u"Cash"_s, {}, {}, {}, u"V1"_s},
+                                  withIdCell(line(p, u"2"_s, u"1"_s, u"Bank"_s), u"V2"_s)}
             << sheet << QStringList{u"V1 [] Rent,Cash"_s, u"V2 [] Bank"_s} << u"2,3"_s << u"1,2"_s;
         QTest::newRow("a first ID of 00")
             << u"TRANSACTIONS"_s << withId
@@ -397,6 +398,46 @@ private slots:
             << QStringList{created, created,
                            u"ERROR: row 3 has the ID \"V1\" of the voucher posted at row 1 in this run; the voucher "
                            u"was not sent"_s};
+        // A voucher of a type, date or number of its own is one, whatever its key says.
+        QTest::newRow("an ID on two dates next to each other")
+            << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{withIdCell(dated(line(p, u"11"_s, u"1"_s, u"Rent"_s, u"5"_s), u"20240413"_s),
+                                             u"DUP"_s),
+                                  withIdCell(dated(line(p, u"11"_s, u"2"_s, u"Cash"_s, {}, u"5"_s), u"20240413"_s),
+                                             u"DUP"_s),
+                                  withIdCell(dated(line(p, u"12"_s, u"1"_s, u"Bank"_s, u"7"_s), u"20240414"_s),
+                                             u"DUP"_s),
+                                  withIdCell(dated(line(p, u"12"_s, u"2"_s, u"Cash"_s, {}, u"7"_s), u"20240414"_s),
+                                             u"DUP"_s)}
+            << QStringList{u"DUP [] Rent,Cash"_s} << u"3,4"_s
+            << QStringList{{},
+                           created,
+                           {},
+                           u"ERROR: row 3 has the ID \"DUP\" of the voucher posted at row 2 in this run; the "
+                           u"voucher was not sent"_s};
+        QTest::newRow("an ID on two voucher types")
+            << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{withIdCell(line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), u"V1"_s),
+                                  withIdCell(line(u"Receipt"_s, u"1"_s, u"1"_s, u"Cash"_s, u"5"_s), u"V1"_s),
+                                  withIdCell(line(u"Receipt"_s, u"2"_s, u"1"_s, u"Bank"_s, u"5"_s), u"V2"_s)}
+            << QStringList{u"V1 [] Rent"_s, u"V2 [] Bank"_s} << u"2"_s
+            << QStringList{created,
+                           u"ERROR: row 2 has the ID \"V1\" of the voucher posted at row 1 in this run; the voucher "
+                           u"was not sent"_s,
+                           created};
+        // Without an ID column the key joins the cells: "Sales", "A-1" and "Sales-A", "1" make one text.
+        QTest::newRow("keys that join to one text")
+            << u"TRANSACTIONS"_s << transactionFields
+            << QList<QStringList>{line(u"Sales"_s, u"A-1"_s, u"1"_s, u"Rent"_s, u"5"_s),
+                                  line(u"Sales"_s, u"A-1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s),
+                                  line(u"Sales-A"_s, u"1"_s, u"1"_s, u"Bank"_s, u"7"_s),
+                                  line(u"Sales-A"_s, u"1"_s, u"2"_s, u"Cash"_s, {}, u"7"_s)}
+            << QStringList{u"Sales-A-1-20240401 [] Rent,Cash"_s} << u"3,4"_s
+            << QStringList{{},
+                           created,
+                           {},
+                           u"ERROR: row 3 has the ID \"Sales-A-1-20240401\" of the voucher posted at row 2 in this "
+                           u"run; the voucher was not sent"_s};
     }
     void refusedBeforeSending()
     {
