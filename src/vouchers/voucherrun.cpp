@@ -153,6 +153,10 @@ void VoucherRun::readCommonColumns()
 // would be refused whole or reach it altered.
 void VoucherRun::postVoucher(const sources::PostedRows &rows)
 {
+    if (m_stagingFailure) {
+        markNotStaged(rows);
+        return;
+    }
     // A stop asked for during the post before takes effect here, once that post has been marked.
     if (!m_stopped && platform::stopRequested())
         m_stopped.emplace(m_window, sources::StoppedRun::Cause::Told, rows.resultRow(), !m_postedIds.isEmpty());
@@ -179,6 +183,19 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
     if (!sources::PostAndMark(m_window, rows, reply,
                               QString::fromLatin1(statusProcessed) + QString::number(++m_vouchersDone)))
         m_stopped.emplace(m_window, sources::StoppedRun::Cause::ServerGone, rows.resultRow(), true);
+}
+
+void VoucherRun::markNotStaged(const sources::PostedRows &rows)
+{
+    const QString notStaged = QString::fromLatin1(resultStagingFileFailed);
+    QString status;
+    if (m_stagingFailureRow == 0) {
+        m_stagingFailureRow = rows.resultRow();
+        status = notStaged + QStringLiteral(": ") + *m_stagingFailure;
+    } else {
+        status = notStaged + QStringLiteral(", as row %1 says").arg(m_stagingFailureRow);
+    }
+    sources::markNotTried(m_window.workGrid(), rows.resultRow(), status);
 }
 
 void VoucherRun::postOpenVoucher(int lastRow)
@@ -278,9 +295,10 @@ void VoucherRun::run(RowHandler &handler)
     m_window.selectFirstDataTab();
     m_window.stat(QString::fromLatin1(statusDeleting), sources::MsgPanel);
     m_company = m_window.currentCompany() = m_window.companyListText();
-    // The file is scratch: what earlier runs staged for the company goes before this run stages anything.
+    // The file is scratch: what earlier runs staged for the company goes before this run stages anything, and a
+    // file that cannot be cleared takes none of its vouchers. Each is still walked, to say why it was not posted.
     if (!m_store.ClearCompanyStaging(m_company))
-        return;
+        m_stagingFailure = errors::lastErrorDescription();
     handler.startRun(*this);
     m_window.stat(QString(), sources::MsgPanel);
 
@@ -302,7 +320,7 @@ void VoucherRun::run(RowHandler &handler)
                 postOpenVoucher(m_row - 1);
         } else if (handler.grouping() == Grouping::EachRow) {
             if (handler.holdsVoucher(*this)) {
-                if (!m_stopped) {
+                if (stagesVouchers()) {
                     openVoucher(handler);
                     handler.stageLines(*this);
                 }
@@ -317,10 +335,10 @@ void VoucherRun::run(RowHandler &handler)
                 m_openKey = m_key;
                 m_openCommon = m_common;
                 m_firstRow = m_row;
-                if (!m_stopped)
+                if (stagesVouchers())
                     openVoucher(handler);
             }
-            if (!m_stopped)
+            if (stagesVouchers())
                 handler.stageLines(*this);
             // The row's cells count for the voucher it belongs to, known only now: a row that opens a voucher is
             // read before the voucher above it is posted.
@@ -332,7 +350,9 @@ void VoucherRun::run(RowHandler &handler)
     if (m_openKey)
         postOpenVoucher(rows);
     // A run that stopped says so instead.
-    if (!m_stopped)
+    if (m_stagingFailure)
+        m_window.stat(QString::fromLatin1(statusStagingFileFailed), sources::MsgPanel);
+    else if (!m_stopped)
         m_window.stat(QString::fromLatin1(statusFinished), sources::MsgPanel);
 }
 

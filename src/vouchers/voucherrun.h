@@ -131,8 +131,13 @@ private:
     friend void PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
     void run(RowHandler &handler);
     void openVoucher(RowHandler &handler);
-    // Posts the voucher open, or once the run has stopped marks it as not tried.
+    // Posts the voucher open, or once the run has stopped, or its staging file failed before the first voucher,
+    // marks it as not tried.
     void postVoucher(const sources::PostedRows &rows);
+    // Whether the vouchers from the row in hand on are staged: not once the run has stopped or its staging file
+    // failed.
+    bool stagesVouchers() const { return !m_stopped && !m_stagingFailure; }
+    void markNotStaged(const sources::PostedRows &rows);
     void postOpenVoucher(int lastRow);
     void readCommonColumns();
     // Whether the row in hand begins a voucher rather than continuing the one open: its key differs, or its
@@ -174,6 +179,10 @@ private:
     // Set once the server stopped answering or the program was told to stop: the vouchers after it are walked
     // as ever, to mark each as not tried, and neither staged nor sent.
     std::optional<sources::StoppedRun> m_stopped;
+    // Set when the staging file could not be cleared for the company, before the first voucher: the run stages and
+    // sends nothing, and every voucher's result row says so, the first of them with the file's failure.
+    std::optional<QString> m_stagingFailure;
+    int m_stagingFailureRow = 0;
     // The cells read from the row in hand, and those of the rows of the voucher open: a voucher one of whose
     // cells holds a character XML cannot carry is not sent.
     mutable tally::XmlTextCheck m_rowCheck;
@@ -219,8 +228,9 @@ public:
 // once, stages each voucher as the handler says and posts it through the staging store, and marks its rows with
 // the result. A voucher one of whose cells (as the handler reads them through the run) holds a character XML
 // cannot carry, or a cell of a number column that is no number, is not sent: its last row says which column holds
-// what, and the run goes on. A run-time error ends the run with an error report under the handler's location code;
-// vouchers posted before keep their results.
+// what, and the run goes on. A staging file that cannot be cleared takes none of the run's vouchers: nothing is
+// sent, and each voucher's result row says why. A run-time error ends the run with an error report under the
+// handler's location code; vouchers posted before keep their results.
 void PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
 
 } // namespace vouchers

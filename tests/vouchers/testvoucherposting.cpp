@@ -16,6 +16,7 @@
 #include "vouchers/voucherposting.h"
 #include "vouchers/voucherrun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -692,22 +693,57 @@ private slots:
         QCOMPARE(grid.image(3, 1), sources::imagePosted);
     }
 
-    // A staging file that cannot be cleared stops the run before anything is staged: stale rows must never join
-    // new vouchers.
+    // A staging file that cannot be cleared takes nothing of the run, as stale rows must never join new vouchers:
+    // nothing is staged or sent, the failure is reported once, and every voucher's result row says that it was
+    // not posted, the first with the failure and the others pointing to it, so that the report has a line for
+    // each; the status line says that nothing was posted. The same for a run that posts each row alone.
+    void cleanUpThatFails_data()
+    {
+        QTest::addColumn<bool>("eachRow");
+        QTest::addColumn<QString>("results");
+        QTest::newRow("grouped by key") << false << u"2,3"_s;
+        QTest::newRow("each row alone") << true << u"1,2,3"_s;
+    }
     void cleanUpThatFails()
     {
+        QFETCH(bool, eachRow);
+        QFETCH(QString, results);
+
         QFile file(m_env->programFile(u"Pelko10.DAT"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
+        const QString p = u"Payment"_s;
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
-                              {line(u"Payment"_s, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s)});
-        vouchers::PostTransaction(*m_window);
+                              {line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s),
+                               line(p, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s),
+                               line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
+        EachRowHandler handler;
+        if (eachRow)
+            vouchers::PostGridVouchers(*m_window, handler);
+        else
+            vouchers::PostTransaction(*m_window);
 
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{u"C01--0023"_s});
         QCOMPARE(m_server->requests().size(), 0);
-        QCOMPARE(statTexts(*m_window), QStringList{u"Deleting Previous Data"_s});
-        QCOMPARE(statusRows(m_window->workGrid()), QString());
+        QCOMPARE(file.size(), 0);
+        sources::WorkGrid &grid = m_window->workGrid();
+        QCOMPARE(statusRows(grid), results);
+        const QStringList rows = results.split(QLatin1Char(','));
+        const QString first = grid.text(rows.first().toInt(), sources::ProcessStatusKey);
+        QVERIFY2(
+            first.startsWith(u"NOT POSTED: the staging file failed before the first voucher: The staging file \""_s +
+                             QDir::toNativeSeparators(file.fileName()) + u"\": "_s),
+            qPrintable(first));
+        for (const QString &row : rows.mid(1))
+            QCOMPARE(grid.text(row.toInt(), sources::ProcessStatusKey),
+                     u"NOT POSTED: the staging file failed before the first voucher, as row "_s + rows.first() +
+                         u" says"_s);
+        for (const QString &row : rows)
+            QCOMPARE(grid.image(row.toInt(), 1), sources::imageUnrecognised);
+        QCOMPARE(failedRows(grid), QString());
+        QCOMPARE(statTexts(*m_window), (QStringList{u"Deleting Previous Data"_s, QString(),
+                                                    u"Nothing was posted: the staging file failed."_s}));
     }
 
     // A voucher counter that cannot be read as a number or advanced fails each voucher's id, reported under the
