@@ -159,13 +159,16 @@ StoppedRun::StoppedRun(ImportWindow &window, Cause cause, int atRow, bool anythi
     window.runStopped(line, anythingSent);
 }
 
-void StoppedRun::markNotTried(const PostedRows &rows) const
+void markNotTried(WorkGrid &grid, int row, const QString &status)
 {
-    WorkGrid &grid = m_window.workGrid();
-    const int row = rows.resultRow();
-    grid.setText(row, ProcessStatusKey, m_rowStatus);
+    grid.setText(row, ProcessStatusKey, status);
     grid.setImage(row, 1, imageUnrecognised);
     grid.setBold(row, grid.columnOfKey(ProcessStatusKey), true);
+}
+
+void StoppedRun::markNotTried(const PostedRows &rows) const
+{
+    sources::markNotTried(m_window.workGrid(), rows.resultRow(), m_rowStatus);
 }
 
 } // namespace sources

@@ -84,6 +84,10 @@ private:
 // error has been reported once; the masters or vouchers after it are marked as not tried, StoppedRun).
 bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::TallyReply &reply, const QString &progress);
 
+// Marks the result row of a master or voucher that was not tried with the status given, without an image of
+// success or refusal.
+void markNotTried(WorkGrid &grid, int row, const QString &status);
+
 // A run that stopped before its last row, as the server stopped answering or the program was told to stop
 // (platform::stopRequested). Made when it stops, it says so on the status line with the row it stopped at, and
 // to the window; the run then marks every master or voucher it does not try, so that the report, written from

@@ -88,8 +88,9 @@ void raiseStagingError(const QString &path, int code, const QString &words)
     switch (code & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        text += QStringLiteral(" It holds nothing Pelko keeps between runs and may be deleted; the next run makes "
-                               "it anew.");
+        // Only the voucher counters outlive a run, and the ids they hand out mean nothing to the server.
+        text += QStringLiteral(" It may be deleted: the next run makes it anew, its voucher ids starting again "
+                               "from 1.");
         break;
     case SQLITE_BUSY:
         text += QStringLiteral(" Another program held it for longer than ") + QString::number(busyTimeout / 1000.0) +
@@ -99,6 +100,11 @@ void raiseStagingError(const QString &path, int code, const QString &words)
         break;
     }
     errors::raise(errDatabase, text, QStringLiteral("Pelko staging database"));
+}
+
+void raiseDamagedStagingFile(const QString &path, const QString &words)
+{
+    raiseStagingError(path, SQLITE_CORRUPT, words);
 }
 
 Statement::Statement(sqlite3 *connection, const QString &path, const QString &sql)

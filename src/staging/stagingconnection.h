@@ -96,5 +96,8 @@ private:
 // Raises a failure of the staging file: its path, the engine's words, and for a file that is damaged or no
 // database at all, that it may be deleted.
 [[noreturn]] void raiseStagingError(const QString &path, int code, const QString &words);
+// The same for a file the engine reads and Pelko cannot use, such as a voucher counter that holds no number: it
+// may be deleted, as a damaged one may.
+[[noreturn]] void raiseDamagedStagingFile(const QString &path, const QString &words);
 
 } // namespace staging

@@ -138,9 +138,8 @@ QString StagingStore::TakeVchID(const QString &company)
         bool isNumber = false;
         const qint64 lastId = last.toLongLong(&isNumber);
         if (!isNumber || lastId < 0 || lastId == std::numeric_limits<qint64>::max())
-            raiseStagingError(m_connection.path(), 0,
-                              QStringLiteral("the voucher counter of the company holds \"") + last +
-                                  QStringLiteral("\", which cannot be advanced"));
+            raiseDamagedStagingFile(m_connection.path(), QStringLiteral("the voucher counter of the company holds \"") +
+                                                             last + QStringLiteral("\", which cannot be advanced"));
         const QString next = QString::number(lastId + 1);
         Statement &write = m_connection.statement(writeCounterSql);
         write.bind(0, company);

@@ -12,6 +12,11 @@ inline constexpr char statusFinished[] = "Finished Posing of Data.";
 // What a voucher whose staging failed shows instead of a reply: it was never sent.
 inline constexpr char resultNotStaged[] = "ERROR: the voucher could not be staged completely and was not sent";
 
+// What each voucher of a run whose staging file failed before the first one shows, the first of them followed by
+// the failure and the others by the row that shows it; and what the status line says at the end of such a run.
+inline constexpr char resultStagingFileFailed[] = "NOT POSTED: the staging file failed before the first voucher";
+inline constexpr char statusStagingFileFailed[] = "Nothing was posted: the staging file failed.";
+
 // The action every voucher asks of the server.
 inline constexpr char actionCreate[] = "Create";
 

@@ -153,6 +153,10 @@ void VoucherRun::readCommonColumns()
 // would be refused whole or reach it altered.
 void VoucherRun::postVoucher(const sources::PostedRows &rows)
 {
+    if (m_stagingFailure) {
+        markNotStaged(rows);
+        return;
+    }
     // A stop asked for during the post before takes effect here, once that post has been marked.
     if (!m_stopped && platform::stopRequested())
         m_stopped.emplace(m_window, sources::StoppedRun::Cause::Told, rows.resultRow(), !m_postedIds.isEmpty());
@@ -181,6 +185,19 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
         m_stopped.emplace(m_window, sources::StoppedRun::Cause::ServerGone, rows.resultRow(), true);
 }
 
+void VoucherRun::markNotStaged(const sources::PostedRows &rows)
+{
+    const QString notStaged = QString::fromLatin1(resultStagingFileFailed);
+    QString status;
+    if (m_stagingFailureRow == 0) {
+        m_stagingFailureRow = rows.resultRow();
+        status = notStaged + QStringLiteral(": ") + *m_stagingFailure;
+    } else {
+        status = notStaged + QStringLiteral(", as row %1 says").arg(m_stagingFailureRow);
+    }
+    sources::markNotTried(m_window.workGrid(), rows.resultRow(), status);
+}
+
 void VoucherRun::postOpenVoucher(int lastRow)
 {
     // Without an ID column of the source's own, the ID cells hold the loader's synthesized ids, which the key
@@ -192,6 +209,20 @@ void VoucherRun::postOpenVoucher(int lastRow)
                                          : sources::PostedRows::voucherRows(m_firstRow, lastRow);
     m_openKey.reset();
     postVoucher(rows);
+}
+
+bool VoucherRun::beginsVoucher(const RowHandler &handler) const
+{
+    if (!m_openKey || m_key != *m_openKey)
+        return true;
+    if (m_sourceHasId && handler.idlessRowsContinueAbove() && sources::isBlank(m_common.ID))
+        return false;
+    // The key alone would join vouchers that share an ID, or whose cells join to one text ("A-1" of type "Sales"
+    // and "1" of type "Sales-A"): the second would go out inside the first.
+    const auto differs = [&](QString CommonValues::*cell) {
+        return !(m_sourceHasId && (m_common.*cell).isEmpty()) && m_common.*cell != m_openCommon.*cell;
+    };
+    return differs(&CommonValues::VCHTYPE) || differs(&CommonValues::VCHDATE) || differs(&CommonValues::VCHNO);
 }
 
 void VoucherRun::openVoucher(RowHandler &handler)
@@ -264,9 +295,10 @@ void VoucherRun::run(RowHandler &handler)
     m_window.selectFirstDataTab();
     m_window.stat(QString::fromLatin1(statusDeleting), sources::MsgPanel);
     m_company = m_window.currentCompany() = m_window.companyListText();
-    // The file is scratch: what earlier runs staged for the company goes before this run stages anything.
+    // The file is scratch: what earlier runs staged for the company goes before this run stages anything, and a
+    // file that cannot be cleared takes none of its vouchers. Each is still walked, to say why it was not posted.
     if (!m_store.ClearCompanyStaging(m_company))
-        return;
+        m_stagingFailure = errors::lastErrorDescription();
     handler.startRun(*this);
     m_window.stat(QString(), sources::MsgPanel);
 
@@ -288,7 +320,7 @@ void VoucherRun::run(RowHandler &handler)
                 postOpenVoucher(m_row - 1);
         } else if (handler.grouping() == Grouping::EachRow) {
             if (handler.holdsVoucher(*this)) {
-                if (!m_stopped) {
+                if (stagesVouchers()) {
                     openVoucher(handler);
                     handler.stageLines(*this);
                 }
@@ -297,15 +329,16 @@ void VoucherRun::run(RowHandler &handler)
             }
         } else {
             handler.beforeGrouping(*this);
-            if (!m_openKey || m_key != *m_openKey) {
+            if (beginsVoucher(handler)) {
                 if (m_openKey)
                     postOpenVoucher(m_row - 1);
                 m_openKey = m_key;
+                m_openCommon = m_common;
                 m_firstRow = m_row;
-                if (!m_stopped)
+                if (stagesVouchers())
                     openVoucher(handler);
             }
-            if (!m_stopped)
+            if (stagesVouchers())
                 handler.stageLines(*this);
             // The row's cells count for the voucher it belongs to, known only now: a row that opens a voucher is
             // read before the voucher above it is posted.
@@ -317,7 +350,9 @@ void VoucherRun::run(RowHandler &handler)
     if (m_openKey)
         postOpenVoucher(rows);
     // A run that stopped says so instead.
-    if (!m_stopped)
+    if (m_stagingFailure)
+        m_window.stat(QString::fromLatin1(statusStagingFileFailed), sources::MsgPanel);
+    else if (!m_stopped)
         m_window.stat(QString::fromLatin1(statusFinished), sources::MsgPanel);
 }
 

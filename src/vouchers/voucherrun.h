@@ -62,7 +62,7 @@ template <typename Rec> void assignFixedValues(Rec &record, std::span<const Fixe
 // How a run turns rows into vouchers.
 enum class Grouping
 {
-    ByKey,   // consecutive rows with one voucher key are one voucher, posted when the key changes
+    ByKey,   // consecutive rows with one voucher key, type, date and number are one voucher, posted when one changes
     EachRow, // every row that holds a voucher is one, posted at once and marked like a master
 };
 
@@ -131,10 +131,20 @@ private:
     friend void PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
     void run(RowHandler &handler);
     void openVoucher(RowHandler &handler);
-    // Posts the voucher open, or once the run has stopped marks it as not tried.
+    // Posts the voucher open, or once the run has stopped, or its staging file failed before the first voucher,
+    // marks it as not tried.
     void postVoucher(const sources::PostedRows &rows);
+    // Whether the vouchers from the row in hand on are staged: not once the run has stopped or its staging file
+    // failed.
+    bool stagesVouchers() const { return !m_stopped && !m_stagingFailure; }
+    void markNotStaged(const sources::PostedRows &rows);
     void postOpenVoucher(int lastRow);
     void readCommonColumns();
+    // Whether the row in hand begins a voucher rather than continuing the one open: its key differs, or its
+    // voucher type, date or number differs from the voucher's first row's, the texts compared exactly. With an ID
+    // column a row may leave those cells empty and continue its voucher; a physical stock row without an ID
+    // continues the voucher above it whatever they hold.
+    bool beginsVoucher(const RowHandler &handler) const;
     // Refuses the voucher just opened when it cannot be posted as the sheet means it: no ID where the source has
     // an ID column, an ID whose group of voucher type, date and number cannot be told apart, no date, or an ID
     // this run has posted already (the server would alter that voucher instead of creating this one).
@@ -157,6 +167,7 @@ private:
     CommonValues m_common;
     QString m_key;
     std::optional<QString> m_openKey;
+    CommonValues m_openCommon; // the cells of the open voucher's first row
     int m_firstRow = 0;
     bool m_sourceHasId = false;
     staging::VoucherRec m_header;
@@ -168,6 +179,10 @@ private:
     // Set once the server stopped answering or the program was told to stop: the vouchers after it are walked
     // as ever, to mark each as not tried, and neither staged nor sent.
     std::optional<sources::StoppedRun> m_stopped;
+    // Set when the staging file could not be cleared for the company, before the first voucher: the run stages and
+    // sends nothing, and every voucher's result row says so, the first of them with the file's failure.
+    std::optional<QString> m_stagingFailure;
+    int m_stagingFailureRow = 0;
     // The cells read from the row in hand, and those of the rows of the voucher open: a voucher one of whose
     // cells holds a character XML cannot carry is not sent.
     mutable tally::XmlTextCheck m_rowCheck;
@@ -176,10 +191,10 @@ private:
 
 // The part of a voucher run that is an import type's own. startRun comes once, before the first row. Then for every
 // row: readRow and voucherKey. A row blank all through ends the voucher open above it and stages nothing. Grouped
-// by key, any other row then gets beforeGrouping; when its key is not the open voucher's, that voucher is posted
-// and the row opens the next: openVoucher (after the run has filled the header's common fields), and the header
-// is staged; then stageLines. Posting each row alone, a row that holdsVoucher gets openVoucher, the header and
-// stageLines, and is posted at once.
+// by key, any other row then gets beforeGrouping; when its key, voucher type, date or number is not the open
+// voucher's, that voucher is posted and the row opens the next: openVoucher (after the run has filled the
+// header's common fields), and the header is staged; then stageLines. Posting each row alone, a row that holdsVoucher
+// gets openVoucher, the header and stageLines, and is posted at once.
 class RowHandler
 {
 public:
@@ -213,8 +228,9 @@ public:
 // once, stages each voucher as the handler says and posts it through the staging store, and marks its rows with
 // the result. A voucher one of whose cells (as the handler reads them through the run) holds a character XML
 // cannot carry, or a cell of a number column that is no number, is not sent: its last row says which column holds
-// what, and the run goes on. A run-time error ends the run with an error report under the handler's location code;
-// vouchers posted before keep their results.
+// what, and the run goes on. A staging file that cannot be cleared takes none of the run's vouchers: nothing is
+// sent, and each voucher's result row says why. A run-time error ends the run with an error report under the
+// handler's location code; vouchers posted before keep their results.
 void PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
 
 } // namespace vouchers

@@ -761,10 +761,11 @@ private slots:
                                                  "the voucher; the voucher was not sent"));
     }
 
-    // Another program holding the staging file: held past the busy time-out from the start, nothing is posted and
-    // the run ends with status 2; taken after the first voucher and held, the next voucher is not sent, its line
-    // says it could not be staged, one error is reported and the status is 1; let go before the time-out, every
-    // voucher is staged and sent.
+    // Another program holding the staging file: held past the busy time-out from the start, nothing is posted, the
+    // report has a line for each voucher saying that the staging file failed, the first saying how, and the run
+    // ends with status 2 and the reason on standard error; taken after the first voucher and held, the next voucher is
+    // not sent, its line says it could not be staged, one error is reported and the status is 1; let go before the
+    // time-out, every voucher is staged and sent.
     void stagingFileHeldByAnotherProgram_data()
     {
         QTest::addColumn<QString>("hold");
@@ -819,6 +820,16 @@ private slots:
         QCOMPARE(int(errorLog.count("LOCATION CODE")), exitCode == 0 ? 0 : 1);
         if (exitCode != 0)
             QVERIFY2(errorLog.contains("Pelko10.DAT") && errorLog.contains("database is locked"), errorLog.constData());
+        if (hold == QLatin1String("start")) {
+            QVERIFY2(notPostedLine(run).startsWith(u"the staging file failed before any voucher was sent: "_s),
+                     qPrintable(run.errors));
+            const QString notPosted = u"NOT POSTED: the staging file failed before the first voucher"_s;
+            const QStringList lines = reportLines(readFile(report));
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines.at(0), u"Held-1"_s.leftJustified(75) + notPosted + u": The staging file \""_s + stagingFile +
+                                      u"\": database is locked. Another program held it for longer than 5 seconds."_s);
+            QCOMPARE(lines.at(1), u"Held-2"_s.leftJustified(75) + notPosted + u", as row 1 says"_s);
+        }
         if (hold == QLatin1String("after first")) {
             const QStringList lines = reportLines(readFile(report));
             QCOMPARE(lines.size(), 2);

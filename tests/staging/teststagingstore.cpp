@@ -339,8 +339,9 @@ private slots:
         QVERIFY(m_prompter->boxes().isEmpty());
     }
 
-    // A counter that cannot be read as a number, or cannot go one higher, is reported once, names the file, and
-    // takes nothing into it: the voucher fails under the empty id and the next is taken as before.
+    // A counter that cannot be read as a number, or cannot go one higher, is reported once, names the file and
+    // says that it may be deleted, and takes nothing into it: the voucher fails under the empty id and the next
+    // company's is taken as before.
     void counterThatCannotBeAdvanced_data()
     {
         QTest::addColumn<QString>("counter");
@@ -363,6 +364,7 @@ private slots:
         QCOMPARE(reportedErrors(*m_prompter), QStringList{reportedError(locationTakeVchID, errDatabase)});
         QVERIFY(m_prompter->boxes().first().prompt.contains(path));
         QVERIFY(m_prompter->boxes().first().prompt.contains(u"cannot be advanced"_s));
+        QVERIFY(m_prompter->boxes().first().prompt.contains(u"It may be deleted: the next run makes it anew"_s));
         QCOMPARE(store.TakeVchID(otherCompany), u"1"_s);
     }
 
@@ -507,7 +509,8 @@ private slots:
         for (const auto &box : m_prompter->boxes()) {
             QVERIFY(box.prompt.contains(u"file is not a database"_s));
             QVERIFY(box.prompt.contains(path));
-            QVERIFY(box.prompt.contains(u"may be deleted"_s));
+            QVERIFY(box.prompt.contains(
+                u"It may be deleted: the next run makes it anew, its voucher ids starting again from 1."_s));
         }
         // A failed clean-up forgets nothing: the voucher still counts as failed.
         QVERIFY(store.stagingFailed(oddCompany, u"1"_s));

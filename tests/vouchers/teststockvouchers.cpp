@@ -193,6 +193,32 @@ private slots:
         QVERIFY(grid.text(4, u"PROCESSSTATUS"_s).contains(u"CREATED"_s));
     }
 
+    // A row with an ID opens a voucher where its voucher type, date or number changes, though its ID is the one
+    // above: that voucher is refused as one this run has posted; a row without an ID still continues the voucher
+    // above it, whatever its date.
+    void physicalStockIdOnTwoDates()
+    {
+        QStringList otherDate = physicalRow(u"2"_s, u"Gadget"_s, {});
+        otherDate[physicalFields.indexOf(u"VchDate"_s)] = u"20240402"_s;
+        QStringList secondVoucher = physicalRow(u"3"_s, u"Widget"_s, u"PS-A"_s);
+        secondVoucher[physicalFields.indexOf(u"VchDate"_s)] = u"20240403"_s;
+        testsupport::loadRows(*m_bed.window, u"PHYSICALSTOCK"_s, physicalFields,
+                              {physicalRow(u"1"_s, u"Widget"_s, u"PS-A"_s), otherDate, secondVoucher});
+        sources::WorkGrid &grid = m_bed.window->workGrid();
+        grid.setText(2, u"ID"_s, QString());
+        vouchers::PostPhysicalStock(*m_bed.window);
+
+        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
+        const QList<tallysim::RecordedRequest> requests = m_bed.server->requests();
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.at(0).body.contains("REMOTEID=\"PS-A\""));
+        QCOMPARE(requests.at(0).body.count("<ALLINVENTORYENTRIES.LIST>"), 2);
+        QVERIFY(grid.text(2, u"PROCESSSTATUS"_s).contains(u"CREATED"_s));
+        QCOMPARE(grid.text(3, u"PROCESSSTATUS"_s),
+                 u"ERROR: row 3 has the ID \"PS-A\" of the voucher posted at row 2 in this run; the voucher was not "
+                 u"sent"_s);
+    }
+
     // With an ID column, a first row without an ID belongs to no voucher: it is refused with its row saying so,
     // and the run goes on with the next voucher.
     void physicalStockFirstRowWithoutId()

@@ -16,6 +16,7 @@
 #include "vouchers/voucherposting.h"
 #include "vouchers/voucherrun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -265,11 +266,12 @@ private slots:
             << QStringList{u"Payment-A1-20240401 [] Rent"_s, u"Payment-a1-20240401 [] Cash"_s,
                            u"Payment-A1 -20240401 [] Bank"_s}
             << u"1,2,3"_s << u"1,2,3"_s;
-        QTest::newRow("an ID column groups by the ID alone")
-            << u"TRANSACTIONS"_s << withId
+        // A sheet that is not filled down leaves them empty on the rows after a voucher's first.
+        QTest::newRow("an ID column's rows without type, date and number")
+            << u"C_TRANSACTIONS"_s << withId
             << QList<QStringList>{withIdCell(line(p, u"1"_s, u"1"_s, u"Rent"_s), u"V1"_s),
-                                  withIdCell(line(u"Receipt"_s, u"9"_s, u"1"_s, u"Cash"_s), u"V1"_s),
-                                  withIdCell(line(u"Receipt"_s, u"9"_s, u"2"_s, u"Bank"_s), u"V2"_s)}
+                                  QStringList{{}, {}, {}, u"2"_s, {}, u"Cash"_s, {}, {}, {}, u"V1"_s},
+                                  withIdCell(line(p, u"2"_s, u"1"_s, u"Bank"_s), u"V2"_s)}
             << sheet << QStringList{u"V1 [] Rent,Cash"_s, u"V2 [] Bank"_s} << u"2,3"_s << u"1,2"_s;
         QTest::newRow("a first ID of 00")
             << u"TRANSACTIONS"_s << withId
@@ -401,6 +403,46 @@ private slots:
             << QStringList{created, created,
                            u"ERROR: row 3 has the ID \"V1\" of the voucher posted at row 1 in this run; the voucher "
                            u"was not sent"_s};
+        // A voucher of a type, date or number of its own is one, whatever its key says.
+        QTest::newRow("an ID on two dates next to each other")
+            << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{withIdCell(dated(line(p, u"11"_s, u"1"_s, u"Rent"_s, u"5"_s), u"20240413"_s),
+                                             u"DUP"_s),
+                                  withIdCell(dated(line(p, u"11"_s, u"2"_s, u"Cash"_s, {}, u"5"_s), u"20240413"_s),
+                                             u"DUP"_s),
+                                  withIdCell(dated(line(p, u"12"_s, u"1"_s, u"Bank"_s, u"7"_s), u"20240414"_s),
+                                             u"DUP"_s),
+                                  withIdCell(dated(line(p, u"12"_s, u"2"_s, u"Cash"_s, {}, u"7"_s), u"20240414"_s),
+                                             u"DUP"_s)}
+            << QStringList{u"DUP [] Rent,Cash"_s} << u"3,4"_s
+            << QStringList{{},
+                           created,
+                           {},
+                           u"ERROR: row 3 has the ID \"DUP\" of the voucher posted at row 2 in this run; the "
+                           u"voucher was not sent"_s};
+        QTest::newRow("an ID on two voucher types")
+            << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{withIdCell(line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), u"V1"_s),
+                                  withIdCell(line(u"Receipt"_s, u"1"_s, u"1"_s, u"Cash"_s, u"5"_s), u"V1"_s),
+                                  withIdCell(line(u"Receipt"_s, u"2"_s, u"1"_s, u"Bank"_s, u"5"_s), u"V2"_s)}
+            << QStringList{u"V1 [] Rent"_s, u"V2 [] Bank"_s} << u"2"_s
+            << QStringList{created,
+                           u"ERROR: row 2 has the ID \"V1\" of the voucher posted at row 1 in this run; the voucher "
+                           u"was not sent"_s,
+                           created};
+        // Without an ID column the key joins the cells: "Sales", "A-1" and "Sales-A", "1" make one text.
+        QTest::newRow("keys that join to one text")
+            << u"TRANSACTIONS"_s << transactionFields
+            << QList<QStringList>{line(u"Sales"_s, u"A-1"_s, u"1"_s, u"Rent"_s, u"5"_s),
+                                  line(u"Sales"_s, u"A-1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s),
+                                  line(u"Sales-A"_s, u"1"_s, u"1"_s, u"Bank"_s, u"7"_s),
+                                  line(u"Sales-A"_s, u"1"_s, u"2"_s, u"Cash"_s, {}, u"7"_s)}
+            << QStringList{u"Sales-A-1-20240401 [] Rent,Cash"_s} << u"3,4"_s
+            << QStringList{{},
+                           created,
+                           {},
+                           u"ERROR: row 3 has the ID \"Sales-A-1-20240401\" of the voucher posted at row 2 in this "
+                           u"run; the voucher was not sent"_s};
     }
     void refusedBeforeSending()
     {
@@ -655,22 +697,57 @@ private slots:
         QCOMPARE(grid.image(3, 1), sources::imagePosted);
     }
 
-    // A staging file that cannot be cleared stops the run before anything is staged: stale rows must never join
-    // new vouchers.
+    // A staging file that cannot be cleared takes nothing of the run, as stale rows must never join new vouchers:
+    // nothing is staged or sent, the failure is reported once, and every voucher's result row says that it was
+    // not posted, the first with the failure and the others pointing to it, so that the report has a line for
+    // each; the status line says that nothing was posted. The same for a run that posts each row alone.
+    void cleanUpThatFails_data()
+    {
+        QTest::addColumn<bool>("eachRow");
+        QTest::addColumn<QString>("results");
+        QTest::newRow("grouped by key") << false << u"2,3"_s;
+        QTest::newRow("each row alone") << true << u"1,2,3"_s;
+    }
     void cleanUpThatFails()
     {
+        QFETCH(bool, eachRow);
+        QFETCH(QString, results);
+
         QFile file(m_env->programFile(u"Pelko10.DAT"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
+        const QString p = u"Payment"_s;
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
-                              {line(u"Payment"_s, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s)});
-        vouchers::PostTransaction(*m_window);
+                              {line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s),
+                               line(p, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s),
+                               line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
+        EachRowHandler handler;
+        if (eachRow)
+            vouchers::PostGridVouchers(*m_window, handler);
+        else
+            vouchers::PostTransaction(*m_window);
 
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{u"C01--0023"_s});
         QCOMPARE(m_server->requests().size(), 0);
-        QCOMPARE(statTexts(*m_window), QStringList{u"Deleting Previous Data"_s});
-        QCOMPARE(statusRows(m_window->workGrid()), QString());
+        QCOMPARE(file.size(), 0);
+        sources::WorkGrid &grid = m_window->workGrid();
+        QCOMPARE(statusRows(grid), results);
+        const QStringList rows = results.split(QLatin1Char(','));
+        const QString first = grid.text(rows.first().toInt(), sources::ProcessStatusKey);
+        QVERIFY2(
+            first.startsWith(u"NOT POSTED: the staging file failed before the first voucher: The staging file \""_s +
+                             QDir::toNativeSeparators(file.fileName()) + u"\": "_s),
+            qPrintable(first));
+        for (const QString &row : rows.mid(1))
+            QCOMPARE(grid.text(row.toInt(), sources::ProcessStatusKey),
+                     u"NOT POSTED: the staging file failed before the first voucher, as row "_s + rows.first() +
+                         u" says"_s);
+        for (const QString &row : rows)
+            QCOMPARE(grid.image(row.toInt(), 1), sources::imageUnrecognised);
+        QCOMPARE(failedRows(grid), QString());
+        QCOMPARE(statTexts(*m_window), (QStringList{u"Deleting Previous Data"_s, QString(),
+                                                    u"Nothing was posted: the staging file failed."_s}));
     }
 
     // A voucher counter that cannot be read as a number or advanced fails each voucher's id, reported under the
