@@ -246,7 +246,8 @@ private slots:
         QCOMPARE(importRequests(*m_server), 0);
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(m_window->workGrid().text(row, sources::ProcessStatusKey),
-                     QStringLiteral("NOT POSTED: the run stopped at row 1, as the program was told to stop"));
+                     QStringLiteral(
+                         "NOT POSTED: the run stopped before any row was tried, as the program was told to stop"));
     }
 
     void textFileEntryComesBeforeThePlaceholder()

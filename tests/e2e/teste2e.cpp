@@ -1170,7 +1170,7 @@ private slots:
         QVERIFY2(lines.at(0).endsWith(QLatin1String("CREATED")), qPrintable(lines.at(0)));
         QVERIFY2(lines.at(1).mid(75).startsWith(QLatin1String("ERROR: no answer from Tally (")),
                  qPrintable(lines.at(1)));
-        QCOMPARE(lines.at(2).mid(75), QStringLiteral("NOT POSTED: the run stopped at row 2, as the server stopped "
+        QCOMPARE(lines.at(2).mid(75), QStringLiteral("NOT POSTED: the run stopped after row 2, as the server stopped "
                                                      "answering"));
     }
 
@@ -1203,8 +1203,8 @@ private slots:
                 QVERIFY2(status.endsWith(QLatin1String("CREATED")), qPrintable(status));
             else
                 QCOMPARE(status,
-                         QStringLiteral("NOT POSTED: the run stopped at row %1, as the program was told to stop")
-                             .arg(imported + 1));
+                         QStringLiteral("NOT POSTED: the run stopped after row %1, as the program was told to stop")
+                             .arg(imported));
         }
     }
 
