@@ -3,12 +3,15 @@
 #include "app/modcommandl.h"
 #include "app/pelkoapplication.h"
 #include "app/startup.h"
+#include "app/stopsignalguard.h"
 #include "app/widgetprompter.h"
 #include "platform/prompter.h"
+#include "platform/system.h"
 
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -17,12 +20,22 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     app::blankPasswordArgument(argc, argv);
+    app::setRawCommandLine(app::rawArgumentText(arguments));
+    const app::CommandLine commandLine = app::CommandLine::read();
+
+    // An unattended run told to stop (SIGTERM, SIGINT, SIGHUP) ends with its report and exit status from its first
+    // moment on: a signal during start-up or the load is caught as well, and the run then sends nothing.
+    const bool unattended = commandLine.asksForRun();
+    if (unattended)
+        platform::stopOnTerminationSignals();
 
     // Without a display an unattended run still works: the offscreen platform, and a prompter that writes the
-    // boxes to standard error and answers them with their default buttons.
-    const bool headless = app::chooseOffscreenWithoutDisplay();
+    // boxes to standard error and answers them with their default buttons. The same holds on any platform that
+    // shows nothing, chosen by the caller as well.
+    app::chooseOffscreenWithoutDisplay();
 
     app::PelkoApplication application(argc, argv);
+    const bool headless = app::platformShowsNothing(QGuiApplication::platformName());
     app::WidgetPrompter widgetPrompter;
     app::HeadlessPrompter headlessPrompter;
     app::HeadlessDialogGuard dialogGuard;
@@ -32,12 +45,15 @@ int main(int argc, char *argv[])
     } else {
         platform::setPrompter(&widgetPrompter);
     }
-    app::setRawCommandLine(app::rawArgumentText(arguments));
+    // A box that waits for an answer does not keep a run that was told to stop from ending.
+    std::optional<app::StopSignalGuard> stopGuard;
+    if (unattended)
+        stopGuard.emplace();
 
     int status = app::ExitStatus::Success;
     {
         app::frmExcel window;
-        const app::StartupResult startup = window.Form_Load(app::CommandLine::read());
+        const app::StartupResult startup = window.Form_Load(commandLine);
         // A caller that asked for an unattended run learns in one line why nothing was posted.
         if (!startup.notPostedBecause.isEmpty())
             std::fputs(QByteArray("Pelko: " + startup.notPostedBecause.toLocal8Bit() + '\n').constData(), stderr);
@@ -49,9 +65,17 @@ int main(int argc, char *argv[])
                            stderr);
             status = app::ExitStatus::NotRun;
         } else {
-            window.show();
-            const int sessionStatus = application.exec();
-            status = startup.autoRunAsked ? app::exitStatus(startup) : sessionStatus;
+            // The window a user works in ends on a signal as any program does; a run that was told to stop
+            // during its start-up opens none.
+            platform::restoreTerminationSignals();
+            stopGuard.reset();
+            if (platform::stopRequested()) {
+                status = app::ExitStatus::NotRun;
+            } else {
+                window.show();
+                const int sessionStatus = application.exec();
+                status = startup.autoRunAsked ? app::exitStatus(startup) : sessionStatus;
+            }
         }
     }
     application.removeEventFilter(&dialogGuard);

@@ -53,12 +53,15 @@ bool lacksDisplay(const QByteArray &display, const QByteArray &waylandDisplay, c
     return display.isEmpty() && waylandDisplay.isEmpty() && qpaPlatform.isEmpty();
 }
 
-bool chooseOffscreenWithoutDisplay()
+void chooseOffscreenWithoutDisplay()
 {
-    if (!lacksDisplay(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM")))
-        return false;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
+    if (lacksDisplay(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool platformShowsNothing(const QString &platformName)
+{
+    return platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
 }
 
 HeadlessPrompter::HeadlessPrompter(Sink sink) : m_sink(orStandardError(std::move(sink))) {}

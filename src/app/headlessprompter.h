@@ -14,8 +14,13 @@ namespace app {
 bool lacksDisplay(const QByteArray &display, const QByteArray &waylandDisplay, const QByteArray &qpaPlatform);
 
 // Before the application object exists: on a machine without a display, chooses the offscreen platform so that
-// an unattended run can still start. Returns whether it did; the run then has nobody to answer its boxes.
-bool chooseOffscreenWithoutDisplay();
+// an unattended run can still start.
+void chooseOffscreenWithoutDisplay();
+
+// Whether the Qt platform of that name (QGuiApplication::platformName) shows nothing to a person: the offscreen
+// one, chosen by the program or by the caller (QT_QPA_PLATFORM), and the minimal one. A box there has nobody to
+// answer it.
+bool platformShowsNothing(const QString &platformName);
 
 // Answers every message box with its default button and cancels every file dialog, writing each box's title
 // and text (and the answer it got) to standard error, or to the sink a test gives it.

@@ -134,4 +134,10 @@ CommandLine CommandLine::read(const QString &raw)
     return line;
 }
 
+bool CommandLine::asksForRun() const
+{
+    const QString mode = PostMode().toUpper();
+    return mode == QLatin1String("POST") || mode == QLatin1String("POSTSILENT");
+}
+
 } // namespace app

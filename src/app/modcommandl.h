@@ -53,6 +53,9 @@ struct CommandLine
     const QString &PostMode() const { return arg(8); }
     const QString &odbcUser() const { return arg(9); }
     const QString &odbcPassword() const { return arg(10); }
+
+    // The eighth argument asks for an unattended run: POST or POSTSILENT, letter case ignored.
+    bool asksForRun() const;
 };
 
 } // namespace app

@@ -60,9 +60,15 @@ void frmExcel::cmdPost_Click()
                    MsgBoxStyle::Information | MsgBoxStyle::OkOnly, QStringLiteral("Selected Company."));
 
         if (!m_Silent) {
-            const int answer = msgBox(confirmationText(importType), MsgBoxStyle::Information | MsgBoxStyle::YesNo,
-                                      QStringLiteral("Pelko 1.0. Continue?"));
-            if (answer != MsgBoxResult::Yes) {
+            // A run told to stop before the box is answered counts it as No, and asks nothing once told.
+            const bool confirmed = !platform::stopRequested() &&
+                                   msgBox(confirmationText(importType), MsgBoxStyle::Information | MsgBoxStyle::YesNo,
+                                          QStringLiteral("Pelko 1.0. Continue?")) == MsgBoxResult::Yes;
+            if (platform::stopRequested()) {
+                m_lastPostEnd = PostEnd::StoppedBeforePosting;
+                return;
+            }
+            if (!confirmed) {
                 m_lastPostEnd = PostEnd::Declined;
                 return;
             }

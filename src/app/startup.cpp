@@ -34,12 +34,6 @@ QString withoutApostrophes(QString text)
     return text.remove(QLatin1Char('\''));
 }
 
-bool isPostMode(const QString &argument)
-{
-    const QString mode = argument.toUpper();
-    return mode == QLatin1String("POST") || mode == QLatin1String("POSTSILENT");
-}
-
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -83,7 +77,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
 {
     const qint64 errorsBefore = errors::errorInCount();
     StartupResult result;
-    result.autoRunAsked = isPostMode(commandLine.PostMode());
+    result.autoRunAsked = commandLine.asksForRun();
     // What an unattended run found in its way, in the order start-up meets it.
     QString sourceProblem;
     QString importTypeProblem;
@@ -206,9 +200,6 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         }
 
         result.autoRunStarted = true;
-        // Told to stop, the run finishes the request in flight, marks the rest and writes its report; the program
-        // ends with it, so the window never runs with these handlers.
-        platform::stopOnTerminationSignals();
         m_Silent = commandLine.PostMode().toUpper() == QLatin1String("POSTSILENT");
         cmdPost_Click();
         result.posted = m_lastPostEnd == PostEnd::Posted;

@@ -1,5 +1,7 @@
 #include "app/widgetprompter.h"
 
+#include "platform/system.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -75,6 +77,10 @@ QString qtFilter(const QString &filter)
 
 int WidgetPrompter::message(const MessageBoxRequest &request)
 {
+    // A run told to stop ends without waiting for anyone: a box counts as answered with its default, and one that
+    // waits is closed (StopSignalGuard).
+    if (platform::stopRequested())
+        return platform::defaultAnswer(request.style);
     QMessageBox box(boxIcon(request.style), boxTitle(request), request.prompt, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const QList<ButtonSpec> buttons = boxButtons(request.style);
@@ -85,6 +91,8 @@ int WidgetPrompter::message(const MessageBoxRequest &request)
             box.setDefaultButton(button);
     }
     box.exec();
+    if (platform::stopRequested())
+        return defaultAnswer;
     const auto clicked = box.standardButton(box.clickedButton());
     for (const ButtonSpec &spec : buttons) {
         if (spec.button == clicked)

@@ -34,20 +34,22 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, Group
     // ever, to mark each as not tried, and not sent.
     std::optional<sources::StoppedRun> stopped;
     bool anythingSent = false;
+    int lastTriedRow = 0;
     auto post = [&](int lastRow, int triggeringRow) {
         pending.reset();
         const sources::PostedRows rows = sources::PostedRows::master(lastRow);
         if (!stopped && platform::stopRequested())
-            stopped.emplace(window, sources::StoppedRun::Cause::Told, lastRow, anythingSent);
+            stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, anythingSent);
         if (stopped) {
             stopped->markNotTried(rows);
             return;
         }
         const tally::TallyReply reply = check.passed() ? type.postMaster() : check.heldBack();
         anythingSent = anythingSent || reply.delivery != tally::Delivery::NotSent;
+        lastTriedRow = lastRow;
         if (!sources::PostAndMark(window, rows, reply,
                                   progressText + QString::number(type.progressRow(lastRow, triggeringRow))))
-            stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastRow, true);
+            stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, true);
     };
 
     const int rows = grid.rows();

@@ -56,13 +56,14 @@ template <typename Rec> void postSimpleMasters(sources::ImportWindow &window, co
         // as not tried.
         std::optional<sources::StoppedRun> stopped;
         bool anythingSent = false;
+        int lastTriedRow = 0;
         const int rows = grid.rows();
         for (int i = 1; i <= rows; ++i) {
             const QString name = grid.text(i, QStringLiteral("NAME"));
             if (!holdsMaster(grid, i, name))
                 continue;
             if (!stopped && platform::stopRequested())
-                stopped.emplace(window, sources::StoppedRun::Cause::Told, i, anythingSent);
+                stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, anythingSent);
             if (stopped) {
                 stopped->markNotTried(sources::PostedRows::master(i));
                 continue;
@@ -79,8 +80,9 @@ template <typename Rec> void postSimpleMasters(sources::ImportWindow &window, co
             const tally::TallyReply reply =
                 check.passed() ? type.import(window.currentCompany(), record, action) : check.heldBack();
             anythingSent = anythingSent || reply.delivery != tally::Delivery::NotSent;
+            lastTriedRow = i;
             if (!sources::PostAndMark(window, sources::PostedRows::master(i), reply, progress + QString::number(i)))
-                stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, i, true);
+                stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, true);
         }
     });
 }

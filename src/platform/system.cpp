@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -24,6 +25,11 @@ extern "C" void noteStopSignal(int)
 {
     stopSignalled = 1;
 }
+
+constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// What each of them did before stopOnTerminationSignals, to give it back.
+struct sigaction actionsBefore[std::size(terminationSignals)];
+bool stopHandlersInstalled = false;
 
 } // namespace
 
@@ -100,13 +106,29 @@ void yieldToEventLoop()
 
 void stopOnTerminationSignals()
 {
+    if (stopHandlersInstalled)
+        return;
     struct sigaction action = {};
     action.sa_handler = noteStopSignal;
     sigemptyset(&action.sa_mask);
     // A request in flight goes on where the signal found it.
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(terminationSignals); ++i) {
+        sigaction(terminationSignals[i], nullptr, &actionsBefore[i]);
+        // A signal the caller ignores (nohup's SIGHUP) stays ignored.
+        if (actionsBefore[i].sa_handler != SIG_IGN)
+            sigaction(terminationSignals[i], &action, nullptr);
+    }
+    stopHandlersInstalled = true;
+}
+
+void restoreTerminationSignals()
+{
+    if (!stopHandlersInstalled)
+        return;
+    for (std::size_t i = 0; i < std::size(terminationSignals); ++i)
+        sigaction(terminationSignals[i], &actionsBefore[i], nullptr);
+    stopHandlersInstalled = false;
 }
 
 bool stopRequested()

@@ -43,8 +43,11 @@ void yieldToEventLoop();
 
 // An unattended run told to stop (SIGTERM, SIGINT, SIGHUP) finishes the request in flight, marks what it did not
 // try and writes its report, instead of dying at once. After stopOnTerminationSignals, such a signal only sets
-// the flag stopRequested reads; the posting loops look at it before each post.
+// the flag stopRequested reads; the posting loops look at it before each post. Installed before the application
+// object exists, so that a signal during start-up or the load is caught as well.
 void stopOnTerminationSignals();
+// Gives those signals back what they did before, as the window a user works in expects: mostly to end the program.
+void restoreTerminationSignals();
 bool stopRequested();
 // Sets the flag as a signal would, and clears it again.
 void setStopRequested(bool requested);

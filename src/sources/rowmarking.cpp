@@ -146,12 +146,15 @@ bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::Tall
     return reply.delivery != tally::Delivery::NoAnswer;
 }
 
-StoppedRun::StoppedRun(ImportWindow &window, Cause cause, int atRow, bool anythingSent) : m_window(window)
+StoppedRun::StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, bool anythingSent) : m_window(window)
 {
     const QString why = cause == Cause::ServerGone ? QStringLiteral("the server stopped answering")
                                                    : QStringLiteral("the program was told to stop");
-    m_rowStatus = QStringLiteral("NOT POSTED: the run stopped at row %1, as %2").arg(atRow).arg(why);
-    const QString line = QStringLiteral("Processing stopped at row %1: %2.").arg(atRow).arg(why);
+    // Whatever the cause, the row named is the last one the run tried.
+    const QString where = lastTriedRow > 0 ? QStringLiteral("after row %1").arg(lastTriedRow)
+                                           : QStringLiteral("before any row was tried");
+    m_rowStatus = QStringLiteral("NOT POSTED: the run stopped %1, as %2").arg(where, why);
+    const QString line = QStringLiteral("Processing stopped %1: %2.").arg(where, why);
     window.stat(line, MsgPanel);
     // The server panel said it was running when the run began.
     if (cause == Cause::ServerGone)

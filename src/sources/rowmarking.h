@@ -89,7 +89,7 @@ bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::Tall
 void markNotTried(WorkGrid &grid, int row, const QString &status);
 
 // A run that stopped before its last row, as the server stopped answering or the program was told to stop
-// (platform::stopRequested). Made when it stops, it says so on the status line with the row it stopped at, and
+// (platform::stopRequested). Made when it stops, it says so on the status line with the last row it tried, and
 // to the window; the run then marks every master or voucher it does not try, so that the report, written from
 // the rows, has a line for each.
 class StoppedRun final
@@ -97,10 +97,11 @@ class StoppedRun final
 public:
     enum class Cause
     {
-        ServerGone, // atRow: the result row of the post that got no answer
-        Told,       // atRow: the result row of the first master or voucher not tried
+        ServerGone, // the last row tried is the result row of the post that got no answer
+        Told,       // the last row tried is the result row of the last master or voucher tried before the stop
     };
-    StoppedRun(ImportWindow &window, Cause cause, int atRow, bool anythingSent);
+    // lastTriedRow: the result row of the last master or voucher the run tried, sent or kept back; 0 for none.
+    StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, bool anythingSent);
 
     // The result row of a master or voucher not tried says so, without an image of success or refusal.
     void markNotTried(const PostedRows &rows) const;

@@ -159,7 +159,7 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
     }
     // A stop asked for during the post before takes effect here, once that post has been marked.
     if (!m_stopped && platform::stopRequested())
-        m_stopped.emplace(m_window, sources::StoppedRun::Cause::Told, rows.resultRow(), !m_postedIds.isEmpty());
+        m_stopped.emplace(m_window, sources::StoppedRun::Cause::Told, m_lastTriedRow, !m_postedIds.isEmpty());
     if (m_stopped) {
         m_refusal.clear();
         m_stopped->markNotTried(rows);
@@ -179,10 +179,11 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
         reply = {QString::fromLatin1(resultNotStaged), tally::Delivery::NotSent};
     if (reply.delivery != tally::Delivery::NotSent)
         m_postedIds.insert(m_header.GUID, rows.resultRow());
+    m_lastTriedRow = rows.resultRow();
     // The status line counts the run's own vouchers; their ids grow from run to run.
     if (!sources::PostAndMark(m_window, rows, reply,
                               QString::fromLatin1(statusProcessed) + QString::number(++m_vouchersDone)))
-        m_stopped.emplace(m_window, sources::StoppedRun::Cause::ServerGone, rows.resultRow(), true);
+        m_stopped.emplace(m_window, sources::StoppedRun::Cause::ServerGone, m_lastTriedRow, true);
 }
 
 void VoucherRun::markNotStaged(const sources::PostedRows &rows)

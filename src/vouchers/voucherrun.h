@@ -176,6 +176,8 @@ private:
     QSet<QString> m_groupsWithoutTellableIds;
     // The REMOTEID of every voucher this run sent, with the row its result stands in.
     QHash<QString, int> m_postedIds;
+    // The result row of the last voucher the run tried, sent or kept back; 0 before the first.
+    int m_lastTriedRow = 0;
     // Set once the server stopped answering or the program was told to stop: the vouchers after it are walked
     // as ever, to mark each as not tried, and neither staged nor sent.
     std::optional<sources::StoppedRun> m_stopped;

@@ -25,7 +25,7 @@ private slots:
         QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << true;
         QTest::newRow("X display") << QByteArray(":0") << QByteArray() << QByteArray() << false;
         QTest::newRow("Wayland display") << QByteArray() << QByteArray("wayland-0") << QByteArray() << false;
-        // A platform somebody chose is theirs to answer for, offscreen included.
+        // A platform somebody chose is kept; whether it shows anything is asked of the platform in use.
         QTest::newRow("platform chosen") << QByteArray() << QByteArray() << QByteArray("offscreen") << false;
         QTest::newRow("everything set") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("xcb") << false;
     }

@@ -1,6 +1,9 @@
 #include "app/frmexcel.h"
 #include "app/modcommandl.h"
 #include "app/startup.h"
+#include "app/stopsignalguard.h"
+#include "app/widgetprompter.h"
+#include "modalhelper.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "platform/system.h"
@@ -17,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 using app::CommandLine;
@@ -70,7 +74,12 @@ private slots:
         m_server = std::make_unique<SimulatedServer>(config);
         m_window = std::make_unique<frmExcel>();
     }
-    void cleanup() { stopBed(); }
+    void cleanup()
+    {
+        platform::restoreTerminationSignals();
+        platform::setStopRequested(false);
+        stopBed();
+    }
 
     void exitStatus_data()
     {
@@ -246,7 +255,59 @@ private slots:
         QCOMPARE(importRequests(*m_server), 0);
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(m_window->workGrid().text(row, sources::ProcessStatusKey),
-                     QStringLiteral("NOT POSTED: the run stopped at row 1, as the program was told to stop"));
+                     QStringLiteral(
+                         "NOT POSTED: the run stopped before any row was tried, as the program was told to stop"));
+    }
+
+    // A box that waits for a person when the run is told to stop (a real signal) does not keep the run from
+    // ending: the confirmation counts as No and nothing is sent; an error box in the run counts as answered, and
+    // the run tries nothing after the master in hand.
+    void runToldToStopWhileABoxWaits_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("failingImports");
+        QTest::addColumn<int>("imports");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("because");
+        QTest::newRow("the confirmation")
+            << "POST" << false << 0 << app::ExitStatus::NotRun << "the run was told to stop before anything was sent";
+        QTest::newRow("an error box") << "POSTSILENT" << true << 1 << app::ExitStatus::ErrorsReported << "";
+    }
+    void runToldToStopWhileABoxWaits()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, failingImports);
+        QFETCH(int, imports);
+        QFETCH(int, status);
+        QFETCH(QString, because);
+        if (failingImports) {
+            tallysim::Config config{{QStringLiteral("ABC Ltd")}, QStringLiteral("ABC Ltd")};
+            config.mode = tallysim::Mode::HttpError;
+            config.failImportsOnly = true;
+            m_server = std::make_unique<SimulatedServer>(config);
+        }
+        m_server->configureSettings();
+        const QString workbook = QStringLiteral(PELKO_TEST_DATA "/sources/masters.xls");
+        platform::stopOnTerminationSignals();
+        app::WidgetPrompter boxes;
+        platform::setPrompter(&boxes);
+        const app::StopSignalGuard guard;
+        apptest::whenModalShows([](QWidget *) { std::raise(SIGTERM); });
+
+        const StartupResult result = m_window->Form_Load(CommandLine::read(
+            QStringLiteral("XLS \"%1\" \"ledger groups\" \"\" \"\" \"\" \"\" %2").arg(workbook, mode)));
+        platform::setPrompter(m_prompter.get());
+
+        QVERIFY(platform::stopRequested());
+        QCOMPARE(importRequests(*m_server), imports);
+        QCOMPARE(app::exitStatus(result), status);
+        QCOMPARE(result.notPostedBecause, because);
+        if (imports == 0)
+            return;
+        QVERIFY(m_window->workGrid().text(1, sources::ProcessStatusKey).startsWith(QLatin1String("ERROR: HTTP")));
+        for (int row = 2; row <= 3; ++row)
+            QCOMPARE(m_window->workGrid().text(row, sources::ProcessStatusKey),
+                     QStringLiteral("NOT POSTED: the run stopped after row 1, as the program was told to stop"));
     }
 
     void textFileEntryComesBeforeThePlaceholder()

@@ -369,7 +369,7 @@ private slots:
         m_prompter->answerNext(platform::MsgBoxResult::Yes);
         QTest::mouseClick(post, Qt::LeftButton);
 
-        const QString stopped = QStringLiteral("Processing stopped at row 1: the server stopped answering.");
+        const QString stopped = QStringLiteral("Processing stopped after row 1: the server stopped answering.");
         QCOMPARE(m_window->panelText(QStringLiteral("msg")), sources::statusLineText(stopped));
         QCOMPARE(m_window->panelText(QStringLiteral("stat")), sources::statusLineText(u"Tally is not running."_s));
         QCOMPARE(m_prompter->boxes().size(), 3);
@@ -382,7 +382,7 @@ private slots:
                 continue;
             ++notTried;
             QCOMPARE(grid.text(row, status),
-                     QStringLiteral("NOT POSTED: the run stopped at row 1, as the server stopped answering"));
+                     QStringLiteral("NOT POSTED: the run stopped after row 1, as the server stopped answering"));
             QCOMPARE(grid.image(row, 1), sources::imageUnrecognised);
             QCOMPARE(grid.textColor(row, 1), QColor());
         }

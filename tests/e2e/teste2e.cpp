@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -105,6 +106,43 @@ enum class Display
 {
     None,      // no display named and no platform chosen: the program finds its own way
     Offscreen, // the offscreen platform chosen by the caller
+    Minimal,   // the minimal platform chosen by the caller
+    X,         // the X display of the test's Xvfb: boxes wait for a person
+};
+
+// An X server of the test's own (Xvfb) on a free display number, for a run whose boxes wait for a person.
+class Xvfb final
+{
+public:
+    Xvfb()
+    {
+        // Xvfb writes the display number it chose to standard output; no TCP port is opened.
+        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_process.waitForStarted(10000))
+            return;
+        QByteArray output;
+        while (!output.contains('\n') && m_process.waitForReadyRead(10000))
+            output += m_process.readAllStandardOutput();
+        if (!output.trimmed().isEmpty())
+            m_display = QLatin1Char(':') + QString::fromLatin1(output.trimmed());
+    }
+    ~Xvfb()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    Q_DISABLE_COPY_MOVE(Xvfb)
+
+    // ":<n>", or "" when the server did not start.
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
 };
 
 // The report's lines: each key padded to 75 characters, then the result.
@@ -254,6 +292,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(Display)
+
 class TestEndToEnd final : public QObject
 {
     Q_OBJECT
@@ -272,6 +312,7 @@ private slots:
     void cleanup()
     {
         m_server.reset();
+        m_xvfb.reset();
         m_folder.reset();
     }
 
@@ -1199,7 +1240,7 @@ private slots:
         QCOMPARE(lines.at(1).mid(75), QStringLiteral("ERROR: no answer from Tally (The connection with the server was "
                                                      "reset); it may have been imported all the same, and posting it "
                                                      "again is safe (it alters)"));
-        QCOMPARE(lines.at(2).mid(75), QStringLiteral("NOT POSTED: the run stopped at row 2, as the server stopped "
+        QCOMPARE(lines.at(2).mid(75), QStringLiteral("NOT POSTED: the run stopped after row 2, as the server stopped "
                                                      "answering"));
     }
 
@@ -1232,9 +1273,125 @@ private slots:
                 QVERIFY2(status.endsWith(QLatin1String("CREATED")), qPrintable(status));
             else
                 QCOMPARE(status,
-                         QStringLiteral("NOT POSTED: the run stopped at row %1, as the program was told to stop")
-                             .arg(imported + 1));
+                         QStringLiteral("NOT POSTED: the run stopped after row %1, as the program was told to stop")
+                             .arg(imported));
         }
+    }
+
+    // A platform chosen by the caller that shows nothing to a person is treated as no display at all: a box of the
+    // run goes to standard error, answered with its default button, instead of waiting for ever.
+    void boxesWhereNothingIsShown_data()
+    {
+        QTest::addColumn<Display>("display");
+        QTest::newRow("offscreen") << Display::Offscreen;
+        QTest::newRow("minimal") << Display::Minimal;
+    }
+    void boxesWhereNothingIsShown()
+    {
+        QFETCH(Display, display);
+        restartServer({QStringLiteral("ABC Ltd")}, QStringLiteral("ABC Ltd"), {},
+                      {QStringLiteral("--http-error"), QStringLiteral("500"), QStringLiteral("--imports-only")});
+
+        const Run run =
+            pelko({QStringLiteral("XLS"), sourceFile("masters.xls"), QStringLiteral("LEDGER GROUPS"), QString(),
+                   QString(), QStringLiteral("127.0.0.1"), m_server->port(), QStringLiteral("POSTSILENT")},
+                  display);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(m_server->imports(), 3);
+        QVERIFY2(run.errors.contains(QLatin1String("HTTP status 500")), qPrintable(run.errors));
+        QCOMPARE(run.errors.count(QStringLiteral("LOCATION CODE: C02-0001()")), 1);
+        QCOMPARE(run.errors.count(QStringLiteral("(answered OK)")), 1);
+    }
+
+    // Told to stop while its start-up waits on a slow server, an unattended run sends nothing, marks every master
+    // as not tried, writes its report and ends with status 2.
+    void stopSignalDuringStartUp()
+    {
+        restartServer({QStringLiteral("ABC Ltd")}, QStringLiteral("ABC Ltd"), {},
+                      {QStringLiteral("--slow"), QStringLiteral("500")});
+        const QString report = path(QStringLiteral("report.txt"));
+        std::unique_ptr<QProcess> process =
+            startPelko({QStringLiteral("XLS"), sourceFile("masters.xls"), QStringLiteral("LEDGER GROUPS"), QString(),
+                        report, QStringLiteral("127.0.0.1"), m_server->port(), QStringLiteral("POSTSILENT")});
+        QElapsedTimer clock;
+        clock.start();
+        while (m_server->requests() < 1 && clock.elapsed() < runTimeoutMs)
+            QTest::qWait(5);
+        process->terminate();
+        const Run run = finish(*process);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(notPostedLine(run), QStringLiteral("the run was told to stop before anything was sent"));
+        QCOMPARE(m_server->imports(), 0);
+        const QStringList lines = reportLines(readFile(report));
+        QCOMPARE(lines.size(), 3);
+        for (const QString &line : lines)
+            QCOMPARE(line.mid(75), QStringLiteral("NOT POSTED: the run stopped before any row was tried, as the "
+                                                  "program was told to stop"));
+    }
+
+    // On a display, a box of an unattended run waits for a person; told to stop, the run ends all the same: the
+    // confirmation of a POST counts as No and nothing is sent, an error box counts as answered and the run tries
+    // nothing after the master in hand.
+    void stopSignalWhileABoxWaits_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("imports");
+        QTest::newRow("the confirmation") << "POST" << QStringList() << 2 << 0;
+        QTest::newRow("an error box") << "POSTSILENT"
+                                      << QStringList{QStringLiteral("--http-error"), QStringLiteral("500"),
+                                                     QStringLiteral("--imports-only")}
+                                      << 1 << 1;
+    }
+    void stopSignalWhileABoxWaits()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(int, imports);
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed");
+        m_xvfb = std::make_unique<Xvfb>();
+        QVERIFY2(!m_xvfb->display().isEmpty(), "Xvfb did not start");
+        restartServer({QStringLiteral("ABC Ltd")}, QStringLiteral("ABC Ltd"), {}, options);
+        const QString report = path(QStringLiteral("report.txt"));
+        std::unique_ptr<QProcess> process =
+            startPelko({QStringLiteral("XLS"), sourceFile("masters.xls"), QStringLiteral("LEDGER GROUPS"), QString(),
+                        report, QStringLiteral("127.0.0.1"), m_server->port(), mode},
+                       Display::X);
+        // The box shows once start-up has asked for the current company (the confirmation) or the first master was
+        // posted (the error box); the signal comes well after.
+        QElapsedTimer clock;
+        clock.start();
+        const auto boxIsDue = [&] {
+            return imports > 0 ? m_server->imports() >= 1 : m_server->log().contains("List of Accounts");
+        };
+        while (!boxIsDue() && clock.elapsed() < runTimeoutMs)
+            QTest::qWait(20);
+        QTest::qWait(1000);
+        if (process->state() != QProcess::Running)
+            QFAIL(qPrintable(QStringLiteral("the run ended before the signal: ") + finish(*process).errors));
+        process->terminate();
+        const Run run = finish(*process);
+
+        QVERIFY2(run.finished, "the run waited on its box");
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(m_server->imports(), imports);
+        if (imports == 0) {
+            QCOMPARE(notPostedLine(run), QStringLiteral("the run was told to stop before anything was sent"));
+            return;
+        }
+        const QStringList lines = reportLines(readFile(report));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(0).mid(75).startsWith(QLatin1String("ERROR: HTTP status 500")), qPrintable(lines.at(0)));
+        for (int i = 1; i < 3; ++i)
+            QCOMPARE(lines.at(i).mid(75),
+                     QStringLiteral("NOT POSTED: the run stopped after row 1, as the program was told to stop"));
     }
 
     // A report that cannot be written whole (here: no file may grow, as on a full disk) is an error: the report
@@ -1440,11 +1597,21 @@ private slots:
         QCOMPARE(server.imports(), 0);
     }
 
+    // A start-up without a run, where nothing can be shown: no display at all, or a platform chosen by the caller
+    // that shows nothing.
+    void withoutArgumentsAndWithoutDisplay_data()
+    {
+        QTest::addColumn<Display>("display");
+        QTest::newRow("no display") << Display::None;
+        QTest::newRow("offscreen") << Display::Offscreen;
+        QTest::newRow("minimal") << Display::Minimal;
+    }
     void withoutArgumentsAndWithoutDisplay()
     {
+        QFETCH(Display, display);
         storeServer(QStringLiteral("127.0.0.1"), m_server->port());
 
-        const Run run = pelko({}, Display::None);
+        const Run run = pelko({}, display);
 
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 2);
@@ -1524,6 +1691,17 @@ private:
             environment.remove(QLatin1String(name));
         if (display == Display::Offscreen)
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (display == Display::Minimal)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+        if (display == Display::X && m_xvfb) {
+            environment.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
+            // libxkbcommon-x11 gives strndup a name without a closing NUL, as strndup allows; the sanitizer's
+            // strict string checks take that for an overflow.
+            const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+            if (!sanitizer.isEmpty())
+                environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                                   sanitizer + QStringLiteral(":strict_string_checks=0"));
+        }
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         environment.insert(QStringLiteral("PELKO_HOME"), path(QStringLiteral("home")));
         environment.insert(QStringLiteral("LC_ALL"), locale);
@@ -1557,6 +1735,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<Tallysim> m_server;
+    std::unique_ptr<Xvfb> m_xvfb; // started by a test that needs boxes to wait
 };
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -2,11 +2,13 @@
 #include "masters/masterbuilders.h"
 #include "masters/mastermessage.h"
 #include "masters/masterposting.h"
+#include "platform/system.h"
 #include "sources/rowmarking.h"
 #include "sources/workgrid.h"
 #include "support/golden.h"
 #include "support/gridloading.h"
 #include "support/headlesswindow.h"
+#include "support/interruptedwindow.h"
 #include "support/postingrecord.h"
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
@@ -18,7 +20,6 @@
 
 #include <pugixml.hpp>
 
-#include <functional>
 #include <memory>
 
 using namespace masters;
@@ -28,6 +29,7 @@ using sources::imageUnrecognised;
 using sources::Outcome;
 using sources::PostOutcome;
 using testsupport::HeadlessWindow;
+using testsupport::InterruptedWindow;
 using testsupport::LoadedAs;
 
 using PostingLoop = void (*)(sources::ImportWindow &);
@@ -76,33 +78,6 @@ QString progressNumbers(const HeadlessWindow &window, const QString &progress)
         numbers.append(QString(call.msg).remove(progress));
     return numbers.join(QLatin1Char(','));
 }
-
-// The window of a run whose server goes away after a number of masters.
-class InterruptedWindow final : public sources::ImportWindow
-{
-public:
-    InterruptedWindow(HeadlessWindow &window, std::function<void(int)> afterYield)
-        : m_window(window), m_afterYield(std::move(afterYield))
-    {}
-    sources::WorkGrid &workGrid() override { return m_window.workGrid(); }
-    sources::SourceGrid &sourceGrid() override { return m_window.sourceGrid(); }
-    QString companyListText() const override { return m_window.companyListText(); }
-    QString importTypeText() const override { return m_window.importTypeText(); }
-    QString &currentCompany() override { return m_window.currentCompany(); }
-    bool silent() const override { return m_window.silent(); }
-    void stat(const QString &msg, const QString &panel) override { m_window.stat(msg, panel); }
-    platform::Prompter &prompter() override { return m_window.prompter(); }
-    void yieldToEvents() override
-    {
-        m_window.yieldToEvents();
-        m_afterYield(m_window.yieldCount());
-    }
-    void selectFirstDataTab() override { m_window.selectFirstDataTab(); }
-
-private:
-    HeadlessWindow &m_window;
-    std::function<void(int)> m_afterYield;
-};
 
 } // namespace
 
@@ -411,10 +386,10 @@ private slots:
         QCOMPARE(grid.image(3, 1), sources::imageRejected);
         QCOMPARE(grid.textColor(3, 1), QColor(255, 0, 0));
         QCOMPARE(grid.text(4, sources::ProcessStatusKey),
-                 QStringLiteral("NOT POSTED: the run stopped at row 3, as the server stopped answering"));
+                 QStringLiteral("NOT POSTED: the run stopped after row 3, as the server stopped answering"));
         QCOMPARE(grid.image(4, 1), sources::imageUnrecognised);
         const QList<HeadlessWindow::StatCall> stopped = {
-            {QStringLiteral("Processing stopped at row 3: the server stopped answering."), QStringLiteral("msg")},
+            {QStringLiteral("Processing stopped after row 3: the server stopped answering."), QStringLiteral("msg")},
             {QStringLiteral("Tally is not running."), QStringLiteral("stat")}};
         QCOMPARE(m_window->statCalls().mid(3), stopped);
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList{testsupport::reportedError("C02-0001", number)});
@@ -422,6 +397,43 @@ private slots:
                  QStringLiteral("2,3,4"));
         QCOMPARE(grid.currentRow(), 3);
         QCOMPARE(m_server->requests().size(), hangsUp ? 3 : 2);
+    }
+
+    // Told to stop while the second master is posted, the run finishes that post and tries no other: each master
+    // after it names the second one's row as the last one tried, in the grouped loop (ledgers) and the simple one
+    // (ledger groups) alike.
+    void toldToStopMidRun_data()
+    {
+        QTest::addColumn<PostingLoop>("loop");
+        QTest::addColumn<QString>("listText");
+        QTest::newRow("ledgers") << PostingLoop(PostLedgers) << u"LEDGERS"_s;
+        QTest::newRow("ledger groups") << PostingLoop(PostLedgerGroups) << u"LEDGER GROUPS"_s;
+    }
+    void toldToStopMidRun()
+    {
+        QFETCH(PostingLoop, loop);
+        QFETCH(QString, listText);
+        QList<QStringList> rows;
+        for (const QString &name : {u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s})
+            rows.append({name, u"Sundry Debtors"_s, u"No"_s});
+        testsupport::loadRows(*m_window, listText, {u"Name"_s, u"Parent"_s, u"SubLedger"_s}, rows);
+        InterruptedWindow window(*m_window, [](int posted) {
+            if (posted == 2)
+                platform::setStopRequested(true);
+        });
+        loop(window);
+        platform::setStopRequested(false);
+
+        QCOMPARE(m_server->requests().size(), 2);
+        sources::WorkGrid &grid = m_window->workGrid();
+        for (int row = 1; row <= 4; ++row)
+            QCOMPARE(grid.text(row, sources::ProcessStatusKey),
+                     row <= 2 ? u"CREATED"_s
+                              : u"NOT POSTED: the run stopped after row 2, as the program was told to stop"_s);
+        QCOMPARE(
+            m_window->statCalls().last(),
+            (HeadlessWindow::StatCall{u"Processing stopped after row 2: the program was told to stop."_s, u"msg"_s}));
+        QVERIFY(m_prompter->boxes().isEmpty());
     }
 
     // Answers that are no import result, answers that imported nothing, and the TallyPrime way of refusing: each

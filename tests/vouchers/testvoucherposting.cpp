@@ -7,6 +7,7 @@
 #include "support/golden.h"
 #include "support/gridloading.h"
 #include "support/headlesswindow.h"
+#include "support/interruptedwindow.h"
 #include "support/postingrecord.h"
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
@@ -805,13 +806,13 @@ private slots:
         QTEST(grid.text(1, sources::ProcessStatusKey), "status");
         QCOMPARE(grid.image(1, 1), sources::imageRejected);
         QCOMPARE(grid.text(2, sources::ProcessStatusKey),
-                 u"NOT POSTED: the run stopped at row 1, as the server stopped answering"_s);
+                 u"NOT POSTED: the run stopped after row 1, as the server stopped answering"_s);
         QCOMPARE(grid.image(2, 1), sources::imageUnrecognised);
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{u"C02-0001"_s});
         QVERIFY(!statTexts(*m_window).contains(u"Finished Posing of Data."_s));
-        QCOMPARE(
-            statTexts(*m_window).mid(statTexts(*m_window).size() - 2),
-            (QStringList{u"Processing stopped at row 1: the server stopped answering."_s, u"Tally is not running."_s}));
+        QCOMPARE(statTexts(*m_window).mid(statTexts(*m_window).size() - 2),
+                 (QStringList{u"Processing stopped after row 1: the server stopped answering."_s,
+                              u"Tally is not running."_s}));
         QCOMPARE(postedVouchers(m_server->requests()).size(), hangsUp ? 1 : 0);
     }
 
@@ -829,12 +830,38 @@ private slots:
         sources::WorkGrid &grid = m_window->workGrid();
         for (int row = 1; row <= 2; ++row) {
             QCOMPARE(grid.text(row, sources::ProcessStatusKey),
-                     u"NOT POSTED: the run stopped at row 1, as the program was told to stop"_s);
+                     u"NOT POSTED: the run stopped before any row was tried, as the program was told to stop"_s);
             QCOMPARE(grid.image(row, 1), sources::imageUnrecognised);
         }
         QCOMPARE(m_server->requests().size(), 0);
         QVERIFY(m_prompter->boxes().isEmpty());
-        QCOMPARE(statTexts(*m_window).last(), u"Processing stopped at row 1: the program was told to stop."_s);
+        QCOMPARE(statTexts(*m_window).last(),
+                 u"Processing stopped before any row was tried: the program was told to stop."_s);
+    }
+
+    // Told to stop once its first voucher of two rows was posted, the run tries no other: each voucher after it
+    // names that voucher's last row as the last one tried.
+    void runToldToStopAfterItsFirstVoucher()
+    {
+        const QString p = u"Payment"_s;
+        QList<QStringList> rows;
+        for (const QString &number : {u"1"_s, u"2"_s, u"3"_s})
+            rows << line(p, number, u"1"_s, u"Rent"_s, u"5"_s) << line(p, number, u"2"_s, u"Bank"_s, QString(), u"5"_s);
+        testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields, rows);
+        sources::WorkGrid &grid = m_window->workGrid();
+        testsupport::InterruptedWindow window(*m_window, [&grid](int) {
+            if (!grid.text(2, sources::ProcessStatusKey).isEmpty())
+                platform::setStopRequested(true);
+        });
+        vouchers::PostTransaction(window);
+        platform::setStopRequested(false);
+
+        QCOMPARE(grid.text(2, sources::ProcessStatusKey), u"CREATED"_s);
+        for (const int row : {4, 6})
+            QCOMPARE(grid.text(row, sources::ProcessStatusKey),
+                     u"NOT POSTED: the run stopped after row 2, as the program was told to stop"_s);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(statTexts(*m_window).last(), u"Processing stopped after row 2: the program was told to stop."_s);
     }
 
     // A voucher one of whose cells holds a character XML 1.0 cannot carry is not sent: its last row says which
