@@ -1008,19 +1008,13 @@ void frmExcel::clearImportTypes()
     m_cmbTableName->clear();
 }
 
-void frmExcel::addImportType(const QString &entry, const QString &sourceFile)
+void frmExcel::addImportType(const QString &entry)
 {
     // The combo box selects the first entry put into an empty list by itself; the list should not.
     const bool wasEmpty = m_cmbTableName->count() == 0;
-    m_cmbTableName->addItem(entry, sourceFile);
+    m_cmbTableName->addItem(entry);
     if (wasEmpty)
         m_cmbTableName->setCurrentIndex(-1);
-}
-
-QString frmExcel::importTypeSourceFile() const
-{
-    const int index = m_cmbTableName->currentIndex();
-    return index >= 0 ? m_cmbTableName->itemData(index).toString() : QString();
 }
 
 void frmExcel::cmbTableName_Click()

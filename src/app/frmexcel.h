@@ -57,8 +57,7 @@ public:
     void setSourceText(sources::SourceBox box, const QString &text) override;
     QStringList importTypeEntries() const override;
     void clearImportTypes() override;
-    void addImportType(const QString &entry, const QString &sourceFile = QString()) override;
-    QString importTypeSourceFile() const override;
+    void addImportType(const QString &entry) override;
     void runStopped(const QString &why, bool anythingSent) override;
 
     void setSilent(bool silent) { m_Silent = silent; }

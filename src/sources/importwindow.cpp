@@ -21,16 +21,11 @@ QStringList ImportWindow::importTypeEntries() const
 
 void ImportWindow::clearImportTypes() {}
 
-void ImportWindow::addImportType(const QString &, const QString &) {}
+void ImportWindow::addImportType(const QString &) {}
 
 bool ImportWindow::selectImportType(const QString &)
 {
     return false;
-}
-
-QString ImportWindow::importTypeSourceFile() const
-{
-    return QString();
 }
 
 void ImportWindow::runStopped(const QString &, bool) {}

@@ -10,6 +10,7 @@
 #include "sources/registermap.h"
 #include "sources/sourceconnection.h"
 #include "sources/sourcegrid.h"
+#include "sources/sourcelisting.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 
@@ -233,6 +234,8 @@ void runLoad(ImportWindow &window, const QString &location, const std::function<
             window.workGrid().clear();
             throw;
         }
+        if (end == LoadEnd::NotInSource)
+            dropImportTypeChoice(window);
         if (end != LoadEnd::Complete)
             window.workGrid().clear();
         if (end != LoadEnd::Stopped)
@@ -266,7 +269,7 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
 
     const std::optional<QString> table = findTable(source->tables(), nameWanted);
     if (!table)
-        return LoadEnd::Empty;
+        return LoadEnd::NotInSource;
     return loadTable(window, *source, *table, importType, listText, profile);
 }
 

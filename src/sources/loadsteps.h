@@ -22,9 +22,10 @@ namespace loading {
 // How a load ended, which decides the work grid's last rows.
 enum class LoadEnd
 {
-    Complete, // the grid is built: one blank row follows
-    Empty,    // nothing to load: an empty grid with one blank row
-    Stopped,  // a register the user must correct: an empty grid
+    Complete,    // the grid is built: one blank row follows
+    Empty,       // nothing to load: an empty grid with one blank row
+    NotInSource, // the source holds no sheet or table of the type: as Empty, and the placeholder is chosen
+    Stopped,     // a register the user must correct: an empty grid
 };
 
 struct LoaderProfile
@@ -46,7 +47,9 @@ inline constexpr LoaderProfile sheetProfile{false, 1, true, true, false};
 inline constexpr LoaderProfile databaseProfile{true, 0, false, false, true};
 
 // Runs a loader under its error trap. A load that fails or finds nothing never leaves the previous load's rows
-// in the work grid: after an error or a stop the grid is empty, and every other end appends the blank row.
+// in the work grid: after an error or a stop the grid is empty, and every other end appends the blank row. A
+// source that holds nothing of the type chosen takes the choice back to the placeholder, so that the list never
+// names a type the grid does not hold.
 void runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body);
 
 // The message for an import type no loader reads; the text speaks of an Excel file for every source.
@@ -54,7 +57,8 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);
 
 // The skeleton every loader shares: routes the import type by the list's text (the placeholder loads nothing,
 // an unknown type gets its message) before anything is opened, connects to the source, and loads either the
-// register with its map or the first table matching the name wanted.
+// register with its map or the first table matching the name wanted. A source without them holds nothing of the
+// type.
 LoadEnd loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec, const QString &nameWanted,
                    const LoaderProfile &profile);
 

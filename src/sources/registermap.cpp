@@ -123,7 +123,7 @@ LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &
             mapTable = table.name;
     }
     if (!registerTable || !mapTable)
-        return LoadEnd::Empty;
+        return LoadEnd::NotInSource;
 
     Table records = source.readTable(*registerTable);
     const QStringList fields = records.fieldNames();

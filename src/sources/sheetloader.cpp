@@ -1,9 +1,12 @@
 #include "sources/sheetloader.h"
 
 #include "platform/prompter.h"
+#include "sources/importtypes.h"
 #include "sources/importwindow.h"
 #include "sources/loadsteps.h"
+#include "sources/readers/workbookreader.h"
 #include "sources/sourceconnection.h"
+#include "sources/sourcelisting.h"
 #include "sources/statusline.h"
 
 namespace sources {
@@ -13,8 +16,7 @@ using loading::LoadEnd;
 void LoadExcelData(ImportWindow &window, const QString &importType)
 {
     loading::runLoad(window, QStringLiteral("F01-0002"), [&] {
-        const QString listedFrom = window.importTypeSourceFile();
-        const QString path = listedFrom.isEmpty() ? window.sourceText(SourceBox::txtFilePath) : listedFrom;
+        const QString path = window.sourceText(SourceBox::txtFilePath);
         if (path.isEmpty()) {
             const QString text = QStringLiteral("File Path not entered");
             window.prompter().message({text, platform::MsgBoxStyle::Critical, QStringLiteral("Pelko 1.0")});
@@ -23,11 +25,20 @@ void LoadExcelData(ImportWindow &window, const QString &importType)
         }
 
         const QString ending = path.right(4).toUpper();
-        const bool textFile = ending == QLatin1String(".CSV") || ending == QLatin1String(".TXT");
-        return textFile ? loading::loadSource(window, importType, textFileSource(path), directoryLookup(path),
-                                              loading::sheetProfile)
-                        : loading::loadSource(window, importType, workbookSource(path), importType + QLatin1Char('$'),
-                                              loading::sheetProfile);
+        if (ending == QLatin1String(".CSV") || ending == QLatin1String(".TXT")) {
+            // A text file holds the one import type its name is listed under; a missing one holds none.
+            const QString fileName = directoryLookup(path);
+            const std::optional<QString> held = importTypeEntry(textFileListName(fileName, ending));
+            if (!held || findImportType(*held) != findImportType(window.importTypeText()))
+                return LoadEnd::NotInSource;
+            return loading::loadSource(window, importType, textFileSource(path), fileName, loading::sheetProfile);
+        }
+        if (namesOtherWorkbookFormat(path)) {
+            dropImportTypeChoice(window);
+            refuseOtherWorkbookFormat(path);
+        }
+        return loading::loadSource(window, importType, workbookSource(path), importType + QLatin1Char('$'),
+                                   loading::sheetProfile);
     });
 }
 

@@ -6,9 +6,11 @@ namespace sources {
 
 class ImportWindow;
 
-// Loads the chosen import type from the workbook or text file of the Excel frame into the source grid and the
-// work grid, ready to post; a text-file entry loads the file it was listed from. A complete load leaves two
-// blank rows after the data. importType is the list's text without blanks. Errors are trapped and reported.
+// Loads the chosen import type from the workbook or text file the path box names at that moment into the source
+// grid and the work grid, ready to post. A complete load leaves two blank rows after the data. A source that holds
+// nothing of the type (a text file listed under another, a missing one, a workbook without the sheet) empties
+// the work grid and chooses the placeholder; an .xlsx, .xlsm or .ods workbook does too and is refused with the
+// reason. importType is the list's text without blanks. Errors are trapped and reported.
 void LoadExcelData(ImportWindow &window, const QString &importType);
 
 } // namespace sources

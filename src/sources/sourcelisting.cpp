@@ -5,6 +5,7 @@
 #include "sources/gridtext.h"
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
+#include "sources/readers/workbookreader.h"
 #include "sources/sourceconnection.h"
 #include "sources/workgrid.h"
 
@@ -29,26 +30,31 @@ platform::FileOpenRequest browseRequest(const char *defaultExt, const char *filt
 
 } // namespace
 
-void LoadList(ImportWindow &window, const QList<TableEntry> &ors, const QString &sourceFile)
+void LoadList(ImportWindow &window, const QList<TableEntry> &ors)
 {
     errors::trap(QStringLiteral("F01-0007A"), [&] {
         for (const TableEntry &table : ors) {
             const QString name = table.name.toUpper().remove(QLatin1Char('$'));
             if (const std::optional<QString> entry = importTypeEntry(name))
-                window.addImportType(*entry, sourceFile);
+                window.addImportType(*entry);
         }
         window.selectImportType(SelectImportTypeText);
     });
 }
 
-void LoadListTXT(ImportWindow &window, const QString &ors, const QString &sourceFile)
+void LoadListTXT(ImportWindow &window, const QString &ors)
 {
     errors::trap(QStringLiteral("F01-0007B"), [&] {
         if (const std::optional<QString> entry = importTypeEntry(ors.toUpper()))
-            window.addImportType(*entry, sourceFile);
+            window.addImportType(*entry);
         // At start-up the list may not hold the placeholder yet; nothing is selected then.
         window.selectImportType(SelectImportTypeText);
     });
+}
+
+QString textFileListName(const QString &fileName, const QString &ending)
+{
+    return fileName.toUpper().remove(ending);
 }
 
 void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
@@ -60,18 +66,24 @@ void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
             return;
         }
         const QString fileName = directoryLookup(sFilePath);
-        if (fileName.isEmpty())
+        if (fileName.isEmpty()) {
+            dropImportTypeChoice(window);
             return;
+        }
+        if (namesOtherWorkbookFormat(sFilePath)) {
+            dropImportTypeChoice(window);
+            refuseOtherWorkbookFormat(sFilePath);
+        }
         const QString previous = window.importTypeText();
 
         const QString kind = ending(sFilePath);
         if (kind == txtEnding || kind == csvEnding) {
-            LoadListTXT(window, fileName.toUpper().remove(kind), sFilePath);
+            LoadListTXT(window, textFileListName(fileName, kind));
         } else if (kind == QLatin1String(".XLS")) {
             window.clearImportTypes();
             window.addImportType(SelectImportTypeText);
             const std::unique_ptr<SourceReader> source = connectSource(workbookSource(sFilePath));
-            LoadList(window, source->tables(), sFilePath);
+            LoadList(window, source->tables());
         }
 
         if (previous.isEmpty())
@@ -134,6 +146,15 @@ void resetImportTypeList(ImportWindow &window)
     window.clearImportTypes();
     window.addImportType(SelectImportTypeText);
     window.selectImportType(SelectImportTypeText);
+}
+
+void dropImportTypeChoice(ImportWindow &window)
+{
+    const QString chosen = window.importTypeText();
+    if (chosen.isEmpty() || chosen == SelectImportTypeText)
+        return;
+    window.selectImportType(SelectImportTypeText);
+    window.workGrid().clear();
 }
 
 void cmdFilePath_Click(ImportWindow &window)

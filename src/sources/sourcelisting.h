@@ -14,15 +14,19 @@ class ImportWindow;
 // code; a caller goes on with its next step.
 
 // Appends the entry of every listed table that the ImportTypeTable knows (names upper-cased, "$" removed), in
-// listing order, then selects the placeholder. sourceFile names the workbook the tables were listed from, so that
-// its entries keep loading from it when a text file's keyword joins them; a database listing gives none.
-void LoadList(ImportWindow &window, const QList<TableEntry> &ors, const QString &sourceFile = QString());
-// Appends the entry of a text file's name (upper-cased, without its ending) to the entries already there,
-// remembering the file it came from, then selects the placeholder.
-void LoadListTXT(ImportWindow &window, const QString &ors, const QString &sourceFile);
+// listing order, then selects the placeholder.
+void LoadList(ImportWindow &window, const QList<TableEntry> &ors);
+// Appends the entry of a text file's name (upper-cased, without its ending) to the entries already there, then
+// selects the placeholder.
+void LoadListTXT(ImportWindow &window, const QString &ors);
+// The name a text or CSV file is listed under: its own name upper-cased, without every ".TXT" or ".CSV" that its
+// path ends in (ending, upper-cased).
+QString textFileListName(const QString &fileName, const QString &ending);
 
 // Lists a workbook's sheets, or adds a text or CSV file's keyword, and chooses the previous import type again
-// when the list has it. Other endings (.xlsx included) list nothing.
+// when the list has it; that choice loads it from the file the path now names. A path to no file, or to an
+// .xlsx, .xlsm or .ods workbook (refused with the reason), lists nothing and takes an import type chosen back to
+// the placeholder. Other endings list nothing.
 void LoadExcelSheets(ImportWindow &window, const QString &sFilePath);
 // Lists an Access database's tables and chooses the previous import type again for every entry equal to it.
 void LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QString &sUsername,
@@ -33,6 +37,9 @@ void LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const Q
 
 // Removes every entry, appends the placeholder and selects it.
 void resetImportTypeList(ImportWindow &window);
+// When an import type is chosen, chooses the placeholder instead and empties the work grid: the source now named
+// holds nothing of that type, and the rows of an earlier one must not stay under its name. The entries stay.
+void dropImportTypeChoice(ImportWindow &window);
 
 // The handlers of the source frames.
 void cmdFilePath_Click(ImportWindow &window);

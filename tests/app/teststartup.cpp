@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/stopsignalguard.h"
 #include "app/widgetprompter.h"
+#include "biffwriter.h"
 #include "modalhelper.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -352,20 +353,37 @@ private slots:
             << QStringLiteral("ODBC \"Pelko No Such Source\" LEDGERS") << true
             << QStringLiteral("the source could not be opened: [unixODBC][Driver Manager]Data source name not found "
                               "and no default driver specified");
-        QTest::newRow("an empty text file") << QStringLiteral("XLS \"@empty\" LEDGERS") << false
+        QTest::newRow("an empty text file") << QStringLiteral("XLS \"@Ledgers.csv\" LEDGERS") << false
                                             << QStringLiteral("\"LEDGERS\" could not be loaded: 'Ledgers.csv' has no "
                                                               "header row: its first line is empty.");
+        // Workbooks of the formats the reader does not read are refused with their reason.
+        QTest::newRow("an .xlsx workbook")
+            << QStringLiteral("XLS \"@Book.xlsx\" TRANSACTIONS") << true
+            << QStringLiteral("the source could not be opened: External table is not in the expected format: "
+                              "'@Book.xlsx' is an Excel 2007 or later workbook; save it as an Excel 97-2003 workbook "
+                              "(.xls).");
+        QTest::newRow("an .ods spreadsheet")
+            << QStringLiteral("XLS \"@Book.ods\" TRANSACTIONS") << true
+            << QStringLiteral("the source could not be opened: External table is not in the expected format: "
+                              "'@Book.ods' is an OpenDocument spreadsheet; save it as an Excel 97-2003 workbook "
+                              "(.xls).");
     }
     void whyNothingWasPosted()
     {
         QFETCH(QString, arguments);
         QFETCH(bool, started);
         QFETCH(QString, because);
-        if (arguments.contains(QLatin1String("@empty"))) {
-            QFile empty(m_env->programFile(QStringLiteral("Ledgers.csv")));
-            QVERIFY(empty.open(QIODevice::WriteOnly));
-            empty.close();
-            arguments.replace(QStringLiteral("@empty"), empty.fileName());
+        const QList<QPair<QString, QByteArray>> files = {{QStringLiteral("Ledgers.csv"), QByteArray()},
+                                                         {QStringLiteral("Book.xlsx"), biffwriter::xlsxWorkbook()},
+                                                         {QStringLiteral("Book.ods"), biffwriter::odsSpreadsheet()}};
+        for (const auto &[name, bytes] : files) {
+            const QString marker = QLatin1Char('@') + name;
+            if (!arguments.contains(marker))
+                continue;
+            const QString path = m_env->programFile(name);
+            QVERIFY(biffwriter::writeFile(path, bytes));
+            arguments.replace(marker, path);
+            because.replace(marker, path);
         }
         m_server->configureSettings();
 

@@ -1,12 +1,16 @@
+#include "biffwriter.h"
+
 #include "app/frmexcel.h"
 #include "app/modcommandl.h"
 #include "app/runreport.h"
 #include "app/widgetprompter.h"
 #include "controls/buttonwindow.h"
 #include "modalhelper.h"
+#include "sources/importtypes.h"
 #include "sources/rowmarking.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
+#include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
@@ -14,6 +18,7 @@
 #include "support/texts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -23,6 +28,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -493,7 +499,121 @@ private slots:
         QCOMPARE(bar->value(), 0);
     }
 
+    // A load reads the file the path box names when it runs: typed over the first source, a second path that
+    // holds the import type chosen gives the grid and a Post its rows; one that holds nothing of it (a text file
+    // of another type or of none, an .xlsx workbook, a missing file) takes the choice back to the placeholder
+    // and empties the grid, so that a Post sends nothing. The .xlsx workbook is refused with its reason.
+    void aPathTypedOverAnotherIsTheOneLoaded_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("narration");
+        QTest::addColumn<QString>("refusal");
+        const QString workbook = QStringLiteral(PELKO_TEST_DATA "/sources/transactions.xls");
+        const QByteArray transactions = transactionsCsv("From folder b");
+        QTest::newRow("two text files of one name") << "a/Transactions.csv"
+                                                    << "b/Transactions.csv" << transactions << "From folder b"
+                                                    << "";
+        QTest::newRow("a workbook, then a text file")
+            << workbook << "b/Transactions.csv" << transactions << "From folder b"
+            << "";
+        QTest::newRow("a text file of another type") << "a/Transactions.csv"
+                                                     << "b/Units.csv" << QByteArray("Name,Symbol\nNos,Nos\n") << ""
+                                                     << "";
+        QTest::newRow("a file that lists nothing") << workbook << "b/notes.txt" << QByteArray("Just notes\n") << ""
+                                                   << "";
+        QTest::newRow("an xlsx workbook")
+            << "a/Transactions.csv"
+            << "b/Book.xlsx" << biffwriter::xlsxWorkbook() << ""
+            << "is an Excel 2007 or later workbook; save it as an Excel 97-2003 workbook (.xls).";
+        QTest::newRow("a missing file") << workbook << "b/Transactions.csv" << QByteArray() << ""
+                                        << "";
+    }
+
+    void aPathTypedOverAnotherIsTheOneLoaded()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, narration);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")) && QDir(dir.path()).mkpath(QStringLiteral("b")));
+        QVERIFY(biffwriter::writeFile(dir.filePath(QStringLiteral("a/Transactions.csv")),
+                                      transactionsCsv("From folder a")));
+        if (!first.startsWith(QLatin1Char('/')))
+            first = dir.filePath(first);
+        second = dir.filePath(second);
+        if (!bytes.isEmpty())
+            QVERIFY(biffwriter::writeFile(second, bytes));
+        tallysim::Config config = demoTraders();
+        config.ledgers = {QStringLiteral("Office Rent")};
+        testsupport::SimulatedServer server(config);
+        server.configureSettings();
+        m_window->cmdRefresh_Click();
+        const sources::WorkGrid &grid = m_window->workGrid();
+
+        typePath(first);
+        auto *list = child<QComboBox>(*m_window, "cmbTableName");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(m_window->importTypeText(), QStringLiteral("TRANSACTIONS"));
+        QVERIFY(grid.rows() > 2);
+
+        typePath(second);
+        if (narration.isEmpty()) {
+            QCOMPARE(m_window->importTypeText(), QString(sources::SelectImportTypeText));
+            QCOMPARE(grid.columns(), 0);
+        } else {
+            QCOMPARE(m_window->importTypeText(), QStringLiteral("TRANSACTIONS"));
+            QCOMPARE(grid.text(1, QStringLiteral("NARRATION")), narration);
+        }
+        QCOMPARE(m_grid->model()->columnCount(), grid.columns());
+        const QStringList errors = testsupport::reportedLocations(*m_prompter);
+        QCOMPARE(errors, refusal.isEmpty() ? QStringList() : QStringList{QStringLiteral("F01-0003")});
+        if (!refusal.isEmpty())
+            QVERIFY(m_prompter->boxes().first().prompt.contains(QString(u'\'' + second + "' "_L1 + refusal)));
+
+        m_window->setSilent(true);
+        server.clearRequests();
+        QTest::mouseClick(child<ButtonWindow>(*m_window, "cmdPost"), Qt::LeftButton);
+        QByteArray sent;
+        for (const tallysim::RecordedRequest &request : server.requests()) {
+            if (request.body.contains("<TALLYREQUEST> Import Data </TALLYREQUEST>"))
+                sent += request.body;
+        }
+        if (narration.isEmpty()) {
+            QCOMPARE(m_window->lastPostEnd(), frmExcel::PostEnd::NoImportType);
+            QVERIFY(sent.isEmpty());
+            return;
+        }
+        QVERIFY(app::ResultReport(grid).endsWith("CREATED\r\n"));
+        QVERIFY(sent.contains(narration.toUtf8()));
+        QVERIFY(!sent.contains("From folder a"));
+        QVERIFY(!sent.contains("Rent for April"));
+    }
+
 private:
+    // A payment of one voucher in the layout of the transactions sheet, told apart by its narration.
+    static QByteArray transactionsCsv(const char *narration)
+    {
+        return QByteArray("VchType,VchDate,VchNo,RefNo,SrNo,Ledger,Debit,Credit,Narration\n"
+                          "Payment,20240402,1,,1,Office Rent,100,,") +
+               narration + QByteArray("\n,,,,2,Cash,,100,\n");
+    }
+
+    // Types a path over the path box's text and leaves the box with Tab, as a user does.
+    void typePath(const QString &path)
+    {
+        auto *box = child<QLineEdit>(*m_window, "txtFilePath");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, path);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->text(), path);
+    }
+
     static tallysim::Config demoTraders()
     {
         tallysim::Config config;

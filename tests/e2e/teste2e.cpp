@@ -1514,6 +1514,36 @@ private slots:
         QCOMPARE(m_server->imports(), 0);
     }
 
+    // A workbook of a format the program does not read is refused with its reason, and nothing is posted.
+    void workbookOfAnotherFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("because");
+        QTest::newRow("xlsx") << "Transactions.xlsx" << biffwriter::xlsxWorkbook()
+                              << "is an Excel 2007 or later workbook; save it as an Excel 97-2003 workbook (.xls).";
+        QTest::newRow("ods") << "Transactions.ods" << biffwriter::odsSpreadsheet()
+                             << "is an OpenDocument spreadsheet; save it as an Excel 97-2003 workbook (.xls).";
+    }
+    void workbookOfAnotherFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, because);
+        const QString source = writeFile(name, bytes);
+
+        const Run run = pelko({QStringLiteral("XLS"), source, QStringLiteral("TRANSACTIONS"), QString(), QString(),
+                               QStringLiteral("127.0.0.1"), m_server->port(), QStringLiteral("POSTSILENT")},
+                              Display::None);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(notPostedLine(run),
+                 u"the source could not be opened: External table is not in the expected format: '"_s + source +
+                     u"' "_s + because);
+        QCOMPARE(m_server->imports(), 0);
+    }
+
     // Each way a run can find nothing to post says so in one line.
     void runThatCannotStart_data()
     {

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(sourceRow(m_window->sourceGrid(), 1), QStringLiteral("||||||||"));
     }
 
-    // A text file is read from its folder under its own name, whatever the import type.
+    // A text file is read from its folder under its own name.
     void loadsTextFile()
     {
         choose(fixture(QStringLiteral("text/Transactions.csv")), QStringLiteral("TRANSACTIONS"));
@@ -233,7 +233,8 @@ private slots:
     }
 
     // The loads that end without data: the message (if any), the status text, and an empty work grid with one
-    // blank row, whatever the previous load left.
+    // blank row, whatever the previous load left. A source that holds nothing of the type chosen (a workbook
+    // without the sheet, a text file listed under another type, a missing one) also chooses the placeholder.
     void loadsThatFindNothing_data()
     {
         QTest::addColumn<QString>("path");
@@ -241,18 +242,25 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("placeholder");
 
         QTest::newRow("no path") << QString() << "LEDGERS"
-                                 << "File Path not entered" << 16 << "Pelko 1.0";
+                                 << "File Path not entered" << 16 << "Pelko 1.0" << false;
         QTest::newRow("no loader for the type")
             << fixture(QStringLiteral("masters.xls")) << "PURCHASE REGISTER"
-            << "Sheet named as  <PURCHASEREGISTER>  not found in the specified Excel file." << 0 << "";
+            << "Sheet named as  <PURCHASEREGISTER>  not found in the specified Excel file." << 0 << "" << false;
         QTest::newRow("sheet not in the workbook")
-            << fixture(QStringLiteral("masters.xls")) << "TRANSACTIONS" << QString() << 0 << QString();
+            << fixture(QStringLiteral("masters.xls")) << "TRANSACTIONS" << QString() << 0 << QString() << true;
         QTest::newRow("register without its map")
-            << fixture(QStringLiteral("masters.xls")) << "VOUCHERREGISTER" << QString() << 0 << QString();
+            << fixture(QStringLiteral("masters.xls")) << "VOUCHERREGISTER" << QString() << 0 << QString() << true;
         QTest::newRow("register from a text file")
-            << fixture(QStringLiteral("text/Ledgers.csv")) << "SALEREGISTER" << QString() << 0 << QString();
+            << fixture(QStringLiteral("text/Ledgers.csv")) << "SALEREGISTER" << QString() << 0 << QString() << true;
+        QTest::newRow("text file of another type")
+            << fixture(QStringLiteral("text/Ledgers.csv")) << "UNITS" << QString() << 0 << QString() << true;
+        QTest::newRow("text file of no type")
+            << fixture(QStringLiteral("text/readme.txt")) << "LEDGERS" << QString() << 0 << QString() << true;
+        QTest::newRow("missing text file")
+            << fixture(QStringLiteral("text/Missing.csv")) << "LEDGERS" << QString() << 0 << QString() << true;
     }
     void loadsThatFindNothing()
     {
@@ -261,6 +269,7 @@ private slots:
         QFETCH(QString, prompt);
         QFETCH(int, style);
         QFETCH(QString, title);
+        QFETCH(bool, placeholder);
         choose(fixture(QStringLiteral("masters.xls")), QStringLiteral("UNITS"));
         m_prompter->clear();
 
@@ -279,6 +288,8 @@ private slots:
         }
         QCOMPARE(m_window->workGrid().columns(), 0);
         QCOMPARE(m_window->workGrid().rows(), 1);
+        QCOMPARE(m_window->importTypeText(), placeholder ? QString(SelectImportTypeText) : entry);
+        QCOMPARE(m_window->importTypeEntries(), QStringList({QString(SelectImportTypeText), entry}));
     }
 
     // A sheet with its header only: the columns, no ID column (no field can be found in the emptied header) and

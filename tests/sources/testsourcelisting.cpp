@@ -1,7 +1,9 @@
+#include "biffwriter.h"
 #include "loaderprobe.h"
 #include "support/testbed.h"
 
 #include "errors/errorreport.h"
+#include "errors/errortrap.h"
 #include "sources/importtypes.h"
 #include "sources/sourcelisting.h"
 #include "sources/workgrid.h"
@@ -111,9 +113,10 @@ private slots:
         QCOMPARE(keys(m_window->workGrid()).first(), QStringLiteral("NAME"));
     }
 
-    // Text files add their keyword to the list one by one, and each entry loads the file it came from, not
-    // whatever the path box holds when it is chosen. A name that is no import type adds nothing.
-    void textFilesKeepTheirOwnFile()
+    // Text files add their keyword to the list one by one. An entry, chosen again after a listing or by hand,
+    // loads from the file the path box names then: a file that holds another import type, or none, takes the
+    // choice back to the placeholder and empties the grid. A name that is no import type adds nothing.
+    void textFileEntriesLoadFromThePathBox()
     {
         m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("text/Ledgers.csv")));
         txtFilePath_Validate(*m_window);
@@ -122,51 +125,58 @@ private slots:
 
         m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("text/Units.csv")));
         txtFilePath_Validate(*m_window);
+        QCOMPARE(m_window->importTypeEntries(), withPlaceholder({"LEDGERS", "UNITS"}));
+        QCOMPARE(m_window->importTypeText(), placeholder);
+        QCOMPARE(m_window->workGrid().columns(), 0);
+        QVERIFY(m_window->selectImportType(QStringLiteral("UNITS")));
+        QCOMPARE(column(m_window->workGrid(), QStringLiteral("ORIGINALNAME")).first(), QString::fromUtf8("Mètre"));
+
         m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("text/readme.txt")));
         txtFilePath_Validate(*m_window);
         QCOMPARE(m_window->importTypeEntries(), withPlaceholder({"LEDGERS", "UNITS"}));
-        // The previous choice was chosen again after each listing, and loaded from Ledgers.csv each time.
-        QCOMPARE(m_window->importTypeText(), QStringLiteral("LEDGERS"));
-        QCOMPARE(column(m_window->workGrid(), QStringLiteral("NAME")).first(), QStringLiteral("Sharma Traders"));
+        QCOMPARE(m_window->importTypeText(), placeholder);
+        QCOMPARE(m_window->workGrid().columns(), 0);
+        m_window->chooseImportTypeAt(1);
+        QCOMPARE(m_window->importTypeText(), placeholder);
+        QCOMPARE(m_window->workGrid().columns(), 0);
         QCOMPARE(m_prompter->boxes().size(), 0);
 
-        QVERIFY(m_window->selectImportType(QStringLiteral("UNITS")));
-        QCOMPARE(column(m_window->workGrid(), QStringLiteral("ORIGINALNAME")).first(), QString::fromUtf8("Mètre"));
-        QVERIFY(m_window->selectImportType(QStringLiteral("LEDGERS")));
-        QCOMPARE(keys(m_window->workGrid()).first(), QStringLiteral("NAME"));
-        QCOMPARE(column(m_window->workGrid(), QStringLiteral("PARENT")).first(), QStringLiteral("Sundry Debtors"));
-
-        // The same file twice lists its keyword twice.
+        // The same file twice lists its keyword twice; the earlier entry loads the file now named as well.
         m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("text/Units.csv")));
         txtFilePath_Validate(*m_window);
         QCOMPARE(m_window->importTypeEntries(), withPlaceholder({"LEDGERS", "UNITS", "UNITS"}));
+        m_window->chooseImportTypeAt(2);
+        QCOMPARE(column(m_window->workGrid(), QStringLiteral("ORIGINALNAME")).first(), QString::fromUtf8("Mètre"));
     }
 
-    // A text file's keyword joins a workbook's entries; choosing a workbook entry again reads its sheet from the
-    // workbook it was listed from, never the text file now in the path box under the workbook entry's type.
-    void workbookEntriesKeepTheirWorkbook()
+    // A text file's keyword joins a workbook's entries. The previous choice, chosen again, picks the workbook's
+    // equal entry and reads it from the text file now named, not from the workbook; the workbook's other entries
+    // find nothing there.
+    void workbookEntriesLoadFromThePathBox()
     {
         m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("masters.xls")));
         txtFilePath_Validate(*m_window);
-        QVERIFY(m_window->selectImportType(QStringLiteral("LEDGERS")));
-        QVERIFY(keys(m_window->workGrid()).contains(QStringLiteral("ADDRESS1")));
+        QVERIFY(m_window->selectImportType(QStringLiteral("UNITS")));
+        QCOMPARE(column(m_window->workGrid(), QStringLiteral("NAME")).first(), QStringLiteral("Nos"));
 
         m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("text/Units.csv")));
         txtFilePath_Validate(*m_window);
         QCOMPARE(m_window->importTypeEntries(), mastersEntries + strings({"UNITS"}));
-        QCOMPARE(m_window->importTypeText(), QStringLiteral("LEDGERS"));
-        QVERIFY(keys(m_window->workGrid()).contains(QStringLiteral("ADDRESS1")));
-        QVERIFY(!keys(m_window->workGrid()).contains(QStringLiteral("ORIGINALNAME")));
+        QCOMPARE(m_window->selectedImportTypeIndex(), mastersEntries.indexOf(QStringLiteral("UNITS")));
+        QCOMPARE(column(m_window->workGrid(), QStringLiteral("NAME")).first(), QStringLiteral("Mtr"));
+
+        QVERIFY(m_window->selectImportType(QStringLiteral("LEDGERS")));
+        QCOMPARE(m_window->importTypeText(), placeholder);
+        QCOMPARE(m_window->workGrid().columns(), 0);
         QCOMPARE(m_prompter->boxes().size(), 0);
     }
 
     // Paths the workbook listing passes over: another ending lists nothing and chooses the previous choice
-    // again; a missing file changes nothing.
+    // again; a missing file changes nothing while no import type is chosen.
     void pathsThatListNothing_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("create");
-        QTest::newRow("xlsx") << "Book.xlsx" << true;
         QTest::newRow("xls followed by a blank") << "Book.xls " << true;
         QTest::newRow("missing csv") << "Ledgers.csv" << false;
     }
@@ -188,6 +198,58 @@ private slots:
         QCOMPARE(m_window->importTypeText(), placeholder);
         QCOMPARE(m_window->importTypeChoiceCount(), choices + (create ? 1 : 0));
         QCOMPARE(m_prompter->boxes().size(), 0);
+    }
+
+    // A path to no file holds nothing of the type chosen: the placeholder is chosen and the grid emptied, and the
+    // entries stay. So does a path to a workbook of another format, which is refused with the reason the same
+    // file named .xls gives; an entry chosen by hand meets the same refusal.
+    void pathsThatHoldNothingOfTheChoice_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString newer =
+            QStringLiteral("is an Excel 2007 or later workbook; save it as an Excel 97-2003 workbook (.xls).");
+        QTest::newRow("missing csv") << "Units.csv" << QByteArray() << QString();
+        QTest::newRow("missing xlsx") << "Book.xlsx" << QByteArray() << QString();
+        QTest::newRow("xlsx") << "Book.xlsx" << biffwriter::xlsxWorkbook() << newer;
+        QTest::newRow("xlsm") << "Book.xlsm" << biffwriter::xlsxWorkbook() << newer;
+        QTest::newRow("ods") << "Book.ods" << biffwriter::odsSpreadsheet()
+                             << "is an OpenDocument spreadsheet; save it as an Excel 97-2003 workbook (.xls).";
+    }
+    void pathsThatHoldNothingOfTheChoice()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        if (!bytes.isEmpty())
+            QVERIFY(biffwriter::writeFile(path, bytes));
+        m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("masters.xls")));
+        txtFilePath_Validate(*m_window);
+        QVERIFY(m_window->selectImportType(QStringLiteral("UNITS")));
+
+        m_window->setSourceText(SourceBox::txtFilePath, path);
+        txtFilePath_Validate(*m_window);
+        const QString refusal =
+            QStringLiteral("External table is not in the expected format: '") + path + QStringLiteral("' ") + reason;
+        QCOMPARE(testsupport::reportedLocations(*m_prompter),
+                 reason.isEmpty() ? QStringList() : QStringList{QStringLiteral("F01-0003")});
+        if (!reason.isEmpty())
+            QCOMPARE(errors::lastErrorDescription(), refusal);
+        QCOMPARE(m_window->importTypeEntries(), mastersEntries);
+        QCOMPARE(m_window->importTypeText(), placeholder);
+        QCOMPARE(m_window->workGrid().columns(), 0);
+
+        if (reason.isEmpty())
+            return;
+        m_prompter->clear();
+        QVERIFY(m_window->selectImportType(QStringLiteral("UNITS")));
+        QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{QStringLiteral("F01-0002")});
+        QCOMPARE(errors::lastErrorDescription(), refusal);
+        QCOMPARE(m_window->importTypeText(), placeholder);
+        QCOMPARE(m_window->workGrid().columns(), 0);
     }
 
     // The list reset of the handlers: a cancelled workbook dialog also empties the work grid, a cancelled

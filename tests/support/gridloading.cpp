@@ -7,6 +7,9 @@
 #include "support/headlesswindow.h"
 #include "support/memorysource.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace testsupport {
@@ -54,8 +57,13 @@ void loadRows(HeadlessWindow &window, const QString &listText, const QStringList
 
 void loadTextFile(HeadlessWindow &window, const QString &listText, const QString &path)
 {
+    // The loader reads a text file only under the import type its name is listed as.
+    const QTemporaryDir folder;
+    const QString named = folder.filePath(listText + QLatin1Char('.') + QFileInfo(path).suffix());
+    if (!QFile::copy(path, named))
+        QTest::qFail(qPrintable(QStringLiteral("cannot copy ") + path), __FILE__, __LINE__);
     window.setImportTypeText(listText);
-    window.setSourceText(sources::SourceBox::txtFilePath, path);
+    window.setSourceText(sources::SourceBox::txtFilePath, named);
     sources::LoadExcelData(window, sources::removeBlanks(listText));
     finishLoad(window, listText);
 }

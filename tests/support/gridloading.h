@@ -24,7 +24,7 @@ enum class LoadedAs
 void loadRows(HeadlessWindow &window, const QString &listText, const QStringList &fields,
               const QList<QStringList> &rows, LoadedAs as = LoadedAs::Sheet);
 
-// The same for a text or CSV file, read by the text-file loader.
+// The same for a text or CSV file, read by the text-file loader from a copy named after the import type.
 void loadTextFile(HeadlessWindow &window, const QString &listText, const QString &path);
 
 } // namespace testsupport

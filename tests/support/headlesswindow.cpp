@@ -47,10 +47,7 @@ void HeadlessWindow::setImportTypeText(const QString &text)
 
 QStringList HeadlessWindow::importTypeEntries() const
 {
-    QStringList texts;
-    for (const ListEntry &entry : m_entries)
-        texts.append(entry.text);
-    return texts;
+    return m_entries;
 }
 
 void HeadlessWindow::clearImportTypes()
@@ -60,15 +57,15 @@ void HeadlessWindow::clearImportTypes()
     m_importTypeText.clear();
 }
 
-void HeadlessWindow::addImportType(const QString &entry, const QString &sourceFile)
+void HeadlessWindow::addImportType(const QString &entry)
 {
-    m_entries.append({entry, sourceFile});
+    m_entries.append(entry);
 }
 
 bool HeadlessWindow::selectImportType(const QString &text)
 {
     for (int i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).text.compare(text, Qt::CaseInsensitive) == 0) {
+        if (m_entries.at(i).compare(text, Qt::CaseInsensitive) == 0) {
             chooseImportTypeAt(i);
             return true;
         }
@@ -79,14 +76,9 @@ bool HeadlessWindow::selectImportType(const QString &text)
 void HeadlessWindow::chooseImportTypeAt(int index)
 {
     m_selectedEntry = index;
-    m_importTypeText = m_entries.at(index).text;
+    m_importTypeText = m_entries.at(index);
     ++m_choiceCount;
     sources::cmbTableName_Click(*this);
-}
-
-QString HeadlessWindow::importTypeSourceFile() const
-{
-    return m_selectedEntry >= 0 ? m_entries.at(m_selectedEntry).sourceFile : QString();
 }
 
 } // namespace testsupport

@@ -68,9 +68,8 @@ public:
     // The import-type list as a drop-down list: a choice runs sources::cmbTableName_Click, as in the window.
     QStringList importTypeEntries() const override;
     void clearImportTypes() override;
-    void addImportType(const QString &entry, const QString &sourceFile = QString()) override;
+    void addImportType(const QString &entry) override;
     bool selectImportType(const QString &text) override;
-    QString importTypeSourceFile() const override;
     // The entry the user picks by its place in the list (0-based), which tells equal entries apart.
     void chooseImportTypeAt(int index);
     int selectedImportTypeIndex() const { return m_selectedEntry; }
@@ -92,12 +91,7 @@ private:
     int m_selectFirstDataTabCount = 0;
     QMap<sources::SourceBox, QString> m_sourceTexts;
     QString m_sourceKey;
-    struct ListEntry
-    {
-        QString text;
-        QString sourceFile;
-    };
-    QList<ListEntry> m_entries;
+    QStringList m_entries;
     int m_selectedEntry = -1;
     int m_choiceCount = 0;
 };

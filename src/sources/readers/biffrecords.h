@@ -18,6 +18,7 @@ public:
         CannotOpen,   // the file system refuses the file
         NotWorkbook,  // not a compound file at all
         NewerFormat,  // an Excel 2007 or later workbook (.xlsx, .xlsm)
+        OpenDocument, // an OpenDocument spreadsheet (.ods)
         OlderFormat,  // a workbook of Excel 2.x to 4.0
         NoWorkbook,   // a compound file without a workbook stream, or a stream that is no workbook
         Encrypted,    // protected by a password

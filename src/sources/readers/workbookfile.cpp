@@ -4,12 +4,14 @@
 #include "sources/readers/bulkmemory.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace sources {
@@ -37,13 +39,30 @@ void initialiseLibrary()
     Q_UNUSED(initialised)
 }
 
+// An OpenDocument package names its media type in its first entry, "mimetype", stored uncompressed.
+bool isOpenDocumentSpreadsheet(QByteArrayView file)
+{
+    constexpr qsizetype localHeaderSize = 30;
+    if (file.size() < localHeaderSize)
+        return false;
+    const qsizetype nameLength = qFromLittleEndian<quint16>(file.data() + 26);
+    const qsizetype extraLength = qFromLittleEndian<quint16>(file.data() + 28);
+    const QByteArrayView name = file.sliced(localHeaderSize).first(std::min(nameLength, file.size() - localHeaderSize));
+    const qsizetype data = std::min(localHeaderSize + nameLength + extraLength, file.size());
+    return name == "mimetype" && file.sliced(data).startsWith("application/vnd.oasis.opendocument.spreadsheet");
+}
+
 // What a file that libgsf cannot open as a compound document is instead, from its first bytes.
 [[noreturn]] void raiseNotCompound(QByteArrayView file)
 {
     if (file.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         raiseDamaged("its file structure cannot be read");
-    if (file.startsWith("PK\x03\x04"))
-        throw WorkbookError(WorkbookError::Kind::NewerFormat, QString());
+    // Office Open XML and OpenDocument workbooks are both ZIP packages.
+    if (file.startsWith("PK\x03\x04")) {
+        throw WorkbookError(isOpenDocumentSpreadsheet(file) ? WorkbookError::Kind::OpenDocument
+                                                            : WorkbookError::Kind::NewerFormat,
+                            QString());
+    }
     // Excel 2.x to 4.0 wrote their workbooks as a bare record stream.
     if (file.size() >= 4 && file[0] == 0x09 && (file[1] == 0x00 || file[1] == 0x02 || file[1] == 0x04))
         throw WorkbookError(WorkbookError::Kind::OlderFormat, QString());

@@ -22,6 +22,9 @@ QString reason(const QString &path, const WorkbookError &error)
     case WorkbookError::Kind::NewerFormat:
         return QStringLiteral("'%1' is an Excel 2007 or later workbook; save it as an Excel 97-2003 workbook (.xls).")
             .arg(path);
+    case WorkbookError::Kind::OpenDocument:
+        return QStringLiteral("'%1' is an OpenDocument spreadsheet; save it as an Excel 97-2003 workbook (.xls).")
+            .arg(path);
     case WorkbookError::Kind::OlderFormat:
         return QStringLiteral("'%1' is a workbook of Excel 4.0 or older; save it as an Excel 97-2003 workbook (.xls).")
             .arg(path);
@@ -51,6 +54,25 @@ QString reason(const QString &path, const WorkbookError &error)
 }
 
 } // namespace
+
+bool namesOtherWorkbookFormat(const QString &path)
+{
+    for (const QLatin1String ending : {QLatin1String(".xlsx"), QLatin1String(".xlsm"), QLatin1String(".ods")}) {
+        if (path.endsWith(ending, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void refuseOtherWorkbookFormat(const QString &path)
+{
+    // The contents say why where they are no workbook this reader reads, as for a file of any other name.
+    const WorkbookReader readable(path);
+    const bool openDocument = path.endsWith(QLatin1String(".ods"), Qt::CaseInsensitive);
+    raiseUnreadable(
+        path,
+        WorkbookError(openDocument ? WorkbookError::Kind::OpenDocument : WorkbookError::Kind::NewerFormat, QString()));
+}
 
 WorkbookReader::WorkbookReader(const QString &path) : m_path(path)
 {

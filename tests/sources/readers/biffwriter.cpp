@@ -5,11 +5,13 @@
 #include <QtEndian>
 
 #include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile-zip.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
 #include <bit>
+#include <map>
 #include <memory>
 
 namespace biffwriter {
@@ -153,6 +155,22 @@ struct GObjectUnref
 {
     void operator()(void *object) const { g_object_unref(object); }
 };
+
+void initialiseLibrary()
+{
+    static const bool initialised = [] {
+        gsf_init();
+        return true;
+    }();
+    Q_UNUSED(initialised)
+}
+
+QByteArray memoryBytes(GsfOutput *memory)
+{
+    GsfOutputMemory *output = reinterpret_cast<GsfOutputMemory *>(memory);
+    return QByteArray(reinterpret_cast<const char *>(gsf_output_memory_get_bytes(output)),
+                      qsizetype(gsf_output_size(memory)));
+}
 
 } // namespace
 
@@ -436,11 +454,7 @@ bool Workbook::save(const QString &path) const
 
 QByteArray compoundDocument(const QByteArray &stream, const QString &name)
 {
-    static const bool initialised = [] {
-        gsf_init();
-        return true;
-    }();
-    Q_UNUSED(initialised)
+    initialiseLibrary();
     std::unique_ptr<GsfOutput, GObjectUnref> memory(gsf_output_memory_new());
     QByteArray bytes;
     {
@@ -451,9 +465,81 @@ QByteArray compoundDocument(const QByteArray &stream, const QString &name)
         gsf_output_close(child.get());
         gsf_output_close(reinterpret_cast<GsfOutput *>(container.get()));
     }
-    GsfOutputMemory *output = reinterpret_cast<GsfOutputMemory *>(memory.get());
-    return QByteArray(reinterpret_cast<const char *>(gsf_output_memory_get_bytes(output)),
-                      qsizetype(gsf_output_size(memory.get())));
+    return memoryBytes(memory.get());
+}
+
+QByteArray zipPackage(const QList<QPair<QString, QByteArray>> &entries)
+{
+    initialiseLibrary();
+    std::unique_ptr<GsfOutput, GObjectUnref> memory(gsf_output_memory_new());
+    {
+        std::unique_ptr<GsfOutfile, GObjectUnref> zip(gsf_outfile_zip_new(memory.get(), nullptr));
+        // Folders by their path, closed after the entries in them and before the package.
+        std::map<QString, std::unique_ptr<GsfOutfile, GObjectUnref>> folders;
+        for (const auto &[path, data] : entries) {
+            const QStringList parts = path.split(QLatin1Char('/'));
+            GsfOutfile *parent = zip.get();
+            QString folderPath;
+            for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+                folderPath += parts.at(i) + QLatin1Char('/');
+                auto &folder = folders[folderPath];
+                if (!folder) {
+                    folder.reset(
+                        reinterpret_cast<GsfOutfile *>(gsf_outfile_new_child(parent, qPrintable(parts.at(i)), TRUE)));
+                }
+                parent = folder.get();
+            }
+            std::unique_ptr<GsfOutput, GObjectUnref> child(gsf_outfile_new_child_full(
+                parent, qPrintable(parts.last()), FALSE, "compression-level", GSF_ZIP_STORED, nullptr));
+            gsf_output_write(child.get(), size_t(data.size()), reinterpret_cast<const guint8 *>(data.constData()));
+            gsf_output_close(child.get());
+        }
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+            gsf_output_close(reinterpret_cast<GsfOutput *>(folder->second.get()));
+        gsf_output_close(reinterpret_cast<GsfOutput *>(zip.get()));
+    }
+    return memoryBytes(memory.get());
+}
+
+QByteArray xlsxWorkbook()
+{
+    const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    return zipPackage({
+        {QStringLiteral("[Content_Types].xml"),
+         declaration +
+             R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="xml" ContentType="application/xml"/>)"
+             R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+             R"(</Types>)"},
+        {QStringLiteral("_rels/.rels"),
+         declaration +
+             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+             R"(</Relationships>)"},
+        {QStringLiteral("xl/workbook.xml"),
+         declaration + R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                       R"(<sheets><sheet name="Transactions" sheetId="1"/></sheets></workbook>)"},
+    });
+}
+
+QByteArray odsSpreadsheet()
+{
+    const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    return zipPackage({
+        {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+        {QStringLiteral("META-INF/manifest.xml"),
+         declaration +
+             R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">)"
+             R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>)"
+             R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+             R"(</manifest:manifest>)"},
+        {QStringLiteral("content.xml"),
+         declaration + R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+                       R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body>)"
+                       R"(<office:spreadsheet><table:table table:name="Transactions"/></office:spreadsheet>)"
+                       R"(</office:body></office:document-content>)"},
+    });
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -139,6 +139,14 @@ private:
 
 // A compound document holding one stream.
 QByteArray compoundDocument(const QByteArray &stream, const QString &name);
+
+// A ZIP package holding the entries in the order given, each stored uncompressed; a "/" in a name puts the entry
+// in a folder. Office Open XML and OpenDocument workbooks are such packages.
+QByteArray zipPackage(const QList<QPair<QString, QByteArray>> &entries);
+// Small workbooks of the formats the reader refuses, each with a sheet "Transactions": an Excel 2007 workbook
+// (.xlsx), and an OpenDocument spreadsheet (.ods), its media type first as the format asks.
+QByteArray xlsxWorkbook();
+QByteArray odsSpreadsheet();
 bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace biffwriter

@@ -3,6 +3,7 @@
 #include "errors/errortrap.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/readers/sourcereader.h"
+#include "sources/readers/workbookreader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -616,6 +617,12 @@ private slots:
         QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8).repeated(200)
                               << QStringLiteral("is an Excel 2007 or later workbook; save it as an Excel 97-2003 "
                                                 "workbook (.xls).");
+        QTest::newRow("xlsx package") << biffwriter::xlsxWorkbook()
+                                      << QStringLiteral("is an Excel 2007 or later workbook; save it as an Excel "
+                                                        "97-2003 workbook (.xls).");
+        QTest::newRow("ods package") << biffwriter::odsSpreadsheet()
+                                     << QStringLiteral("is an OpenDocument spreadsheet; save it as an Excel 97-2003 "
+                                                       "workbook (.xls).");
         QTest::newRow("text file") << QByteArray("Name,Parent\nCash,Cash-in-hand\n")
                                    << QStringLiteral("is not an Excel 97-2003 workbook (.xls).");
         QTest::newRow("empty file") << QByteArray() << QStringLiteral("is not an Excel 97-2003 workbook (.xls).");
@@ -633,6 +640,45 @@ private slots:
         QFETCH(QString, reason);
         const QString path = saveBytes(file, QStringLiteral("damaged.xls"));
         QCOMPARE(readFailure(path), notInFormat(path, reason));
+    }
+
+    // Workbooks named as a format the reader does not read are refused under their name, with the reason their
+    // contents give, as under any other name; a workbook the reader could read refuses by the name's format.
+    void refusesOtherWorkbookFormats_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        const QString newer =
+            QStringLiteral("is an Excel 2007 or later workbook; save it as an Excel 97-2003 workbook (.xls).");
+        const QString openDocument =
+            QStringLiteral("is an OpenDocument spreadsheet; save it as an Excel 97-2003 workbook (.xls).");
+        biffwriter::Workbook book;
+        book.addSheet(QStringLiteral("Ledgers")).label(0, 0, QStringLiteral("Name"));
+        QTest::newRow("xlsx") << biffwriter::xlsxWorkbook() << "Book.xlsx" << newer;
+        QTest::newRow("xlsm in capitals") << biffwriter::xlsxWorkbook() << "BOOK.XLSM" << newer;
+        QTest::newRow("ods") << biffwriter::odsSpreadsheet() << "Book.ods" << openDocument;
+        QTest::newRow("ods named xlsx") << biffwriter::odsSpreadsheet() << "Book.xlsx" << openDocument;
+        QTest::newRow("empty xlsx") << QByteArray() << "Book.xlsx"
+                                    << "is not an Excel 97-2003 workbook (.xls).";
+        QTest::newRow("xls named xlsx") << book.file() << "Book.xlsx" << newer;
+        QTest::newRow("xls named ods") << book.file() << "Book.ods" << openDocument;
+    }
+    void refusesOtherWorkbookFormats()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString path = saveBytes(file, name);
+        QVERIFY(sources::namesOtherWorkbookFormat(path));
+        try {
+            sources::refuseOtherWorkbookFormat(path);
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QCOMPARE(error.description(), notInFormat(path, reason));
+        }
+        for (const char *other : {"Book.xls", "Book.csv", "Book.xlsx.bak", "Book.odt"})
+            QVERIFY(!sources::namesOtherWorkbookFormat(m_dir.filePath(QString::fromLatin1(other))));
     }
 
     void refusesMissingFile()
