@@ -641,6 +641,20 @@ private slots:
         QCOMPARE(readFailure(missing), QStringLiteral("Could not find file '") + missing + QStringLiteral("'."));
     }
 
+    // A file that holds less than its size said when it was opened (another program shortened it meanwhile) is
+    // refused. A kernel attribute file shows it: its size is a page, its text a few bytes.
+    void refusesAFileThatReadsShort()
+    {
+        const QString attribute = QStringLiteral("/sys/devices/system/cpu/online");
+        QFile probe(attribute);
+        if (!probe.open(QIODevice::ReadOnly) || probe.size() <= probe.readAll().size())
+            QSKIP("no file here reads shorter than its size");
+        const QString path = m_dir.filePath(QStringLiteral("online.xls"));
+        QVERIFY(QFile::link(attribute, path));
+        QCOMPARE(readFailure(path), notInFormat(path, QStringLiteral("cannot be opened: the file was shortened while "
+                                                                     "it was read.")));
+    }
+
     // python3-xlrd reads every real workbook of the shared fixtures; the reader must read the same cells.
     void readsRealWorkbooksAsXlrdDoes()
     {
