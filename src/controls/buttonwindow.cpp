@@ -489,8 +489,7 @@ void ButtonWindow::keyPressEvent(QKeyEvent *event)
     qint16 code = keyCode(event->key(), event->modifiers());
     const QString text = event->text();
     // Every key that types a character raises KeyPress, also one without a key code of its own.
-    const bool character = text.size() == 1 && text.at(0).unicode() < 256;
-    if (!code && !character) {
+    if (!code && text.isEmpty()) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -498,8 +497,10 @@ void ButtonWindow::keyPressEvent(QKeyEvent *event)
         qint16 shift = shiftCode(event->modifiers());
         m_control->UserControl_KeyDown(code, shift);
     }
-    if (character) {
-        qint16 ascii = qint16(text.at(0).unicode());
+    // KeyAscii is 16-bit: it carries a UTF-16 unit as a 16-bit integer holds it (above 0x7FFF negative), and a
+    // character beyond the 16-bit range raises KeyPress once for each of its two units.
+    for (const QChar unit : text) {
+        qint16 ascii = qint16(unit.unicode());
         m_control->UserControl_KeyPress(ascii);
     }
 }

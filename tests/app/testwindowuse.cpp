@@ -484,9 +484,17 @@ private slots:
         QVERIFY(closedByEnter);
     }
 
-    // A new load starts at the first column, wherever the last one was scrolled to.
+    // A new load starts at the first column, wherever the last one was scrolled to, and the scroll bar stands where
+    // the view does, also once the view has laid out the new sheet: the same sheet again, or a wider one.
+    void aNewLoadStartsAtTheFirstColumn_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("the same sheet") << QStringLiteral("LEDGERS");
+        QTest::newRow("another sheet") << QStringLiteral("STOCK ITEMS");
+    }
     void aNewLoadStartsAtTheFirstColumn()
     {
+        QFETCH(QString, entry);
         openWorkbook();
         load(QStringLiteral("LEDGERS"));
         QScrollBar *bar = m_grid->horizontalScrollBar();
@@ -494,9 +502,16 @@ private slots:
         QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
         QVERIFY(bar->value() > 0);
+        QVERIFY(m_grid->columnAt(0) > 0);
 
-        load(QStringLiteral("LEDGERS"));
+        load(entry);
         QCOMPARE(bar->value(), 0);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->sliderPosition(), 0);
+        QCOMPARE(m_grid->columnAt(0), 0);
     }
 
     // A load reads the file the path box names when it runs: typed over the first source, a second path that

@@ -687,6 +687,17 @@ private slots:
                                       << "KeyDown(99) KeyPress(51) KeyUp(99)";
         QTest::newRow("letter with an accent")
             << int(Qt::Key_Eacute) << int(Qt::NoModifier) << QStringLiteral("\u00e9") << "KeyPress(233)";
+        // Past Latin-1 as well, with KeyDown and KeyUp where the key has a code, as for any other character key.
+        QTest::newRow("euro sign") << 0x20AC << int(Qt::NoModifier) << QStringLiteral("\u20ac") << "KeyPress(8364)";
+        QTest::newRow("euro sign on the E key") << int(Qt::Key_E) << int(Qt::GroupSwitchModifier)
+                                                << QStringLiteral("\u20ac") << "KeyDown(69) KeyPress(8364) KeyUp(69)";
+        QTest::newRow("Cyrillic letter") << 0x0416 << int(Qt::NoModifier) << QStringLiteral("\u0436")
+                                         << "KeyPress(1078)";
+        QTest::newRow("above 0x7FFF, negative")
+            << 0xAC00 << int(Qt::NoModifier) << QStringLiteral("\uac00") << "KeyPress(-21504)";
+        QTest::newRow("beyond 16 bits, a KeyPress for each unit")
+            << int(Qt::Key_unknown) << int(Qt::NoModifier) << QStringLiteral("\U0001d11e")
+            << "KeyPress(-10188) KeyPress(-8930)";
         QTest::newRow("escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "\x1b"
                                 << "KeyDown(27) KeyPress(27) KeyUp(27)";
         QTest::newRow("function key") << int(Qt::Key_F5) << int(Qt::NoModifier) << ""

@@ -115,15 +115,12 @@ QString BiffRecordReader::characters(quint32 count, bool twoBytes)
     QString result(qsizetype(count), Qt::Uninitialized);
     auto *out = reinterpret_cast<char16_t *>(result.data());
     quint32 done = 0;
-    m_textCut = false;
     while (done < count) {
         if (available() == 0) {
             // A text said to be longer than its record holds is read as far as the record goes, as Excel
             // itself reads such files.
-            if (!nextSegment()) {
-                m_textCut = true;
+            if (!nextSegment())
                 break;
-            }
             // The characters go on in the next record, which says again how wide they are.
             twoBytes = (u8() & 0x01) != 0;
         }
@@ -147,12 +144,9 @@ QString BiffRecordReader::bytes(quint32 count, QStringDecoder &decoder)
 {
     QByteArray raw;
     raw.reserve(qsizetype(std::min<size_t>(count, available())));
-    m_textCut = false;
     while (quint32(raw.size()) < count) {
-        if (available() == 0 && !nextSegment()) {
-            m_textCut = true;
+        if (available() == 0 && !nextSegment())
             break;
-        }
         const size_t step = std::min<size_t>(count - quint32(raw.size()), available());
         raw.append(reinterpret_cast<const char *>(m_segment.data() + m_position), qsizetype(step));
         m_position += step;
@@ -162,14 +156,34 @@ QString BiffRecordReader::bytes(quint32 count, QStringDecoder &decoder)
     return result;
 }
 
+quint32 BiffRecordReader::formattingCount(int bytes)
+{
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        if (atEnd())
+            return 0;
+        value |= quint32(u8()) << (8 * i);
+    }
+    return value;
+}
+
+void BiffRecordReader::skipFormatting(quint64 count)
+{
+    while (count > 0 && !atEnd()) {
+        const size_t step = size_t(std::min<quint64>(count, available()));
+        m_position += step;
+        count -= step;
+    }
+}
+
 QString BiffRecordReader::richText(quint32 count, quint8 flags)
 {
-    const quint16 runs = (flags & 0x08) != 0 ? u16() : 0;
-    const quint32 phonetic = (flags & 0x04) != 0 ? u32() : 0;
+    // Some programs set the flags for formatting runs or phonetic data and leave out what they announce at the
+    // end of a record: formatting the record does not hold counts as none, as other readers take it.
+    const quint32 runs = (flags & 0x08) != 0 ? formattingCount(2) : 0;
+    const quint32 phonetic = (flags & 0x04) != 0 ? formattingCount(4) : 0;
     QString result = characters(count, (flags & 0x01) != 0);
-    // A text cut short by its record's end leaves nothing of its formatting to skip.
-    if (!m_textCut)
-        skip(quint64(runs) * 4 + phonetic);
+    skipFormatting(quint64(runs) * 4 + phonetic);
     return result;
 }
 

@@ -150,11 +150,13 @@ public:
 private:
     size_t available() const { return m_segment.size() - m_position; }
     bool nextSegment();
+    // A text's count of formatting runs or size of phonetic data, 0 where the record ends before it; and the
+    // formatting itself, skipped as far as the record holds it.
+    quint32 formattingCount(int bytes);
+    void skipFormatting(quint64 count);
 
     std::span<const uchar> m_segment;
     size_t m_position = 0;
-    // Whether the last text ran past the end of its record and was cut there.
-    bool m_textCut = false;
     BiffCursor &m_cursor;
     BiffVersion m_version;
 };

@@ -1,5 +1,6 @@
 #include "sources/readers/textfolderreader.h"
 
+#include "sources/readers/bulkmemory.h"
 #include "sources/readers/delimitedtext.h"
 #include "sources/readers/sourceerror.h"
 
@@ -7,11 +8,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace sources {
 
 namespace {
 
 const QString readerName = QStringLiteral("Pelko.TextFile");
+
+// Why a read came up short when the file system reports no error.
+const QString shortenedWhileRead = QStringLiteral("the file was shortened while it was read");
+
+[[noreturn]] void raiseUnreadable(const QFile &file, const QString &reason)
+{
+    raiseSourceError(SourceErr::OpenFailed, QStringLiteral("Could not read file '%1': %2").arg(file.fileName(), reason),
+                     readerName);
+}
 
 bool isTextTable(const QString &fileName)
 {
@@ -66,23 +78,15 @@ Table TextFolderReader::readTable(const QString &name)
         raiseSourceError(SourceErr::ObjectNotFound, tableNotFoundMessage(name), readerName);
 
     QFile file(QDir(m_folder).filePath(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        raiseSourceError(SourceErr::OpenFailed,
-                         QStringLiteral("Could not read file '%1': %2").arg(file.fileName(), file.errorString()),
-                         readerName);
-    }
-    // Mapped, as the workbook reader maps its file, rather than copied: the text is read once, field by field.
-    if (const qint64 size = file.size(); size > 0) {
-        if (const uchar *mapped = file.map(0, size))
-            return parseDelimitedText(QByteArrayView(mapped, size), fileName);
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        raiseSourceError(SourceErr::OpenFailed,
-                         QStringLiteral("Could not read file '%1': %2").arg(file.fileName(), file.errorString()),
-                         readerName);
-    }
-    return parseDelimitedText(bytes, fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        raiseUnreadable(file, file.errorString());
+    // Read whole rather than mapped: another program that shortens the file meanwhile cannot pull pages out from
+    // under the reader. A buffer of whole huge pages takes the file as fast as the mapping did.
+    const qint64 size = file.size();
+    std::vector<char, BulkAllocator<char>> bytes(static_cast<size_t>(size));
+    if (file.read(bytes.data(), size) != size)
+        raiseUnreadable(file, file.error() != QFileDevice::NoError ? file.errorString() : shortenedWhileRead);
+    return parseDelimitedText(QByteArrayView(bytes.data(), size), fileName);
 }
 
 } // namespace sources

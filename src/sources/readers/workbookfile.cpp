@@ -150,8 +150,12 @@ WorkbookStream readWorkbookFile(const QString &path)
     auto held = std::make_shared<HeldFile>();
     held->bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
     adviseBulk(held->bytes.data(), size_t(size));
-    if (file.read(held->bytes.data(), size) != size)
-        throw WorkbookError(WorkbookError::Kind::CannotOpen, file.errorString());
+    if (file.read(held->bytes.data(), size) != size) {
+        throw WorkbookError(WorkbookError::Kind::CannotOpen,
+                            file.error() != QFileDevice::NoError
+                                ? file.errorString()
+                                : QStringLiteral("the file was shortened while it was read"));
+    }
     OpenedStream opened = openWorkbookStream(held->bytes);
     // Read without a buffer of its own, libgsf hands back a stream that lies in one piece in the file's bytes
     // where it lies, and puts any other together in a buffer of the stream's: either way it is not copied again.

@@ -250,6 +250,28 @@ private slots:
                      qPrintable(error.description()));
         }
     }
+
+    // A file that holds less than its size said when it was opened (another program shortened it meanwhile) is
+    // refused rather than read as the records it still holds. A kernel attribute file shows it: its size is a
+    // page, its text a few bytes.
+    void refusesAFileThatReadsShort()
+    {
+        const QString attribute = QStringLiteral("/sys/devices/system/cpu/online");
+        QFile probe(attribute);
+        if (!probe.open(QIODevice::ReadOnly) || probe.size() <= probe.readAll().size())
+            QSKIP("no file here reads shorter than its size");
+        QTemporaryDir dir;
+        QVERIFY(QFile::link(attribute, dir.filePath(QStringLiteral("Online.csv"))));
+        try {
+            openFolder(dir.path())->readTable(QStringLiteral("Online.csv"));
+            QFAIL("a short read was taken for the whole file");
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QCOMPARE(error.description(), QStringLiteral("Could not read file '%1': the file was shortened while it "
+                                                         "was read")
+                                              .arg(dir.filePath(QStringLiteral("Online.csv"))));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTextReader)

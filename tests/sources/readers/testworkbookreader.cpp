@@ -384,6 +384,68 @@ private slots:
         QCOMPARE(column(table, QStringLiteral("Name")), QStringList({text, QStringLiteral("Bank")}));
     }
 
+    // Formatting runs or phonetic data that a text's flags announce and its record does not hold, at the record's
+    // end, count as none: the text is read, and so is what follows.
+    void readsTextsWhoseFormattingTheirRecordLeavesOut_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("value");
+
+        const auto text = [](quint8 flags, const QByteArray &formatting, const QByteArray &characters) {
+            return biffwriter::Body().u16(quint16(characters.size())).u8(flags).bytes(formatting + characters).data();
+        };
+        // A format of its own whose text comes without the formatting its flags announce: the cell in that
+        // format reads as a date only when the format was read.
+        const auto withFormat = [](const QByteArray &format) {
+            biffwriter::Workbook book;
+            constexpr quint16 index = 200;
+            book.addGlobalRecord(0x041E, biffwriter::Body().u16(index).bytes(format).data());
+            book.addSheet(QStringLiteral("Ledgers"))
+                .label(0, 0, QStringLiteral("Name"))
+                .number(1, 0, 45383, book.styleWithBuiltInFormat(index))
+                .label(2, 0, QStringLiteral("Bank"));
+            return book.file();
+        };
+        const QByteArray runs = biffwriter::Body().u16(2).data();
+        const QByteArray phonetic = biffwriter::Body().u32(12).data();
+        QTest::newRow("format with runs") << withFormat(text(0x08, runs, "dd/mm/yyyy")) << QStringLiteral("20240401");
+        QTest::newRow("format with phonetic data")
+            << withFormat(text(0x04, phonetic, "dd/mm/yyyy")) << QStringLiteral("20240401");
+        QTest::newRow("format with runs and phonetic data, some bytes of them there")
+            << withFormat(text(0x0C, runs + phonetic, "dd/mm/yyyy") + QByteArray("\x01\x00\x05", 3))
+            << QStringLiteral("20240401");
+
+        const auto withLabel = [](const QByteArray &label) {
+            biffwriter::Workbook book;
+            book.addSheet(QStringLiteral("Ledgers"))
+                .label(0, 0, QStringLiteral("Name"))
+                .raw(0x0204, biffwriter::Body().u16(1).u16(0).u16(15).data() + label)
+                .label(2, 0, QStringLiteral("Bank"));
+            return book.file();
+        };
+        QTest::newRow("cell with runs") << withLabel(text(0x08, runs, "Cash")) << QStringLiteral("Cash");
+        QTest::newRow("empty cell text without the count of its runs")
+            << withLabel(text(0x08, {}, {})) << QStringLiteral("~");
+
+        // The last text of the shared string table; the cell after it refers to the one before.
+        biffwriter::Workbook shared;
+        shared.addGlobalRecord(0x00FC, biffwriter::Body().u32(2).u32(2).data() + text(0x00, {}, "Bank") +
+                                           text(0x0C, runs + phonetic, "Cash"));
+        shared.addSheet(QStringLiteral("Ledgers"))
+            .label(0, 0, QStringLiteral("Name"))
+            .sharedIndex(1, 0, 1)
+            .sharedIndex(2, 0, 0);
+        QTest::newRow("last shared string with runs and phonetic data") << shared.file() << QStringLiteral("Cash");
+    }
+    void readsTextsWhoseFormattingTheirRecordLeavesOut()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, value);
+        const QString path = saveBytes(file, QStringLiteral("formatting.xls"));
+        const Table table = openWorkbook(path)->readTable(QStringLiteral("Ledgers$"));
+        QCOMPARE(column(table, QStringLiteral("Name")), QStringList({value, QStringLiteral("Bank")}));
+    }
+
     void readsDatesByFormat_data()
     {
         QTest::addColumn<QString>("code");
@@ -685,6 +747,20 @@ private slots:
     {
         const QString missing = m_dir.filePath(QStringLiteral("missing.xls"));
         QCOMPARE(readFailure(missing), QStringLiteral("Could not find file '") + missing + QStringLiteral("'."));
+    }
+
+    // A file that holds less than its size said when it was opened (another program shortened it meanwhile) is
+    // refused. A kernel attribute file shows it: its size is a page, its text a few bytes.
+    void refusesAFileThatReadsShort()
+    {
+        const QString attribute = QStringLiteral("/sys/devices/system/cpu/online");
+        QFile probe(attribute);
+        if (!probe.open(QIODevice::ReadOnly) || probe.size() <= probe.readAll().size())
+            QSKIP("no file here reads shorter than its size");
+        const QString path = m_dir.filePath(QStringLiteral("online.xls"));
+        QVERIFY(QFile::link(attribute, path));
+        QCOMPARE(readFailure(path), notInFormat(path, QStringLiteral("cannot be opened: the file was shortened while "
+                                                                     "it was read.")));
     }
 
     // python3-xlrd reads every real workbook of the shared fixtures; the reader must read the same cells.
