@@ -68,4 +68,12 @@ void loadTextFile(HeadlessWindow &window, const QString &listText, const QString
     finishLoad(window, listText);
 }
 
+QStringList fieldRow(const QStringList &fields, const NamedCells &cells)
+{
+    QStringList row(fields.size());
+    for (const auto &[field, text] : cells)
+        row[fields.indexOf(field)] = text;
+    return row;
+}
+
 } // namespace testsupport

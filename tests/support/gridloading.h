@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,12 @@ enum class LoadedAs
     Sheet,
     Table,
 };
+
+// Cells named by their field, as a test writes the few cells of a row that matter to it.
+using NamedCells = QList<QPair<QString, QString>>;
+
+// A row of the fields given holding the named cells, the rest empty.
+QStringList fieldRow(const QStringList &fields, const NamedCells &cells);
 
 // Loads rows into the window's grids through the program's own loader, as the choice of the import type
 // listText does, from a source held in memory: the voucher fill-down and sort, the synthesized ID and the

@@ -30,17 +30,14 @@ const QStringList orderFields{u"VchType"_s,    u"VchDate"_s,    u"VchNo"_s,     
                               u"AdjAmount"_s,  u"ItemName"_s,   u"Quantity"_s,   u"Unit"_s,       u"Rate"_s,
                               u"GodownName"_s, u"CostCentre"_s, u"CostAmount"_s, u"DelNoteNos"_s, u"DelNoteDates"_s};
 
-using Cells = QList<QPair<QString, QString>>;
+using Cells = testsupport::NamedCells;
 
 // A row of the voucher of that type, number 1 of 20240401: its serial and the cells named, the rest empty.
 QStringList orderRow(const QString &type, const QString &serial, const Cells &cells)
 {
-    QStringList row(orderFields.size());
     const Cells key{{u"VchType"_s, type}, {u"VchDate"_s, u"20240401"_s}, {u"VchNo"_s, u"1"_s},
                     {u"SrNo"_s, serial},  {u"RefNo"_s, u"O-1"_s},        {u"Narration"_s, u"Order"_s}};
-    for (const auto &[field, text] : key + cells)
-        row[orderFields.indexOf(field)] = text;
-    return row;
+    return testsupport::fieldRow(orderFields, key + cells);
 }
 
 } // namespace

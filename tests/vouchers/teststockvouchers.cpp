@@ -62,16 +62,13 @@ const QStringList stockFields{u"VchType"_s,    u"VchDate"_s,       u"VchNo"_s,  
                               u"Unit"_s,       u"Rate"_s,          u"Amount"_s,    u"Direction"_s,
                               u"GodownName"_s, u"BatchQuantity"_s, u"BatchUnit"_s, u"BatchAmount"_s};
 
-using Cells = QList<QPair<QString, QString>>;
+using Cells = testsupport::NamedCells;
 
 QStringList stockRow(const QString &type, const QString &serial, const Cells &cells)
 {
-    QStringList row(stockFields.size());
     const Cells key{{u"VchType"_s, type}, {u"VchDate"_s, u"20240401"_s}, {u"VchNo"_s, u"1"_s},
                     {u"SrNo"_s, serial},  {u"RefNo"_s, u"S-1"_s},        {u"Narration"_s, u"Stock"_s}};
-    for (const auto &[field, text] : key + cells)
-        row[stockFields.indexOf(field)] = text;
-    return row;
+    return testsupport::fieldRow(stockFields, key + cells);
 }
 
 } // namespace

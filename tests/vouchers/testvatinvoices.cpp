@@ -34,18 +34,15 @@ const QStringList invoiceFields{
     u"AdjAmount"_s,    u"CostCentre"_s,   u"CostAmount"_s, u"AssessableAmt"_s, u"ServiceTaxOn"_s, u"VchCurrency"_s,
     u"BaseCurrency"_s, u"ExchangeRate"_s, u"Quantity"_s};
 
-using Cells = QList<QPair<QString, QString>>;
+using Cells = testsupport::NamedCells;
 
 // A row of the invoice Sales/1/20240401 in USD at 2.5: its serial and the cells named, the rest empty.
 QStringList invoiceRow(const QString &serial, const Cells &cells)
 {
-    QStringList row(invoiceFields.size());
     const Cells key{{u"VchType"_s, u"Sales"_s},   {u"VchDate"_s, u"20240401"_s}, {u"VchNo"_s, u"1"_s},
                     {u"SrNo"_s, serial},          {u"RefNo"_s, u"S-1"_s},        {u"Narration"_s, u"Sale"_s},
                     {u"VchCurrency"_s, u"USD"_s}, {u"BaseCurrency"_s, u"INR"_s}, {u"ExchangeRate"_s, u"2.5"_s}};
-    for (const auto &[field, text] : key + cells)
-        row[invoiceFields.indexOf(field)] = text;
-    return row;
+    return testsupport::fieldRow(invoiceFields, key + cells);
 }
 
 } // namespace

@@ -83,13 +83,10 @@ QStringList line(const QString &type, const QString &number, const QString &seri
 // the rest empty.
 QStringList journalRow(const QStringList &fields, const QString &serial, const QList<QPair<QString, QString>> &cells)
 {
-    QStringList row(fields.size());
     const QList<QPair<QString, QString>> key{{u"VchType"_s, u"Journal"_s}, {u"VchDate"_s, u"20240401"_s},
                                              {u"VchNo"_s, u"1"_s},         {u"SrNo"_s, serial},
                                              {u"RefNo"_s, u"J-1"_s},       {u"Narration"_s, u"Narration"_s}};
-    for (const auto &[field, text] : key + cells)
-        row[fields.indexOf(field)] = text;
-    return row;
+    return testsupport::fieldRow(fields, key + cells);
 }
 
 QStringList withIdCell(QStringList row, const QString &id)
@@ -1035,7 +1032,7 @@ private slots:
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::addColumn<QString>("status"); // of the voucher's last row; empty when the voucher goes out
 
-        using Cells = QList<QPair<QString, QString>>;
+        using Cells = testsupport::NamedCells;
         const QStringList &f = lineFields;
         const QStringList debit = journalRow(f, u"1"_s, {{u"Ledger"_s, u"Rent"_s}, {u"Debit"_s, u"5"_s}});
         const QStringList credit = journalRow(f, u"9"_s, {{u"Ledger"_s, u"Bank"_s}, {u"Credit"_s, u"5"_s}});
