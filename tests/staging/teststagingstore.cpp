@@ -3,6 +3,7 @@
 #include "staging/stagingstore.h"
 #include "staging/stagingtables.h"
 #include "stagingfile.h"
+#include "support/golden.h"
 #include "support/reportederrors.h"
 #include "support/testbed.h"
 
@@ -593,6 +594,18 @@ private slots:
         QCOMPARE(store.TakeVchID(oddCompany), QString());
         QCOMPARE(reportedErrors(*m_prompter), QStringList{reportedError(locationTakeVchID, errDatabase)});
         QVERIFY(m_prompter->boxes().first().prompt.contains(m_env->programFile(QLatin1String(stagingFileName))));
+    }
+
+    // The tables a new file gets, statement for statement: a file an earlier run made holds the same texts, so
+    // that its tables are kept as they stand rather than made anew.
+    void makesTheTablesOfTheFile()
+    {
+        {
+            StagingStore store;
+            QVERIFY(store.ClearCompanyStaging(oddCompany));
+        }
+        testsupport::compareWithGolden(tablesOfStagingFile(m_env->programFile(QLatin1String(stagingFileName))),
+                                       u"staging/tables.sql"_s);
     }
 
     // A table whose layout is not the one this program makes (an earlier build's, without the key, or another
