@@ -361,6 +361,26 @@ private slots:
                  "INVOICEORDERLIST.LIST(BASICPURCHASEORDERNO=PO-10))"_s);
     }
 
+    // Every column the builder reads is a column of its table: it finds them all on every build, before it looks
+    // at any row, and a name its table lacks stops the build. A voucher with no rows at all goes out bare, whether
+    // its tables were read or are known to hold none of its rows.
+    void everyColumnReadIsInItsTable_data()
+    {
+        QTest::addColumn<bool>("idTaken");
+        QTest::newRow("tables read") << false;
+        QTest::newRow("tables its transaction did not write") << true;
+    }
+    void everyColumnReadIsInItsTable()
+    {
+        QFETCH(bool, idTaken);
+        if (idTaken)
+            QCOMPARE(m_store->TakeVchID(company), vch);
+        QVERIFY(!build().isEmpty());
+        QCOMPARE(m_delivery, tally::Delivery::Answered);
+        QCOMPARE(renderedVoucher(), u"VOUCHER()"_s);
+        QVERIFY(reportedErrors(*m_prompter).isEmpty());
+    }
+
     // Without a date there is no DATE and no reference date; without an id the REMOTEID is empty and GUID left
     // out; a blank is a value, whose element is made (the request's layout keeps no text of white space alone);
     // the shipper stands twice.
