@@ -424,6 +424,9 @@ private slots:
         QTest::newRow("two currencies, none an amount") << u"USD @ INR2.500/USD = INR 0"_s << true << true << true;
         QTest::newRow("other currency after the rate") << u"USD0.000 @ INR2.500/EUR = INR 0"_s << true << true << true;
         QTest::newRow("zero then text") << u"0 USD"_s << true << true << true;
+        // Zeros whose number a source cell would give as 0 are no plain zero here: they count.
+        QTest::newRow("zero with an exponent") << u"0E5"_s << true << true << true;
+        QTest::newRow("zeros grouped") << u"0,000"_s << true << true << true;
     }
     void assessableValue()
     {
@@ -466,6 +469,9 @@ private slots:
         QTest::newRow("-4") << u"-4"_s << false << false;
         QTest::newRow("%") << u"%"_s << false << false;
         QTest::newRow("empty") << QString() << false << false;
+        // A rate a source cell would not take as a number still has the number it begins with.
+        QTest::newRow("decimal comma") << u"12,5"_s << true << true;
+        QTest::newRow("range") << u"12-15"_s << true << true;
     }
     void rateList()
     {
