@@ -79,6 +79,17 @@ QString numberText(bool negative, std::size_t leadingZeros, const std::string &d
     return text;
 }
 
+// What a number may hold besides one sign, digits and one point.
+struct NumberForm
+{
+    bool blanksInside; // blanks, tabs and line breaks skipped wherever they stand
+    bool grouping;     // "," between digits before the point
+    bool exponent;     // "E", a sign and digits after a digit
+};
+constexpr NumberForm cellForm{true, true, true};
+constexpr NumberForm wholeForm{false, true, true};
+constexpr NumberForm leadingForm{true, false, false};
+
 // Where a number read from a text ends, and what it is.
 struct Scan
 {
@@ -109,16 +120,16 @@ bool isDigitGroup(int length, bool first, bool last)
     return length == 2 || length == 3;
 }
 
-// Reads a number from the start of the text: one sign, then digits with "," between digits before the point, one
-// point, and an exponent ("E", a sign and digits) after a digit; blanks inside are skipped when blanksInside says
-// so. Stops at the first character that cannot go on.
-Scan scanNumber(QStringView text, bool blanksInside)
+// Reads a number from the start of the text: one sign, then digits and one point, with what else the form allows:
+// blanks inside, "," between digits before the point, and an exponent after a digit. Stops at the first character
+// that cannot go on.
+Scan scanNumber(QStringView text, NumberForm form)
 {
     Scan scan;
     const qsizetype length = text.size();
     // Where the next character that counts stands, from `at` on.
     auto next = [&](qsizetype at) {
-        while (blanksInside && at < length && isSkipped(text.at(at)))
+        while (form.blanksInside && at < length && isSkipped(text.at(at)))
             ++at;
         return at;
     };
@@ -143,7 +154,7 @@ Scan scanNumber(QStringView text, bool blanksInside)
                 ++scan.scale;
             else
                 ++groupLength;
-        } else if (c == u',' && groupLength > 0 && !pointSeen) {
+        } else if (form.grouping && c == u',' && groupLength > 0 && !pointSeen) {
             // A comma is part of the number only between two digits.
             const qsizetype after = next(i + 1);
             if (after == length || !isDigit(text.at(after)))
@@ -165,7 +176,7 @@ Scan scanNumber(QStringView text, bool blanksInside)
         groupEnds(true);
     scan.end = i;
 
-    if (!scan.digitSeen || i == length || (text.at(i) != u'e' && text.at(i) != u'E'))
+    if (!form.exponent || !scan.digitSeen || i == length || (text.at(i) != u'e' && text.at(i) != u'E'))
         return scan;
     qsizetype at = next(i + 1);
     bool negativeExponent = false;
@@ -317,7 +328,7 @@ std::optional<Decimal> CellNumber(QStringView text)
     const QStringView cell = withoutSkippedEnds(text);
     if (cell.isEmpty() || cell == u"-")
         return Decimal();
-    Scan scan = scanNumber(cell, true);
+    Scan scan = scanNumber(cell, cellForm);
     if (!scan.digitSeen || scan.refused || numberGoesOn(cell.sliced(scan.end)))
         return std::nullopt;
     return Decimal::fromDigits(scan.negative, std::move(scan.digits), scan.scale, scan.exponent);
@@ -331,10 +342,21 @@ Decimal NumericValue(QStringView text)
 std::optional<Decimal> WholeNumber(QStringView text)
 {
     const QStringView number = withoutSkippedEnds(text);
-    Scan scan = scanNumber(number, false);
+    Scan scan = scanNumber(number, wholeForm);
     if (!scan.digitSeen || scan.refused || scan.end != number.size())
         return std::nullopt;
     return Decimal::fromDigits(scan.negative, std::move(scan.digits), scan.scale, scan.exponent);
+}
+
+LeadingNumber ReadLeadingNumber(QStringView text)
+{
+    const QStringView trimmed = withoutSkippedEnds(text);
+    Scan scan = scanNumber(trimmed, leadingForm);
+    LeadingNumber number;
+    number.value = Decimal(scan.negative, std::move(scan.digits), scan.scale);
+    number.digitSeen = scan.digitSeen;
+    number.wholeText = scan.end == trimmed.size();
+    return number;
 }
 
 QString NumberText(const Decimal &value)

@@ -8,6 +8,8 @@
 
 namespace sources {
 
+struct LeadingNumber;
+
 // An exact decimal number as a cell gives it. Amounts are kept as decimal digits rather than binary
 // floating point, so that what the user typed reaches the server digit for digit and sums of amounts are
 // exact whatever their size.
@@ -28,6 +30,7 @@ public:
 private:
     friend std::optional<Decimal> CellNumber(QStringView text);
     friend std::optional<Decimal> WholeNumber(QStringView text);
+    friend LeadingNumber ReadLeadingNumber(QStringView text);
     friend QString NumberText(const Decimal &value);
     friend QString FixedNumberText(const Decimal &value, int decimals);
 
@@ -64,6 +67,19 @@ Decimal NumericValue(QStringView text);
 // digits with "," grouping those before the point as CellNumber allows, one "." with digits after it, and an
 // exponent. Anything else, the empty text included, is no number.
 std::optional<Decimal> WholeNumber(QStringView text);
+
+// The number a text begins with as the voucher builder's tests on a staged amount or rate read it: blanks, tabs and
+// line breaks are skipped wherever they stand, then one sign, digits and one "." are read up to the first other
+// character, a "," and an "E" among them ("1,234.50" is 1, "1.5E3" is 1.5, "12-15" is 12). Nothing is refused:
+// a text that does not begin with a number is 0, and what follows the number only decides whether the number is
+// the whole text.
+struct LeadingNumber
+{
+    Decimal value;
+    bool digitSeen = false; // false for a text with no digit before its first other character ("", "-", "abc")
+    bool wholeText = false; // nothing but blanks, tabs and line breaks after the number
+};
+LeadingNumber ReadLeadingNumber(QStringView text);
 
 // The value in the general number form: no leading blank, no grouping, as many decimals as it needs and
 // "." as the decimal point whatever the locale, so that the server reads the same number everywhere.

@@ -65,14 +65,12 @@ private:
 };
 
 StagedRows::StagedRows(std::shared_ptr<const Columns> columns, std::vector<QString> values)
-    : m_columns(std::move(columns)), m_values(std::move(values)), m_width(m_columns ? m_columns->width() : 0),
+    : m_columns(std::move(columns)), m_values(std::move(values)), m_width(m_columns->width()),
       m_rows(m_width == 0 ? 0 : qsizetype(m_values.size()) / m_width)
 {}
 
 int StagedRows::column(const char *name) const
 {
-    if (m_rows == 0)
-        return -1;
     const int at = m_columns->find(name);
     if (at >= 0)
         return at;

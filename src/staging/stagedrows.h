@@ -17,13 +17,12 @@ public:
     // every read of it.
     class Columns;
 
-    StagedRows() = default;
-    // The values row after row, a Null column as a null text.
+    // The values row after row, a Null column as a null text; none for a table that holds no rows.
     StagedRows(std::shared_ptr<const Columns> columns, std::vector<QString> values);
 
     qsizetype size() const { return m_rows; }
-    // The position of a column, matched without regard to case; a run-time error when the table lacks it. Rows
-    // of a table that holds none for the voucher are not read, and their columns are -1.
+    // The position of a column, matched without regard to case; a run-time error when the table lacks it, whether
+    // or not it holds rows, so that a misspelt name fails on the first voucher rather than when a table first fills.
     int column(const char *name) const;
     // A column's text, with an empty (Null) column read as "".
     const QString &text(qsizetype row, int column) const;

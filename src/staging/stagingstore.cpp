@@ -217,7 +217,7 @@ std::vector<StagedRows> StagingStore::readVoucher(std::span<const StagingTable *
         const auto written = m_tablesOfNewVouchers.constFind({company, vchId});
         for (const StagingTable *table : tables) {
             const bool holdsNone = written != m_tablesOfNewVouchers.cend() && !written->test(tableIndex(*table));
-            read.push_back(holdsNone ? StagedRows() : readRows(*table, company, vchId));
+            read.push_back(holdsNone ? StagedRows(readColumns(*table), {}) : readRows(*table, company, vchId));
         }
         commitTransaction();
     } catch (...) {
@@ -231,12 +231,10 @@ std::vector<StagedRows> StagingStore::readVoucher(std::span<const StagingTable *
 
 StagedRows StagingStore::readRows(const StagingTable &table, const QString &company, const QString &vchId)
 {
-    const std::size_t index = tableIndex(table);
-    if (m_readSql[index].isEmpty()) {
-        m_readSql[index] = readSql(table);
-        m_readColumns[index] = StagedRows::columnsNamed(columnsOf(table));
-    }
-    Statement &query = m_connection.statement(m_readSql[index]);
+    QString &sql = m_readSql[tableIndex(table)];
+    if (sql.isEmpty())
+        sql = readSql(table);
+    Statement &query = m_connection.statement(sql);
     query.bind(0, company);
     query.bind(1, vchId);
     const int width = query.columnCount();
@@ -246,7 +244,15 @@ StagedRows StagingStore::readRows(const StagingTable &table, const QString &comp
             values.push_back(query.text(i));
     }
     query.finish();
-    return values.empty() ? StagedRows() : StagedRows(m_readColumns[index], std::move(values));
+    return StagedRows(readColumns(table), std::move(values));
+}
+
+const std::shared_ptr<const StagedRows::Columns> &StagingStore::readColumns(const StagingTable &table)
+{
+    std::shared_ptr<const StagedRows::Columns> &columns = m_readColumns[tableIndex(table)];
+    if (!columns)
+        columns = StagedRows::columnsNamed(columnsOf(table));
+    return columns;
 }
 
 } // namespace staging

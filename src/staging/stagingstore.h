@@ -93,11 +93,16 @@ private:
     // A writer's row: the keys, then the columns the writer sets and their values.
     bool writeRow(const char *location, const StagingTable &table, const QStringList &keys,
                   std::span<const char *const> columns, const QStringList &values);
+    // A writer's row of a record: the keys, then each field in the column the table pairs with it.
+    template <typename Rec>
+    bool writeRecord(const char *location, const RecordTable<Rec> &table, const QStringList &keys, const Rec &record);
     void beginTransaction();
     void commitTransaction();
     // Undoes the open transaction after a failure: every voucher it held counts as failed.
     void abandonTransaction(const char *location);
     StagedRows readRows(const StagingTable &table, const QString &company, const QString &vchId);
+    // The columns of a table's rows as the store reads them, made at its first read.
+    const std::shared_ptr<const StagedRows::Columns> &readColumns(const StagingTable &table);
 
     StagingConnection m_connection;
     int m_tablesMadeAt = 0;          // the opening of the connection whose first transaction made the tables

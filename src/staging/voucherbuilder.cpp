@@ -11,7 +11,6 @@
 #include "tally/xmldocument.h"
 
 #include <algorithm>
-#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -31,81 +30,85 @@ struct ValueElement
 
 // clang-format off
 constexpr ValueElement headerDates[] = {
-    {"EFFECTIVEDATE", "EffectiveDate_"},
-    {"BASICDATETIMEOFINVOICE", "BasicDateTimeOfInvoice_"},
-    {"BASICDATETIMEOFREMOVAL", "BasicDateTimeOfRemoval_"},
+    {"EFFECTIVEDATE", column::EffectiveDate_}, {"BASICDATETIMEOFINVOICE", column::BasicDateTimeOfInvoice_},
+    {"BASICDATETIMEOFREMOVAL", column::BasicDateTimeOfRemoval_},
 };
 
 // Everything after the reference-date block. BASICSHIPPEDBY stands twice, as Tally's own export writes it.
 constexpr ValueElement headerValues[] = {
-    {"GUID", "GUID_"}, {"VOUCHERTYPENAME", "VoucherTypeName_"}, {"VOUCHERNUMBER", "VoucherNumber_"},
-    {"REFERENCE", "Reference_"}, {"NARRATION", "Narration_"}, {"PARTYLEDGERNAME", "PartyLedgerName_"},
-    {"PARTYNAME", "PartyName_"}, {"BASEPARTYNAME", "BasePartyName_"}, {"BASICSHIPPEDBY", "BasicShippedBy_"},
-    {"BASICBUYERNAME", "BasicBuyerName_"}, {"BASICSHIPDOCUMENTNO", "BasicShipDocumentNo_"},
-    {"BASICSHIPPEDBY", "BasicShippedBy_"}, {"BASICFINALDESTINATION", "BasicFinalDestination_"},
-    {"BASICDUEDATEOFPYMT", "BasicDueDateOfPymt_"}, {"BASICORDERREF", "BasicOrderRef_"},
-    {"BASICBUYERSSALESTAXNO", "BasicBuyersSalesTaxNo_"}, {"DIFFACTUALQTY", "DiffActualQty_"},
-    {"AUDITED", "Audited_"}, {"FORJOBCOSTING", "ForJobCosting_"}, {"ISOPTIONAL", "IsOptional_"},
-    {"USEFORINTEREST", "UseForInterest_"}, {"USEFORGAINLOSS", "UseForGainLoss_"},
-    {"USEFORGODOWNTRANSFER", "UseForGodownTransfer_"}, {"USEFORCOMPOUND", "UseForCompound_"},
-    {"ALTERID", "AlterID_"}, {"ISCANCELLED", "IsCancelled_"}, {"HASCASHFLOW", "HasCashFlow_"},
-    {"ISPOSTDATED", "IsPostDated_"}, {"USETRACKINGNUMBER", "UseTrackingNumber_"}, {"ISINVOICE", "IsInvoice_"},
-    {"MFGJOURNAL", "MFGJournal_"}, {"HASDISCOUNTS", "HasDiscounts_"}, {"ASPAYSLIP", "AsPayslip_"},
-    {"ISDELETED", "IsDeleted_"}, {"ASORIGINAL", "AsOriginal_"},
+    {"GUID", column::GUID_}, {"VOUCHERTYPENAME", column::VoucherTypeName_}, {"VOUCHERNUMBER", column::VoucherNumber_},
+    {"REFERENCE", column::Reference_}, {"NARRATION", column::Narration_}, {"PARTYLEDGERNAME", column::PartyLedgerName_},
+    {"PARTYNAME", column::PartyName_}, {"BASEPARTYNAME", column::BasePartyName_},
+    {"BASICSHIPPEDBY", column::BasicShippedBy_}, {"BASICBUYERNAME", column::BasicBuyerName_},
+    {"BASICSHIPDOCUMENTNO", column::BasicShipDocumentNo_}, {"BASICSHIPPEDBY", column::BasicShippedBy_},
+    {"BASICFINALDESTINATION", column::BasicFinalDestination_}, {"BASICDUEDATEOFPYMT", column::BasicDueDateOfPymt_},
+    {"BASICORDERREF", column::BasicOrderRef_}, {"BASICBUYERSSALESTAXNO", column::BasicBuyersSalesTaxNo_},
+    {"DIFFACTUALQTY", column::DiffActualQty_}, {"AUDITED", column::Audited_}, {"FORJOBCOSTING", column::ForJobCosting_},
+    {"ISOPTIONAL", column::IsOptional_}, {"USEFORINTEREST", column::UseForInterest_},
+    {"USEFORGAINLOSS", column::UseForGainLoss_}, {"USEFORGODOWNTRANSFER", column::UseForGodownTransfer_},
+    {"USEFORCOMPOUND", column::UseForCompound_}, {"ALTERID", column::AlterID_}, {"ISCANCELLED", column::IsCancelled_},
+    {"HASCASHFLOW", column::HasCashFlow_}, {"ISPOSTDATED", column::IsPostDated_},
+    {"USETRACKINGNUMBER", column::UseTrackingNumber_}, {"ISINVOICE", column::IsInvoice_},
+    {"MFGJOURNAL", column::MFGJournal_}, {"HASDISCOUNTS", column::HasDiscounts_}, {"ASPAYSLIP", column::AsPayslip_},
+    {"ISDELETED", column::IsDeleted_}, {"ASORIGINAL", column::AsOriginal_},
 };
 
 constexpr ValueElement delNoteValues[] = {
-    {"BASICSHIPPINGDATE", "BasicShippingDate_"}, {"BASICSHIPDELIVERYNOTE", "BasicShipDeliveryNote_"},
+    {"BASICSHIPPINGDATE", column::BasicShippingDate_}, {"BASICSHIPDELIVERYNOTE", column::BasicShipDeliveryNote_},
 };
 constexpr ValueElement orderValues[] = {
-    {"BASICORDERDATE", "BasicOrderDate_"}, {"BASICPURCHASEORDERNO", "BasicPurchaseOrderNo_"},
+    {"BASICORDERDATE", column::BasicOrderDate_}, {"BASICPURCHASEORDERNO", column::BasicPurchaseOrderNo_},
 };
 
 // A ledger line up to its assessable value; ledger entries and accounting allocations share it.
 constexpr ValueElement ledgerValues[] = {
-    {"LEDGERNAME", "LedgerName_"}, {"NARRATION", "Narration_"}, {"GSTCLASS", "GSTClass_"},
-    {"ISDEEMEDPOSITIVE", "IsDeemedPositive_"}, {"LEDGERFROMITEM", "LedgerFromItem_"},
-    {"REMOVEZEROENTRIES", "RemoveZeroEntries_"}, {"ISPARTYLEDGER", "IsPartyLedger_"}, {"AMOUNT", "Amount_"},
-    {"TAXCLASSIFICATIONNAME", "TaxClassificationName_"},
+    {"LEDGERNAME", column::LedgerName_}, {"NARRATION", column::Narration_}, {"GSTCLASS", column::GSTClass_},
+    {"ISDEEMEDPOSITIVE", column::IsDeemedPositive_}, {"LEDGERFROMITEM", column::LedgerFromItem_},
+    {"REMOVEZEROENTRIES", column::RemoveZeroEntries_}, {"ISPARTYLEDGER", column::IsPartyLedger_},
+    {"AMOUNT", column::Amount_}, {"TAXCLASSIFICATIONNAME", column::TaxClassificationName_},
 };
-constexpr ValueElement tdsPartyValue[] = {{"TDSPARTYNAME", "TDSPartyName_"}};
+constexpr ValueElement tdsPartyValue[] = {{"TDSPARTYNAME", column::TDSPartyName_}};
 
-constexpr ValueElement costCentreValues[] = {{"NAME", "Name_"}, {"AMOUNT", "Amount_"}};
+constexpr ValueElement costCentreValues[] = {{"NAME", column::Name_}, {"AMOUNT", column::Amount_}};
 
 constexpr ValueElement billValues[] = {
-    {"NAME", "Name_"}, {"BILLCREDITPERIOD", "BillCreditPeriod_"}, {"BILLTYPE", "BillType_"}, {"AMOUNT", "Amount_"},
-    {"TDSDEDUCTEESECTIONNUMBER", "TDSDeducteeSectionNumber_"}, {"TDSLEDGERNC", "TDSLedgerNC_"},
-    {"TDSDEDUCTEEISSPECIALRATE", "TDSDeducteeIsSpecialRate_"}, {"TDSDEDUCTEESPECIALRATE", "TDSDeducteeSpecialRate_"},
-    {"SERVICETAXLEDGER", "ServiceTaxLedger_"},
+    {"NAME", column::Name_}, {"BILLCREDITPERIOD", column::BillCreditPeriod_}, {"BILLTYPE", column::BillType_},
+    {"AMOUNT", column::Amount_}, {"TDSDEDUCTEESECTIONNUMBER", column::TDSDeducteeSectionNumber_},
+    {"TDSLEDGERNC", column::TDSLedgerNC_}, {"TDSDEDUCTEEISSPECIALRATE", column::TDSDeducteeIsSpecialRate_},
+    {"TDSDEDUCTEESPECIALRATE", column::TDSDeducteeSpecialRate_}, {"SERVICETAXLEDGER", column::ServiceTaxLedger_},
 };
 
 constexpr ValueElement taxBillValues[] = {
-    {"NAME", "Name_"}, {"ABATEMENTNOTIFICATIONNO", "AbatementNotificationNo_"}, {"BILLTYPE", "BillType_"},
-    {"ISINPUTAVAIL", "IsInputAvail_"}, {"ISPUREAGENTBILL", "IsPureAgentBill_"}, {"TDSTAXRATE", "TDSTaxRate_"},
-    {"TDSSURCHARGE", "TDSSurcharge_"}, {"TDSADDLSURCHARGE", "TDSAddlSurcharge_"},
-    {"STSECONDARYCESSRATE", "STSecondaryCessRate_"}, {"AMOUNT", "Amount_"}, {"SURCHARGEAMOUNT", "SurchargeAmount_"},
-    {"ADDLSURCHARGEAMOUNT", "AddlSurchargeAmount_"}, {"STSECONDARYCESSAMOUNT", "STSecondaryCessAmount_"},
-    {"ASSESSABLEAMOUNT", "AssessableAmount_"}, {"EXPENSEAMOUNT", "ExpenseAmount_"},
-    {"ABATEMENTAMOUNT", "AbatementAmount_"},
+    {"NAME", column::Name_}, {"ABATEMENTNOTIFICATIONNO", column::AbatementNotificationNo_},
+    {"BILLTYPE", column::BillType_}, {"ISINPUTAVAIL", column::IsInputAvail_},
+    {"ISPUREAGENTBILL", column::IsPureAgentBill_}, {"TDSTAXRATE", column::TDSTaxRate_},
+    {"TDSSURCHARGE", column::TDSSurcharge_}, {"TDSADDLSURCHARGE", column::TDSAddlSurcharge_},
+    {"STSECONDARYCESSRATE", column::STSecondaryCessRate_}, {"AMOUNT", column::Amount_},
+    {"SURCHARGEAMOUNT", column::SurchargeAmount_}, {"ADDLSURCHARGEAMOUNT", column::AddlSurchargeAmount_},
+    {"STSECONDARYCESSAMOUNT", column::STSecondaryCessAmount_}, {"ASSESSABLEAMOUNT", column::AssessableAmount_},
+    {"EXPENSEAMOUNT", column::ExpenseAmount_}, {"ABATEMENTAMOUNT", column::AbatementAmount_},
 };
 
 constexpr ValueElement itemValues[] = {
-    {"STOCKITEMNAME", "StockItemName_"}, {"ISDEEMEDPOSITIVE", "IsDeemedPositive_"}, {"ISAUTONEGATE", "IsAutoNigate_"},
-    {"RATE", "Rate_"}, {"AMOUNT", "Amount_"}, {"ACTUALQTY", "ActualQty_"}, {"BILLEDQTY", "BilledQty_"},
+    {"STOCKITEMNAME", column::StockItemName_}, {"ISDEEMEDPOSITIVE", column::IsDeemedPositive_},
+    {"ISAUTONEGATE", column::IsAutoNigate_}, {"RATE", column::Rate_}, {"AMOUNT", column::Amount_},
+    {"ACTUALQTY", column::ActualQty_}, {"BILLEDQTY", column::BilledQty_},
 };
 
 // Batches of an invoice line name their destination after the quantities, those of a stock line after the batch.
 constexpr ValueElement invoiceBatchValues[] = {
-    {"MFDON", "MFDOn_"}, {"GODOWNNAME", "GodownName_"}, {"BATCHNAME", "BatchName_"}, {"INDENTNO", "IndentNo_"},
-    {"ORDERNO", "OrderNo_"}, {"TRACKINGNUMBER", "TrackingNo_"}, {"AMOUNT", "Amount_"}, {"ACTUALQTY", "ActualQty_"},
-    {"BILLEDQTY", "BilledQty_"}, {"DESTINATIONGODOWNNAME", "DestinationGodownName_"},
-    {"ORDERDUEDATE", "OrderDueDate_"}, {"EXPIRYPERIOD", "ExpiryPeriod_"},
+    {"MFDON", column::MFDOn_}, {"GODOWNNAME", column::GodownName_}, {"BATCHNAME", column::BatchName_},
+    {"INDENTNO", column::IndentNo_}, {"ORDERNO", column::OrderNo_}, {"TRACKINGNUMBER", column::TrackingNo_},
+    {"AMOUNT", column::Amount_}, {"ACTUALQTY", column::ActualQty_}, {"BILLEDQTY", column::BilledQty_},
+    {"DESTINATIONGODOWNNAME", column::DestinationGodownName_}, {"ORDERDUEDATE", column::OrderDueDate_},
+    {"EXPIRYPERIOD", column::ExpiryPeriod_},
 };
 constexpr ValueElement stockBatchValues[] = {
-    {"MFDON", "MFDOn_"}, {"GODOWNNAME", "GodownName_"}, {"BATCHNAME", "BatchName_"},
-    {"DESTINATIONGODOWNNAME", "DestinationGodownName_"}, {"INDENTNO", "IndentNo_"}, {"ORDERNO", "OrderNo_"},
-    {"TRACKINGNUMBER", "TrackingNo_"}, {"AMOUNT", "Amount_"}, {"ACTUALQTY", "ActualQty_"},
-    {"BILLEDQTY", "BilledQty_"}, {"ORDERDUEDATE", "OrderDueDate_"}, {"EXPIRYPERIOD", "ExpiryPeriod_"},
+    {"MFDON", column::MFDOn_}, {"GODOWNNAME", column::GodownName_}, {"BATCHNAME", column::BatchName_},
+    {"DESTINATIONGODOWNNAME", column::DestinationGodownName_}, {"INDENTNO", column::IndentNo_},
+    {"ORDERNO", column::OrderNo_}, {"TRACKINGNUMBER", column::TrackingNo_}, {"AMOUNT", column::Amount_},
+    {"ACTUALQTY", column::ActualQty_}, {"BILLEDQTY", column::BilledQty_}, {"ORDERDUEDATE", column::OrderDueDate_},
+    {"EXPIRYPERIOD", column::ExpiryPeriod_},
 };
 // clang-format on
 
@@ -203,7 +206,7 @@ struct LedgerColumns
 {
     explicit LedgerColumns(const StagedRows &rows)
         : values(columnsOf(rows, ledgerValues)), tdsParty(columnsOf(rows, tdsPartyValue)),
-          assessable(rows.column("VATAssessableValue_")), rate(rows.column("BasicRateOfInvoiceTax_"))
+          assessable(rows.column(column::VATAssessableValue_)), rate(rows.column(column::BasicRateOfInvoiceTax_))
     {}
 
     std::vector<int> values;
@@ -253,40 +256,88 @@ private:
     tally::ImportRequestWriter m_writer;
 };
 
-// The rows of a child table that belong to the entry with that id: those whose parent column holds the same
-// text, in the order of their own ids.
-std::vector<qsizetype> childRows(const StagedRows &children, const StagingTable &table, const QString &entryId)
+// An entry table's rows, with where their own ids stand.
+struct Entries
 {
-    const int parent = children.column(table.parentKey);
-    std::vector<qsizetype> rows;
-    for (qsizetype row = 0; row < children.size(); ++row) {
-        if (!children.isNull(row, parent) && children.text(row, parent) == entryId)
-            rows.push_back(row);
+    Entries(const StagedVoucher &staged, const StagingTable &table)
+        : rows(staged.rows(table)), id(rows.column(table.ownKey))
+    {}
+
+    QString idOf(qsizetype row) const
+    {
+        if (rows.isNull(row, id))
+            errors::raise(errInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        return rows.text(row, id);
     }
-    return rows;
-}
 
-QString entryIdOf(const StagedRows &entries, const StagingTable &table, qsizetype row)
+    const StagedRows &rows;
+    int id;
+};
+
+// A child table's rows, with where their parent ids stand.
+struct Children
 {
-    const int id = entries.column(table.ownKey);
-    if (entries.isNull(row, id))
-        errors::raise(errInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-    return entries.text(row, id);
-}
+    Children(const StagedVoucher &staged, const StagingTable &table)
+        : rows(staged.rows(table)), parent(rows.column(table.parentKey))
+    {}
 
+    // The rows that belong to the entry with that id: those whose parent column holds the same text, in the order
+    // of their own ids.
+    std::vector<qsizetype> under(const QString &entryId) const
+    {
+        std::vector<qsizetype> found;
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            if (!rows.isNull(row, parent) && rows.text(row, parent) == entryId)
+                found.push_back(row);
+        }
+        return found;
+    }
+
+    const StagedRows &rows;
+    int parent;
+};
+
+// A child table each of whose rows under an entry makes one list element of its values.
+struct ChildLists
+{
+    ChildLists(const StagedVoucher &staged, const StagingTable &table, const char *list,
+               std::span<const ValueElement> values)
+        : children(staged, table), list(list), values(values), columns(columnsOf(children.rows, values))
+    {}
+
+    Children children;
+    const char *list;
+    std::span<const ValueElement> values;
+    std::vector<int> columns;
+};
+
+// Fills the VOUCHER element section by section. Every column it reads is found before any row is looked at, the
+// child tables' when the builder is made and each section's own at its start, so that every build finds every
+// one whichever tables hold rows: a name its table lacks stops the first build, not the first voucher that fills
+// the table.
 class VoucherBuilder final
 {
 public:
-    VoucherBuilder(VoucherMessage &message, const StagedVoucher &staged) : m_message(message), m_staged(staged) {}
+    VoucherBuilder(VoucherMessage &message, const StagedVoucher &staged)
+        : m_message(message), m_staged(staged),
+          m_costCentres(staged, categoryAllocationsTable, "COSTCENTREALLOCATIONS.LIST", costCentreValues),
+          m_category(m_costCentres.children.rows.column(column::Category_)),
+          m_bills(staged, billAllocationTable, "BILLALLOCATIONS.LIST", billValues),
+          m_billAmount(m_bills.children.rows.column(column::Amount_)),
+          m_taxBills(staged, taxBillAllocationTable, "TAXBILLALLOCATIONS.LIST", taxBillValues),
+          m_allocations(staged, accountingAllocationTable), m_allocationColumns(m_allocations.rows),
+          m_invoiceBatches(staged, batchAllocationTable, "BATCHALLOCATIONS.LIST", invoiceBatchValues),
+          m_stockBatches(staged, batchAllocationTable, "BATCHALLOCATIONS.LIST", stockBatchValues)
+    {}
 
     void addLineLists() const
     {
         for (const LineListSection &section : lineListSections) {
             const StagedRows &rows = m_staged.rows(*section.table);
+            const int column = rows.column(section.table->valueColumns.front());
             if (rows.size() == 0)
                 continue;
             m_message.open(section.list);
-            const int column = rows.column(section.table->valueColumns.front());
             for (qsizetype row = 0; row < rows.size(); ++row)
                 m_message.value(section.element, rows.text(row, column));
             m_message.close();
@@ -297,12 +348,17 @@ public:
     void addHeader(const QString &action) const
     {
         const StagedRows &rows = m_staged.rows(voucherTable);
+        const std::vector<int> dates = columnsOf(rows, headerDates);
+        const int dateColumn = rows.column(column::Date_);
+        const int guid = rows.column(column::GUID_);
+        const int type = rows.column(column::VoucherTypeName_);
+        const std::vector<int> values = columnsOf(rows, headerValues);
         if (rows.size() == 0)
             return;
-        const QString date = rows.text(0, rows.column("Date_"));
-        m_message.values(rows, 0, headerDates, columnsOf(rows, headerDates));
-        m_message.attribute("REMOTEID", rows.text(0, rows.column("GUID_")));
-        m_message.attribute("VCHTYPE", rows.text(0, rows.column("VoucherTypeName_")));
+        const QString date = rows.text(0, dateColumn);
+        m_message.values(rows, 0, headerDates, dates);
+        m_message.attribute("REMOTEID", rows.text(0, guid));
+        m_message.attribute("VCHTYPE", rows.text(0, type));
         m_message.attribute("ACTION", action);
         m_message.value("DATE", date);
         if (!date.isEmpty()) {
@@ -316,7 +372,7 @@ public:
             m_message.close();
             m_message.close();
         }
-        m_message.values(rows, 0, headerValues, columnsOf(rows, headerValues));
+        m_message.values(rows, 0, headerValues, values);
     }
 
     void addRowLists() const
@@ -331,15 +387,15 @@ public:
 
     void addLedgerEntries(const LedgerSection &section) const
     {
-        const StagedRows &entries = m_staged.rows(*section.table);
-        const LedgerColumns columns(entries);
-        for (qsizetype row = 0; row < entries.size(); ++row) {
+        const Entries entries(m_staged, *section.table);
+        const LedgerColumns columns(entries.rows);
+        for (qsizetype row = 0; row < entries.rows.size(); ++row) {
             m_message.open(section.entry);
-            addLedgerLine(entries, row, columns, section.rules);
-            const QString id = entryIdOf(entries, *section.table, row);
+            addLedgerLine(entries.rows, row, columns, section.rules);
+            const QString id = entries.idOf(row);
             addCostCentres(id);
             addBills(id, section.billsOnlyWhenNonZero);
-            addChildLists(taxBillAllocationTable, id, "TAXBILLALLOCATIONS.LIST", taxBillValues);
+            addChildLists(m_taxBills, id);
             m_message.close();
         }
     }
@@ -347,22 +403,18 @@ public:
     // Section 8: invoice lines with their ledger allocations and batches.
     void addInventoryEntries() const
     {
-        const StagedRows &entries = m_staged.rows(inventoryEntryTable);
-        const std::vector<int> columns = columnsOf(entries, itemValues);
-        const StagedRows &allocations = m_staged.rows(accountingAllocationTable);
-        std::optional<LedgerColumns> allocationColumns; // found at the first allocation
-        for (qsizetype row = 0; row < entries.size(); ++row) {
+        const Entries entries(m_staged, inventoryEntryTable);
+        const std::vector<int> columns = columnsOf(entries.rows, itemValues);
+        for (qsizetype row = 0; row < entries.rows.size(); ++row) {
             m_message.open("ALLINVENTORYENTRIES.LIST");
-            m_message.values(entries, row, itemValues, columns);
-            const QString id = entryIdOf(entries, inventoryEntryTable, row);
-            for (const qsizetype allocation : childRows(allocations, accountingAllocationTable, id)) {
-                if (!allocationColumns)
-                    allocationColumns.emplace(allocations);
+            m_message.values(entries.rows, row, itemValues, columns);
+            const QString id = entries.idOf(row);
+            for (const qsizetype allocation : m_allocations.under(id)) {
                 m_message.open("ACCOUNTINGALLOCATIONS.LIST");
-                addLedgerLine(allocations, allocation, *allocationColumns, accountingAllocationRules);
+                addLedgerLine(m_allocations.rows, allocation, m_allocationColumns, accountingAllocationRules);
                 m_message.close();
             }
-            addChildLists(batchAllocationTable, id, "BATCHALLOCATIONS.LIST", invoiceBatchValues);
+            addChildLists(m_invoiceBatches, id);
             m_message.close();
         }
     }
@@ -370,13 +422,12 @@ public:
     void addStockEntries() const
     {
         for (const StockSection &section : stockSections) {
-            const StagedRows &entries = m_staged.rows(*section.table);
-            const std::vector<int> columns = columnsOf(entries, itemValues);
-            for (qsizetype row = 0; row < entries.size(); ++row) {
+            const Entries entries(m_staged, *section.table);
+            const std::vector<int> columns = columnsOf(entries.rows, itemValues);
+            for (qsizetype row = 0; row < entries.rows.size(); ++row) {
                 m_message.open(section.entry);
-                m_message.values(entries, row, itemValues, columns);
-                addChildLists(batchAllocationTable, entryIdOf(entries, *section.table, row), "BATCHALLOCATIONS.LIST",
-                              stockBatchValues);
+                m_message.values(entries.rows, row, itemValues, columns);
+                addChildLists(m_stockBatches, entries.idOf(row));
                 m_message.close();
             }
         }
@@ -415,14 +466,12 @@ private:
     // it, and a row that finds no list of its own entry opens one.
     void addCostCentres(const QString &entryId) const
     {
-        const StagedRows &rows = m_staged.rows(categoryAllocationsTable);
-        const int category = rows.column("Category_");
-        const std::vector<int> columns = columnsOf(rows, costCentreValues);
+        const StagedRows &rows = m_costCentres.children.rows;
         QString currentCategory;
         bool listOpen = false;
-        for (const qsizetype row : childRows(rows, categoryAllocationsTable, entryId)) {
-            const bool isNull = rows.isNull(row, category);
-            const QString text = rows.text(row, category);
+        for (const qsizetype row : m_costCentres.children.under(entryId)) {
+            const bool isNull = rows.isNull(row, m_category);
+            const QString text = rows.text(row, m_category);
             if (!listOpen || (!isNull && text != currentCategory)) {
                 if (!isNull)
                     currentCategory = text;
@@ -431,7 +480,7 @@ private:
                 m_message.open("CATEGORYALLOCATIONS.LIST");
                 m_message.value("CATEGORY", currentCategory);
             }
-            listOf("COSTCENTREALLOCATIONS.LIST", rows, row, costCentreValues, columns);
+            listOf(m_costCentres.list, rows, row, m_costCentres.values, m_costCentres.columns);
         }
         if (listOpen)
             m_message.close();
@@ -439,27 +488,31 @@ private:
 
     void addBills(const QString &entryId, bool onlyWhenNonZero) const
     {
-        const StagedRows &rows = m_staged.rows(billAllocationTable);
-        const int amount = rows.column("Amount_");
-        const std::vector<int> columns = columnsOf(rows, billValues);
-        for (const qsizetype row : childRows(rows, billAllocationTable, entryId)) {
-            if (onlyWhenNonZero && isZeroAmount(rows.text(row, amount)))
+        const StagedRows &rows = m_bills.children.rows;
+        for (const qsizetype row : m_bills.children.under(entryId)) {
+            if (onlyWhenNonZero && isZeroAmount(rows.text(row, m_billAmount)))
                 continue;
-            listOf("BILLALLOCATIONS.LIST", rows, row, billValues, columns);
+            listOf(m_bills.list, rows, row, m_bills.values, m_bills.columns);
         }
     }
 
-    void addChildLists(const StagingTable &table, const QString &entryId, const char *list,
-                       std::span<const ValueElement> values) const
+    void addChildLists(const ChildLists &lists, const QString &entryId) const
     {
-        const StagedRows &rows = m_staged.rows(table);
-        const std::vector<int> columns = columnsOf(rows, values);
-        for (const qsizetype row : childRows(rows, table, entryId))
-            listOf(list, rows, row, values, columns);
+        for (const qsizetype row : lists.children.under(entryId))
+            listOf(lists.list, lists.children.rows, row, lists.values, lists.columns);
     }
 
     VoucherMessage &m_message;
     const StagedVoucher &m_staged;
+    const ChildLists m_costCentres;
+    const int m_category;
+    const ChildLists m_bills;
+    const int m_billAmount;
+    const ChildLists m_taxBills;
+    const Children m_allocations;
+    const LedgerColumns m_allocationColumns;
+    const ChildLists m_invoiceBatches;
+    const ChildLists m_stockBatches;
 };
 
 // Reads the voucher back from the file, where it is committed before its request goes out, and sends it. A voucher

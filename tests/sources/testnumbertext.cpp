@@ -216,6 +216,41 @@ private slots:
             QCOMPARE(NumberText(*value), number);
     }
 
+    // The number a text begins with as the tests on a staged amount or rate read it: a sign, digits and one point,
+    // blanks skipped anywhere, ended by any other character, a comma or an "E" among them, and nothing refused.
+    // The rows are those where CellNumber reads some other number, or none.
+    void readLeadingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("digitSeen");
+        QTest::addColumn<bool>("wholeText");
+
+        QTest::newRow("grouped") << u"1,234.50"_s << u"1"_s << true << false;
+        QTest::newRow("first group 0") << u"0,500"_s << u"0"_s << true << false;
+        QTest::newRow("decimal comma") << u"12,5"_s << u"12"_s << true << false;
+        QTest::newRow("exponent") << u"1.5E3"_s << u"1.5"_s << true << false;
+        QTest::newRow("exponent of 0") << u"0E5"_s << u"0"_s << true << false;
+        QTest::newRow("exponent no number has") << u"1E-400"_s << u"1"_s << true << false;
+        QTest::newRow("range") << u"12-15"_s << u"12"_s << true << false;
+        QTest::newRow("second point") << u"1.2.3"_s << u"1.2"_s << true << false;
+        QTest::newRow("blanks and sign") << u" - 4 "_s << u"-4"_s << true << true;
+        QTest::newRow("blank inside, unit after") << u"0 0 kg"_s << u"0"_s << true << false;
+        QTest::newRow("sign alone") << u"-"_s << u"0"_s << false << true;
+        QTest::newRow("word") << u"abc"_s << u"0"_s << false << false;
+    }
+    void readLeadingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, number);
+        QFETCH(bool, digitSeen);
+        QFETCH(bool, wholeText);
+        const LeadingNumber read = ReadLeadingNumber(text);
+        QCOMPARE(NumberText(read.value), number);
+        QCOMPARE(read.digitSeen, digitSeen);
+        QCOMPARE(read.wholeText, wholeText);
+    }
+
     // The server reads "." as the decimal point, so a number text never follows the user's locale.
     void decimalPointIgnoresLocale()
     {

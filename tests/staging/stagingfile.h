@@ -37,3 +37,23 @@ inline int rowsOnStagingFile(const QString &path, const QString &table)
     QSqlDatabase::removeDatabase(connection);
     return count;
 }
+
+// The statements that made the tables of a staging file, one a line in the order they were made, as another
+// program reads them.
+inline QByteArray tablesOfStagingFile(const QString &path)
+{
+    const QString connection = QStringLiteral("schema reader");
+    QByteArray statements;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        database.setDatabaseName(path);
+        QSqlQuery query(database);
+        if (database.open() &&
+            query.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))) {
+            while (query.next())
+                statements += query.value(0).toString().toUtf8() + '\n';
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return statements;
+}

@@ -3,6 +3,7 @@
 #include "staging/stagingstore.h"
 #include "staging/stagingtables.h"
 #include "stagingfile.h"
+#include "support/golden.h"
 #include "support/reportederrors.h"
 #include "support/testbed.h"
 
@@ -467,6 +468,31 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(errors::RuntimeError, rows.column(name));
     }
 
+    // A table that holds none of a voucher's rows still knows its columns, whether it was read or is known to hold
+    // none of them: a name it lacks is a run-time error even then, so that a misspelt name fails on the first
+    // voucher rather than on the first that fills the table.
+    void knowsTheColumnsOfTablesWithoutRows()
+    {
+        StagingStore store;
+        QVERIFY(store.ClearCompanyStaging(oddCompany));
+        const QString vchId = store.TakeVchID(oddCompany);
+        QVERIFY(store.SaveAddress(oddCompany, u"line"_s, vchId, u"1"_s));
+        const std::vector<StagedRows> unwritten = store.readVoucher(stagingTables(), oddCompany, vchId);
+        const std::vector<StagedRows> unread = store.readVoucher(stagingTables(), oddCompany, u"99"_s);
+        for (std::size_t i = 0; i < stagingTables().size(); ++i) {
+            const StagingTable &table = *stagingTables()[i];
+            for (const StagedRows *rows : {&unwritten[i], &unread[i]}) {
+                if (&table == &addressTable && rows == &unwritten[i])
+                    continue;
+                QCOMPARE(rows->size(), 0);
+                QCOMPARE(rows->column(table.valueColumns.back()),
+                         int(table.keyColumns().size() + qsizetype(table.valueColumns.size())) - 1);
+                QVERIFY_THROWS_EXCEPTION(errors::RuntimeError, rows->column("NoSuchColumn_"));
+            }
+        }
+        QVERIFY(m_prompter->boxes().isEmpty());
+    }
+
     // A clean-up the file refuses part of the way through takes nothing away: the company's vouchers are not left
     // half cleared, to be joined by the next run's vouchers of the same ids.
     void cleanUpIsAllOrNothing()
@@ -593,6 +619,18 @@ private slots:
         QCOMPARE(store.TakeVchID(oddCompany), QString());
         QCOMPARE(reportedErrors(*m_prompter), QStringList{reportedError(locationTakeVchID, errDatabase)});
         QVERIFY(m_prompter->boxes().first().prompt.contains(m_env->programFile(QLatin1String(stagingFileName))));
+    }
+
+    // The tables a new file gets, statement for statement: a file an earlier run made holds the same texts, so
+    // that its tables are kept as they stand rather than made anew.
+    void makesTheTablesOfTheFile()
+    {
+        {
+            StagingStore store;
+            QVERIFY(store.ClearCompanyStaging(oddCompany));
+        }
+        testsupport::compareWithGolden(tablesOfStagingFile(m_env->programFile(QLatin1String(stagingFileName))),
+                                       u"staging/tables.sql"_s);
     }
 
     // A table whose layout is not the one this program makes (an earlier build's, without the key, or another

@@ -361,6 +361,26 @@ private slots:
                  "INVOICEORDERLIST.LIST(BASICPURCHASEORDERNO=PO-10))"_s);
     }
 
+    // Every column the builder reads is a column of its table: it finds them all on every build, before it looks
+    // at any row, and a name its table lacks stops the build. A voucher with no rows at all goes out bare, whether
+    // its tables were read or are known to hold none of its rows.
+    void everyColumnReadIsInItsTable_data()
+    {
+        QTest::addColumn<bool>("idTaken");
+        QTest::newRow("tables read") << false;
+        QTest::newRow("tables its transaction did not write") << true;
+    }
+    void everyColumnReadIsInItsTable()
+    {
+        QFETCH(bool, idTaken);
+        if (idTaken)
+            QCOMPARE(m_store->TakeVchID(company), vch);
+        QVERIFY(!build().isEmpty());
+        QCOMPARE(m_delivery, tally::Delivery::Answered);
+        QCOMPARE(renderedVoucher(), u"VOUCHER()"_s);
+        QVERIFY(reportedErrors(*m_prompter).isEmpty());
+    }
+
     // Without a date there is no DATE and no reference date; without an id the REMOTEID is empty and GUID left
     // out; a blank is a value, whose element is made (the request's layout keeps no text of white space alone);
     // the shipper stands twice.
@@ -404,6 +424,9 @@ private slots:
         QTest::newRow("two currencies, none an amount") << u"USD @ INR2.500/USD = INR 0"_s << true << true << true;
         QTest::newRow("other currency after the rate") << u"USD0.000 @ INR2.500/EUR = INR 0"_s << true << true << true;
         QTest::newRow("zero then text") << u"0 USD"_s << true << true << true;
+        // Zeros whose number a source cell would give as 0 are no plain zero here: they count.
+        QTest::newRow("zero with an exponent") << u"0E5"_s << true << true << true;
+        QTest::newRow("zeros grouped") << u"0,000"_s << true << true << true;
     }
     void assessableValue()
     {
@@ -446,6 +469,9 @@ private slots:
         QTest::newRow("-4") << u"-4"_s << false << false;
         QTest::newRow("%") << u"%"_s << false << false;
         QTest::newRow("empty") << QString() << false << false;
+        // A rate a source cell would not take as a number still has the number it begins with.
+        QTest::newRow("decimal comma") << u"12,5"_s << true << true;
+        QTest::newRow("range") << u"12-15"_s << true << true;
     }
     void rateList()
     {
