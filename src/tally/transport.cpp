@@ -6,7 +6,6 @@
 #include "tally/responsesummary.h"
 #include "tally/tallyconstants.h"
 #include "tally/xmldocument.h"
-#include "tally/xmlindent.h"
 
 #include <utility>
 
@@ -164,35 +163,9 @@ void postRequest(QByteArray request, TallyReply &reply)
     reply = TallyReply{summary, Delivery::Answered};
 }
 
-// An empty document would only earn a puzzling answer from the server; the fault is ours, so say so.
-[[noreturn]] void raiseNotWellFormed()
-{
-    errors::raise(errors::ErrNo::InvalidProcedureCall,
-                  QStringLiteral("The request to Tally is not well-formed XML and was not sent."));
-}
-
 } // namespace
 
-TallyReply SendTallyRequest(const QString &request)
-{
-    return errors::trapResult(locationSendTallyRequest, TallyReply{}, [&](TallyReply &reply) {
-        pugi::xml_document document;
-        if (!loadXml(document, request))
-            raiseNotWellFormed();
-        postRequest(indentedDocumentBytes(document), reply);
-    });
-}
-
-TallyReply SendTallyDocument(pugi::xml_document &document)
-{
-    return errors::trapResult(locationSendTallyRequest, TallyReply{}, [&](TallyReply &reply) {
-        if (!settleAsLoaded(document))
-            raiseNotWellFormed();
-        postRequest(indentedDocumentBytes(document), reply);
-    });
-}
-
-TallyReply SendTallyBytes(QByteArray request)
+TallyReply SendTallyRequest(QByteArray request)
 {
     return errors::trapResult(locationSendTallyRequest, TallyReply{},
                               [&](TallyReply &reply) { postRequest(std::move(request), reply); });
