@@ -110,29 +110,12 @@ QString TallyServerUrl(const platform::ServerSettings &server)
 
 namespace {
 
-// The URL of the run's server, parsed once for as long as the settings name the same server.
-QUrl serverUrl()
-{
-    struct Parsed
-    {
-        platform::ServerSettings server;
-        QUrl url;
-    };
-    thread_local std::optional<Parsed> last;
-    platform::ServerSettings server = currentServer();
-    if (!last || last->server.address != server.address || last->server.port != server.port) {
-        QUrl url = httpUrl(TallyServerUrl(server));
-        last = Parsed{std::move(server), std::move(url)};
-    }
-    return last->url;
-}
-
 // Posts a request laid out already; reply takes what happened, and a failure raises.
 void postRequest(QByteArray request, TallyReply &reply)
 {
     HttpResponse response;
     try {
-        const QUrl url = serverUrl();
+        const QUrl url = httpUrl(TallyServerUrl());
         // Name the body's type as an HTTP component does by itself; left out, Qt would warn and call it a form.
         response = sendHttpRequest(
             HttpRequest{"POST",
