@@ -49,7 +49,7 @@ void MasterMessage::addNameList(const QString &name, const QString &alias)
 
 tally::TallyReply MasterMessage::send()
 {
-    return tally::SendTallyBytes(m_writer.finish());
+    return tally::SendTallyRequest(m_writer.finish());
 }
 
 } // namespace masters

@@ -250,7 +250,7 @@ public:
             tally::raiseObjectNotSet();
     }
 
-    tally::TallyReply send() { return tally::SendTallyBytes(m_writer.finish()); }
+    tally::TallyReply send() { return tally::SendTallyRequest(m_writer.finish()); }
 
 private:
     tally::ImportRequestWriter m_writer;

@@ -2,12 +2,11 @@
 
 #include "errors/errortrap.h"
 #include "tally/tallyconstants.h"
-#include "tally/xmlindent.h"
+#include "tally/xmldocument.h"
 #include "tally/xmltext.h"
 
 #include <algorithm>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -15,90 +14,37 @@ namespace tally {
 
 namespace {
 
-// The envelope as Tally documents it, one line to a row; the company line only for a named company.
-struct EnvelopeLine
-{
-    const char *text;
-    bool namesCompany;
-};
+constexpr char newLine[] = "\r\n";
 
-// clang-format off
-constexpr EnvelopeLine envelopeLines[] = {
-    {"<ENVELOPE>", false},
-    {"<HEADER>", false},
-    {"<TALLYREQUEST> Import Data </TALLYREQUEST>", false},
-    {"</HEADER>", false},
-    {"<BODY>", false},
-    {"<IMPORTDATA>", false},
-    {"<REQUESTDESC>", false},
-    {"<REPORTNAME>All Masters</REPORTNAME>", false},
-    {"<STATICVARIABLES>", false},
-    {"<SVCURRENTCOMPANY></SVCURRENTCOMPANY>", true},
-    {"</STATICVARIABLES>", false},
-    {"</REQUESTDESC>", false},
-    {"<REQUESTDATA>", false},
-    {"</REQUESTDATA>", false},
-    {"</IMPORTDATA>", false},
-    {"</BODY>", false},
-    {"</ENVELOPE>", false},
-};
-// clang-format on
-
-void requireDocument(const pugi::xml_document *document)
+[[noreturn]] void raiseBadName(const char *name)
 {
-    if (!document)
-        raiseObjectNotSet();
+    errors::raise(errors::ErrNo::InvalidProcedureCall, QStringLiteral("'") + QString::fromUtf8(name) +
+                                                           QStringLiteral("' is not a valid name for an XML element "
+                                                                          "or attribute."));
 }
 
-[[noreturn]] void raiseBadName(const QString &name)
-{
-    errors::raise(errors::ErrNo::InvalidProcedureCall,
-                  QStringLiteral("'") + name +
-                      QStringLiteral("' is not a valid name for an XML element or attribute."));
-}
-
-// A name checked and made ready for the XML library: the builders' names are UTF-8 texts fixed in the program,
-// which need no conversion.
-QByteArray checkedName(const QString &name)
+void checkName(const char *name)
 {
     if (!isXmlName(name))
         raiseBadName(name);
-    return name.toUtf8();
 }
 
-const char *checkedName(const char *name)
-{
-    if (!isXmlName(name))
-        raiseBadName(QString::fromUtf8(name));
-    return name;
-}
-
-const char *cString(const QByteArray &text)
-{
-    return text.constData();
-}
-
-const char *cString(const char *text)
-{
-    return text;
-}
-
-// A value as it goes into the document. A character XML 1.0 cannot hold would reach the server as a reference
-// no parser takes, and a NUL would cut the value short: such a value is refused. Line breaks are made LF, as
-// XML makes them in an element's text, so that a text put into an attribute and an element reaches the server
-// as the same characters.
-QByteArray xmlValue(const QString &value)
+// A value as it goes into the request. A character XML 1.0 cannot hold would reach the server as a reference no
+// parser takes, and a NUL would cut the value short: such a value is refused. Line breaks are made LF, as XML
+// makes them in an element's text, so that a text put into an attribute and an element reaches the server as the
+// same characters.
+std::string xmlValue(const QString &value)
 {
     if (const std::optional<char32_t> character = characterXmlCannotCarry(value))
         errors::raise(errors::ErrNo::InvalidProcedureCall, QStringLiteral("The value holds the character ") +
                                                                characterName(*character) +
                                                                QStringLiteral(", which XML cannot carry."));
     if (!value.contains(QLatin1Char('\r')))
-        return value.toUtf8();
+        return value.toStdString();
     QString text = value;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text.toUtf8();
+    return text.toStdString();
 }
 
 // The same value as UTF-8 text: a value of plain ASCII characters without CR or control characters, as nearly
@@ -111,188 +57,73 @@ std::string xmlValueText(const QString &value)
     for (std::size_t at = 0; at < size; ++at) {
         const char16_t c = characters[at];
         if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n'))
-            return xmlValue(value).toStdString();
+            return xmlValue(value);
         text[at] = char(c);
     }
     return text;
 }
 
-template <typename Name>
-pugi::xml_node appendElement(pugi::xml_document *document, pugi::xml_node parent, const Name &name,
-                             const QString &value)
+// Which bytes are escaped, as the XML library escapes them: in text &, < and >; in attribute values &, < and ",
+// and tab, LF and CR as references; in both the other control characters as references.
+struct EscapedBytes
 {
-    requireDocument(document);
-    requireNode(parent);
-    const auto utf8Name = checkedName(name);
-    const std::string text = xmlValueText(value);
-    pugi::xml_node element = parent.append_child(cString(utf8Name));
-    if (!element)
-        errors::raise(errors::ErrNo::InvalidProcedureCall,
-                      QStringLiteral("An element cannot be added to a node of this type."));
-    if (!text.empty())
-        element.text().set(text.c_str());
-    return element;
-}
+    bool text[256] = {};
+    bool attribute[256] = {};
 
-[[noreturn]] void raiseEnvelopeNotBuilt()
-{
-    errors::raise(errors::ErrNo::InternalError, QStringLiteral("The import envelope could not be built."));
-}
-
-std::unique_ptr<pugi::xml_document> buildEnvelope(const QString &company)
-{
-    const bool namesCompany = company != QLatin1String(currentlySelectedCompany);
-    QString text;
-    for (const EnvelopeLine &line : envelopeLines) {
-        if (namesCompany || !line.namesCompany)
-            text += QLatin1String(line.text) + QLatin1String("\r\n");
-    }
-
-    auto document = std::make_unique<pugi::xml_document>();
-    if (!loadXml(*document, text))
-        raiseEnvelopeNotBuilt();
-    // The name goes in through the XML library rather than into the text, so that "&", "<" and the like
-    // reach Tally escaped instead of spoiling the envelope.
-    if (namesCompany && !company.isEmpty())
-        elementsNamed(*document, QStringLiteral("SVCURRENTCOMPANY")).front().text().set(xmlValue(company).constData());
-    return document;
-}
-
-// The envelope built last. A run posts thousands of requests to one company: each gets a copy of this one
-// rather than an envelope parsed anew.
-struct LastEnvelope
-{
-    QString company;
-    std::unique_ptr<pugi::xml_document> document;
-};
-
-} // namespace
-
-std::unique_ptr<pugi::xml_document> CreateImportEnvelope(const QString &company)
-{
-    using Envelope = std::unique_ptr<pugi::xml_document>;
-    return errors::trapResult(locationCreateImportEnvelope, Envelope(), [&](Envelope &result) {
-        thread_local LastEnvelope last;
-        if (!last.document || last.company != company) {
-            last.document = buildEnvelope(company);
-            last.company = company;
+    constexpr EscapedBytes()
+    {
+        for (int c = 1; c < 0x20; ++c) {
+            text[c] = c != '\t' && c != '\n' && c != '\r';
+            attribute[c] = true;
         }
-        auto document = std::make_unique<pugi::xml_document>();
-        document->reset(*last.document);
-        result = std::move(document);
-    });
-}
-
-pugi::xml_node ImportRequestData(const pugi::xml_document &document)
-{
-    return document.document_element().child("BODY").child("IMPORTDATA").child("REQUESTDATA");
-}
-
-namespace {
-
-template <typename Name>
-pugi::xml_node addElement(pugi::xml_document *document, pugi::xml_node parent, const Name &name, const QString &value)
-{
-    return errors::trapResult(locationAddXmlElement, pugi::xml_node(),
-                              [&](pugi::xml_node &result) { result = appendElement(document, parent, name, value); });
-}
-
-template <typename Name>
-pugi::xml_node addElementIfValue(pugi::xml_document *document, pugi::xml_node parent, const Name &name,
-                                 const QString &value)
-{
-    return errors::trapResult(locationAddXmlElementIfValue, pugi::xml_node(), [&](pugi::xml_node &result) {
-        if (!value.isEmpty())
-            result = appendElement(document, parent, name, value);
-    });
-}
-
-template <typename Name>
-void addAttribute(pugi::xml_document *document, pugi::xml_node element, const Name &name, const QString &value)
-{
-    errors::trap(locationAddXmlAttribute, [&] {
-        requireDocument(document);
-        requireNode(element);
-        const auto utf8Name = checkedName(name);
-        if (element.type() != pugi::node_element)
-            errors::raise(errors::ErrNo::InvalidProcedureCall,
-                          QStringLiteral("An attribute can only be set on an element."));
-        const std::string text = xmlValueText(value);
-        pugi::xml_attribute attribute = element.attribute(cString(utf8Name));
-        if (!attribute)
-            attribute = element.append_attribute(cString(utf8Name));
-        attribute.set_value(text.c_str());
-    });
-}
-
-} // namespace
-
-pugi::xml_node AddXmlElement(pugi::xml_document *document, pugi::xml_node parent, const QString &name,
-                             const QString &value)
-{
-    return addElement(document, parent, name, value);
-}
-
-pugi::xml_node AddXmlElement(pugi::xml_document *document, pugi::xml_node parent, const char *name,
-                             const QString &value)
-{
-    return addElement(document, parent, name, value);
-}
-
-pugi::xml_node AddXmlElementIfValue(pugi::xml_document *document, pugi::xml_node parent, const QString &name,
-                                    const QString &value)
-{
-    return addElementIfValue(document, parent, name, value);
-}
-
-pugi::xml_node AddXmlElementIfValue(pugi::xml_document *document, pugi::xml_node parent, const char *name,
-                                    const QString &value)
-{
-    return addElementIfValue(document, parent, name, value);
-}
-
-void AddXmlAttribute(pugi::xml_document *document, pugi::xml_node element, const QString &name, const QString &value)
-{
-    addAttribute(document, element, name, value);
-}
-
-void AddXmlAttribute(pugi::xml_document *document, pugi::xml_node element, const char *name, const QString &value)
-{
-    addAttribute(document, element, name, value);
-}
-
-namespace {
-
-// The envelope of a company's requests as it goes out, cut where its messages go: they stand one to a line
-// below REQUESTDATA, at its indentation and two blanks more.
-struct LaidOutEnvelope
-{
-    QString company;
-    std::string head;
-    std::string tail;
-    int messageIndentation = 0;
+        for (const unsigned char c : {'&', '<'})
+            text[c] = attribute[c] = true;
+        text[static_cast<unsigned char>('>')] = true;
+        attribute[static_cast<unsigned char>('"')] = true;
+    }
 };
+constexpr EscapedBytes escapedBytes;
 
-LaidOutEnvelope laidOutEnvelope(const QString &company)
+// Appends UTF-8 text escaped as the table says, copied in runs between the bytes that are escaped.
+void appendEscaped(std::string &bytes, const char *text, const bool (&escaped)[256])
 {
-    thread_local std::optional<LaidOutEnvelope> last;
-    if (last && last->company == company)
-        return *last;
-    last.reset();
-    const std::unique_ptr<pugi::xml_document> document = buildEnvelope(company);
-    // One empty message stands for the messages; its place in the bytes is where they go.
-    constexpr char message[] = "<TALLYMESSAGE/>\r\n";
-    ImportRequestData(*document).append_child("TALLYMESSAGE");
-    if (!settleAsLoaded(*document))
-        raiseEnvelopeNotBuilt();
-    const QByteArray bytes = indentedDocumentBytes(*document);
-    const qsizetype at = bytes.indexOf(message);
-    qsizetype lineStart = at;
-    while (lineStart > 0 && bytes.at(lineStart - 1) == ' ')
-        --lineStart;
-    LaidOutEnvelope envelope{company, bytes.left(lineStart).toStdString(),
-                             bytes.mid(at + qsizetype(sizeof message) - 1).toStdString(), int(at - lineStart)};
-    return last.emplace(std::move(envelope));
+    const char *run = text;
+    for (const char *at = text;; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c != 0 && !escaped[c])
+            continue;
+        bytes.append(run, std::size_t(at - run));
+        if (c == 0)
+            return;
+        switch (c) {
+        case '&':
+            bytes += "&amp;";
+            break;
+        case '<':
+            bytes += "&lt;";
+            break;
+        case '>':
+            bytes += "&gt;";
+            break;
+        case '"':
+            bytes += "&quot;";
+            break;
+        case '\t':
+            bytes += "&#09;";
+            break;
+        case '\n':
+            bytes += "&#10;";
+            break;
+        case '\r':
+            bytes += "&#13;";
+            break;
+        default: {
+            const char digits[] = {'&', '#', char('0' + c / 10), char('0' + c % 10), ';'};
+            bytes.append(digits, sizeof digits);
+        }
+        }
+        run = at + 1;
+    }
 }
 
 [[noreturn]] void raiseMixedContent()
@@ -303,23 +134,41 @@ LaidOutEnvelope laidOutEnvelope(const QString &company)
 
 } // namespace
 
-bool ImportRequestWriter::start(const QString &company)
+bool ImportRequestWriter::CreateImportEnvelope(const QString &company)
 {
     m_open.clear();
     m_bytes.clear();
-    return errors::trapResult(locationCreateImportEnvelope, false, [&](bool &started) {
-        const LaidOutEnvelope envelope = laidOutEnvelope(company);
+    m_envelopeDepth = 0;
+    const bool created = errors::trapResult(locationCreateImportEnvelope, false, [&](bool &written) {
+        // The envelope as Tally documents it; the messages go into REQUESTDATA.
         m_bytes.reserve(4096);
-        m_bytes = envelope.head;
-        m_tail = envelope.tail;
-        m_messageIndentation = envelope.messageIndentation;
-        started = true;
+        open("ENVELOPE");
+        open("HEADER");
+        writeElement("TALLYREQUEST", QStringLiteral(" Import Data "));
+        close();
+        open("BODY");
+        open("IMPORTDATA");
+        open("REQUESTDESC");
+        writeElement("REPORTNAME", QStringLiteral("All Masters"));
+        open("STATICVARIABLES");
+        if (company != QLatin1String(currentlySelectedCompany))
+            writeElement("SVCURRENTCOMPANY", company);
+        close();
+        close();
+        open("REQUESTDATA");
+        m_envelopeDepth = m_open.size();
+        written = true;
     });
+    if (!created) {
+        m_open.clear();
+        m_bytes.clear();
+    }
+    return created;
 }
 
 bool ImportRequestWriter::startMessage(const QString &company, const char *object)
 {
-    if (!start(company))
+    if (!CreateImportEnvelope(company))
         return false;
     open("TALLYMESSAGE");
     attribute("xmlns:UDF", QStringLiteral("TallyUDF"));
@@ -329,8 +178,8 @@ bool ImportRequestWriter::startMessage(const QString &company, const char *objec
 
 ImportRequestWriter::ElementId ImportRequestWriter::open(const char *name)
 {
-    checkedName(name);
-    int indentation = m_messageIndentation;
+    checkName(name);
+    int indentation = 0;
     if (!m_open.empty()) {
         OpenElement &parent = m_open.back();
         if (parent.hasText)
@@ -338,7 +187,7 @@ ImportRequestWriter::ElementId ImportRequestWriter::open(const char *name)
         if (std::exchange(parent.tagOpen, false))
             m_bytes += '>';
         if (!std::exchange(parent.onLines, true))
-            m_bytes += "\r\n";
+            m_bytes += newLine;
         indentation = parent.indentation + 2;
     }
     m_bytes.append(std::size_t(indentation), ' ');
@@ -352,8 +201,13 @@ ImportRequestWriter::ElementId ImportRequestWriter::open(const char *name)
 
 void ImportRequestWriter::close()
 {
-    if (m_open.empty())
+    if (m_open.size() <= m_envelopeDepth)
         errors::raise(errors::ErrNo::InvalidProcedureCall, QStringLiteral("No element is open to be closed."));
+    closeInnermost();
+}
+
+void ImportRequestWriter::closeInnermost()
+{
     const OpenElement element = m_open.back();
     m_open.pop_back();
     if (element.tagOpen) {
@@ -367,12 +221,15 @@ void ImportRequestWriter::close()
         m_bytes += name;
         m_bytes += '>';
     }
-    m_bytes += "\r\n";
+    // Nothing follows the root's end tag.
+    if (!m_open.empty())
+        m_bytes += newLine;
 }
 
 void ImportRequestWriter::closeInside(ElementId element)
 {
-    const auto open = std::find_if(m_open.begin(), m_open.end(),
+    const auto envelopeEnd = m_open.begin() + std::ptrdiff_t(m_envelopeDepth);
+    const auto open = std::find_if(envelopeEnd, m_open.end(),
                                    [element](const OpenElement &candidate) { return candidate.id == element; });
     // An element closed already, or one given text, takes no more children.
     if (element == 0 || open == m_open.end())
@@ -380,15 +237,20 @@ void ImportRequestWriter::closeInside(ElementId element)
                       QStringLiteral("A child was added to an element that is no longer open."));
     const std::size_t depth = std::size_t(open - m_open.begin()) + 1;
     while (m_open.size() > depth)
-        close();
+        closeInnermost();
+}
+
+void ImportRequestWriter::requireMessageElement() const
+{
+    if (m_open.size() <= m_envelopeDepth)
+        raiseObjectNotSet();
 }
 
 bool ImportRequestWriter::attribute(const char *name, const QString &value)
 {
     return errors::trapResult(locationAddXmlAttribute, false, [&](bool &written) {
-        if (m_open.empty())
-            raiseObjectNotSet();
-        checkedName(name);
+        requireMessageElement();
+        checkName(name);
         std::string attribute = " ";
         attribute += name;
         attribute += "=\"";
@@ -402,7 +264,7 @@ bool ImportRequestWriter::attribute(const char *name, const QString &value)
                                                                    QString::fromUtf8(name) +
                                                                    QStringLiteral(" is set twice."));
         const std::string text = xmlValueText(value);
-        appendEscapedAttribute(attribute, text.c_str());
+        appendEscaped(attribute, text.c_str(), escapedBytes.attribute);
         attribute += '"';
         m_bytes.insert(element.attributesEnd, attribute);
         element.attributesEnd += attribute.size();
@@ -413,14 +275,13 @@ bool ImportRequestWriter::attribute(const char *name, const QString &value)
 bool ImportRequestWriter::text(const QString &value)
 {
     return errors::trapResult(locationAddXmlElement, false, [&](bool &written) {
-        if (m_open.empty())
-            raiseObjectNotSet();
+        requireMessageElement();
         writeText(xmlValueText(value).c_str());
         written = true;
     });
 }
 
-// The text of the element just opened; text that is only white space goes, as loading drops it.
+// The text of the element just opened; text that is only white space goes, as reading XML drops it.
 void ImportRequestWriter::writeText(const char *text)
 {
     if (isBlank(text))
@@ -430,7 +291,7 @@ void ImportRequestWriter::writeText(const char *text)
         raiseMixedContent();
     if (std::exchange(element.tagOpen, false))
         m_bytes += '>';
-    appendEscapedText(m_bytes, text);
+    appendEscaped(m_bytes, text, escapedBytes.text);
     element.hasText = true;
 }
 
@@ -440,7 +301,7 @@ void ImportRequestWriter::writeElement(const char *name, const QString &value)
     const std::string text = xmlValueText(value);
     open(name);
     writeText(text.c_str());
-    close();
+    closeInnermost();
 }
 
 bool ImportRequestWriter::element(const char *name, const QString &value)
@@ -463,8 +324,8 @@ bool ImportRequestWriter::elementIfValue(const char *name, const QString &value)
 QByteArray ImportRequestWriter::finish()
 {
     while (!m_open.empty())
-        close();
-    m_bytes += m_tail;
+        closeInnermost();
+    m_envelopeDepth = 0;
     return QByteArray(m_bytes.data(), qsizetype(m_bytes.size()));
 }
 

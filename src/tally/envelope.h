@@ -1,60 +1,35 @@
 #pragma once
 
-#include "tally/xmldocument.h"
-
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace tally {
 
-// The empty import request for a company; its REQUESTDATA element receives one message element per request.
-// "CURRENTLY SELECTED COMPANY IN TALLY" (exact case) names no company, so that Tally imports into the one it
-// has open. nullptr after a reported error.
-std::unique_ptr<pugi::xml_document> CreateImportEnvelope(const QString &company);
-
-// The REQUESTDATA element of an import envelope; a null node for any other document.
-pugi::xml_node ImportRequestData(const pugi::xml_document &document);
-
-// Appends an element with the value as its text (none when the value is empty) to the parent and returns it;
-// a null node after a reported error (no document or parent, a name XML does not allow).
-pugi::xml_node AddXmlElement(pugi::xml_document *document, pugi::xml_node parent, const QString &name,
-                             const QString &value);
-// The builders name their elements and attributes with UTF-8 texts fixed in the program; these forms take them
-// as they are.
-pugi::xml_node AddXmlElement(pugi::xml_document *document, pugi::xml_node parent, const char *name,
-                             const QString &value);
-
-// As AddXmlElement when the value is not empty; otherwise adds nothing and returns a null node.
-pugi::xml_node AddXmlElementIfValue(pugi::xml_document *document, pugi::xml_node parent, const QString &name,
-                                    const QString &value);
-pugi::xml_node AddXmlElementIfValue(pugi::xml_document *document, pugi::xml_node parent, const char *name,
-                                    const QString &value);
-
-// Sets an attribute on the element, replacing one of the same name. The name may carry a prefix
-// ("xmlns:UDF").
-void AddXmlAttribute(pugi::xml_document *document, pugi::xml_node element, const QString &name, const QString &value);
-void AddXmlAttribute(pugi::xml_document *document, pugi::xml_node element, const char *name, const QString &value);
-
-// An import request written out as it is built, without a document in memory: the bytes are those that
-// building the request with CreateImportEnvelope and the functions above, then sending it with
-// SendTallyDocument, would put on the wire. Elements come in document order below REQUESTDATA, each ended by
-// close(); an element holds text or elements, never both. An attribute goes to the innermost element not yet
-// closed, even after its text or children, and each name is set once. Each call reports a failure under the
-// location code of the function it stands for, and leaves out what it could not write, as that function does.
-// A call that breaks these rules (a name XML does not allow, an attribute set twice, text beside elements, a
-// close with nothing open) raises errors::RuntimeError, as a bad value does, in every build.
+// One import request, written out as it is built: the envelope for a company, then the messages inside its
+// REQUESTDATA element. The bytes are laid out as Tally's examples are, one element to a line, two blanks deeper per
+// level, every line ended by CR LF and nothing after the root's end tag; an element without text or children is
+// written as an empty element, and text and attribute values are escaped as the XML library escapes them.
+//
+// Elements of a message come in document order, each ended by close(); an element holds text or elements, never
+// both. An attribute goes to the innermost element not yet closed, even after its text or children, and each name
+// is set once. Each call that takes a value reports a failure under the location code of the procedure whose work
+// it does (AddXmlElement, AddXmlElementIfValue, AddXmlAttribute), and leaves out what it could not write. A call
+// that breaks these rules (a name XML does not allow, an attribute set twice, text beside elements, a close with
+// nothing of the message open) raises errors::RuntimeError, as a bad value does, in every build.
 class ImportRequestWriter final
 {
 public:
     // Which element of the request one is; every element opened gets one of its own, never 0.
     using ElementId = std::uint64_t;
 
-    // Starts the request for a company; false after a reported error, as CreateImportEnvelope.
-    bool start(const QString &company);
+    // Starts the request for a company: the import envelope, with its REQUESTDATA element open for the messages.
+    // "CURRENTLY SELECTED COMPANY IN TALLY" (exact case) names no company, so that Tally imports into the one it
+    // has open. False, with nothing written, after a reported error (a company name XML cannot carry).
+    bool CreateImportEnvelope(const QString &company);
     // The same, then opens the message: TALLYMESSAGE and, inside it, the element of the master or voucher it
     // imports, which the calls that follow fill.
     bool startMessage(const QString &company, const char *object);
@@ -62,22 +37,23 @@ public:
     // An element whose text, attributes and children come next; it ends with close().
     ElementId open(const char *name);
     void close();
-    // The innermost open element; 0 when none is.
-    ElementId innermost() const { return m_open.empty() ? 0 : m_open.back().id; }
+    // The innermost open element of the message; 0 when none is.
+    ElementId innermost() const { return m_open.size() > m_envelopeDepth ? m_open.back().id : 0; }
     // Closes the elements opened inside the element, which then takes the next child; raises when the element
     // is not open (closed already, or never opened).
     void closeInside(ElementId element);
-    // Sets an attribute of the innermost open element; false, the attribute left out, when the value cannot go.
+    // Sets an attribute of the innermost open element (AddXmlAttribute); false, the attribute left out, when the
+    // value cannot go.
     bool attribute(const char *name, const QString &value);
-    // Gives the element just opened its text, as AddXmlElement; false, the text left out, when it cannot go.
+    // Gives the element just opened its text (AddXmlElement); false, the text left out, when it cannot go.
     bool text(const QString &value);
 
-    // A whole element, as AddXmlElement; false, with nothing written, when its text cannot go.
+    // A whole element (AddXmlElement); false, with nothing written, when its text cannot go.
     bool element(const char *name, const QString &value);
-    // As AddXmlElementIfValue: nothing for an empty value, else false when the element cannot be made.
+    // Nothing for an empty value, else as element() (AddXmlElementIfValue).
     bool elementIfValue(const char *name, const QString &value);
 
-    // The request's bytes, as SendTallyBytes takes them, with the elements still open closed.
+    // The request's bytes, as SendTallyRequest takes them, with the elements still open closed.
     QByteArray finish();
 
 private:
@@ -93,13 +69,15 @@ private:
         bool hasText;
     };
 
+    void requireMessageElement() const;
     void writeElement(const char *name, const QString &value);
     void writeText(const char *text);
+    void closeInnermost();
 
     std::string m_bytes;
     std::vector<OpenElement> m_open;
-    std::string m_tail; // the envelope after the messages
-    int m_messageIndentation = 0;
+    // How many of the open elements are the envelope's, around the messages.
+    std::size_t m_envelopeDepth = 0;
     ElementId m_lastId = 0;
 };
 

@@ -12,8 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <memory>
 #include <optional>
 
@@ -68,28 +66,8 @@ bool asksToClose(const HttpRequest &request)
     return false;
 }
 
-// What a request's head holds before its length: the request line, Host and the caller's headers. An import
-// sends thousands of requests that differ only in their bodies, so the head is laid out once and kept for as long
-// as the requests ask for the same method, URL and headers.
-struct RequestHead
-{
-    QByteArray method;
-    QUrl url;
-    QList<QPair<QByteArray, QByteArray>> headers;
-
-    Endpoint endpoint;
-    QByteArray text;
-    bool closes = false;
-    bool statesLength = false; // even without a body
-};
-
-bool builtFor(const RequestHead &head, const HttpRequest &request)
-{
-    return !head.text.isEmpty() && head.method == request.method && head.url == request.url &&
-           head.headers == request.headers;
-}
-
-void buildHead(RequestHead &head, const HttpRequest &request)
+// The request as it goes on the wire: the request line, Host, the caller's headers, the length and the body.
+QByteArray requestBytes(const HttpRequest &request)
 {
     // A line break in a header would let it write a header, or a request, of its own.
     bool safe = isFieldSafe(request.method) && !request.method.contains(' ');
@@ -104,43 +82,16 @@ void buildHead(RequestHead &head, const HttpRequest &request)
         target.prepend('/');
     const QByteArray host = request.url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1();
 
-    QByteArray text = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    QByteArray bytes = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
     for (const auto &[name, value] : request.headers)
-        text += name + ": " + value + "\r\n";
-
-    head.method = request.method;
-    head.url = request.url;
-    head.headers = request.headers;
-    head.endpoint = endpointOf(request.url);
-    head.text = std::move(text);
-    head.closes = asksToClose(request);
+        bytes += name + ": " + value + "\r\n";
     // A POST states its length even when empty: a server cannot tell where a body without one ends.
-    head.statesLength = request.method == "POST" || request.method == "PUT";
+    if (!request.body.isEmpty() || request.method == "POST" || request.method == "PUT")
+        bytes += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+    bytes += "\r\n";
+    bytes += request.body;
+    return bytes;
 }
-
-// The end of a request's head: its length when it states one, and the blank line.
-class HeadEnd
-{
-public:
-    HeadEnd(const RequestHead &head, qsizetype bodySize)
-    {
-        char *out = m_text.data();
-        if (bodySize > 0 || head.statesLength) {
-            constexpr char name[] = "Content-Length: ";
-            out = std::copy_n(name, sizeof name - 1, out);
-            out = std::to_chars(out, m_text.data() + m_text.size(), bodySize).ptr;
-            out = std::copy_n("\r\n", 2, out);
-        }
-        out = std::copy_n("\r\n", 2, out);
-        m_size = out - m_text.data();
-    }
-
-    QByteArrayView view() const { return QByteArrayView(m_text.data(), m_size); }
-
-private:
-    std::array<char, 48> m_text{};
-    qsizetype m_size = 0;
-};
 
 // The connection a thread keeps open between requests. Posting thousands of masters one request each must not
 // pay for a connection every time; the server the settings name is the only one a thread talks to for long,
@@ -150,7 +101,6 @@ struct KeptConnection
 {
     Endpoint endpoint;
     std::unique_ptr<QTcpSocket> socket;
-    RequestHead head; // of the requests this thread sent last
 };
 
 KeptConnection &keptConnection()
@@ -376,26 +326,20 @@ QUrl httpUrl(const QString &text)
 HttpResponse sendHttpRequest(const HttpRequest &request)
 {
     const QDeadlineTimer deadline(request.timeoutMs);
-    RequestHead &head = keptConnection().head;
-    if (!builtFor(head, request))
-        buildHead(head, request);
-    // Copies: a request sent from an event while this one waits may lay out a head of its own.
-    const Endpoint endpoint = head.endpoint;
-    const QByteArray headText = head.text;
-    const bool closes = head.closes;
-    const HeadEnd end(head, request.body.size());
+    const Endpoint endpoint = endpointOf(request.url);
+    QByteArray bytes = requestBytes(request);
 
     std::unique_ptr<QTcpSocket> socket = takeKeptSocket(endpoint);
     if (!socket)
         socket = newSocket(endpoint);
     HttpReplyReader reader(request.method == "HEAD");
-    Exchange exchange(*socket, reader, headText + end.view() + request.body);
+    Exchange exchange(*socket, reader, std::move(bytes));
     const Outcome outcome = exchange.run(endpoint, deadline);
     // A connection that failed or timed out is closed here: whatever it still carries belongs to no request.
     if (outcome.number != 0)
         raiseTransport(outcome.number, outcome.text, exchange.requestWritten());
 
-    if (reader.keepAlive() && !closes && socket->state() == QAbstractSocket::ConnectedState &&
+    if (reader.keepAlive() && !asksToClose(request) && socket->state() == QAbstractSocket::ConnectedState &&
         socket->bytesToWrite() == 0 && socket->bytesAvailable() == 0)
         keepSocket(endpoint, std::move(socket));
     return HttpResponse{reader.status(), reader.takeBody()};

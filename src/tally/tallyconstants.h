@@ -6,8 +6,6 @@ namespace tally {
 
 // Location codes of the trapped procedures, as they appear in error reports.
 inline constexpr char locationSendTallyRequest[] = "C02-0001";
-inline constexpr char locationIndentXmlDocument[] = "C02-0002";
-inline constexpr char locationIndentXmlNode[] = "C02-0003";
 inline constexpr char locationCreateImportEnvelope[] = "C02-0004";
 inline constexpr char locationParseTallyResponse[] = "C02-0009";
 inline constexpr char locationAddXmlAttribute[] = "C02-0011";

@@ -6,7 +6,6 @@
 #include "tally/responsesummary.h"
 #include "tally/tallyconstants.h"
 #include "tally/xmldocument.h"
-#include "tally/xmlindent.h"
 
 #include <utility>
 
@@ -111,29 +110,12 @@ QString TallyServerUrl(const platform::ServerSettings &server)
 
 namespace {
 
-// The URL of the run's server, parsed once for as long as the settings name the same server.
-QUrl serverUrl()
-{
-    struct Parsed
-    {
-        platform::ServerSettings server;
-        QUrl url;
-    };
-    thread_local std::optional<Parsed> last;
-    platform::ServerSettings server = currentServer();
-    if (!last || last->server.address != server.address || last->server.port != server.port) {
-        QUrl url = httpUrl(TallyServerUrl(server));
-        last = Parsed{std::move(server), std::move(url)};
-    }
-    return last->url;
-}
-
 // Posts a request laid out already; reply takes what happened, and a failure raises.
 void postRequest(QByteArray request, TallyReply &reply)
 {
     HttpResponse response;
     try {
-        const QUrl url = serverUrl();
+        const QUrl url = httpUrl(TallyServerUrl());
         // Name the body's type as an HTTP component does by itself; left out, Qt would warn and call it a form.
         response = sendHttpRequest(
             HttpRequest{"POST",
@@ -164,35 +146,9 @@ void postRequest(QByteArray request, TallyReply &reply)
     reply = TallyReply{summary, Delivery::Answered};
 }
 
-// An empty document would only earn a puzzling answer from the server; the fault is ours, so say so.
-[[noreturn]] void raiseNotWellFormed()
-{
-    errors::raise(errors::ErrNo::InvalidProcedureCall,
-                  QStringLiteral("The request to Tally is not well-formed XML and was not sent."));
-}
-
 } // namespace
 
-TallyReply SendTallyRequest(const QString &request)
-{
-    return errors::trapResult(locationSendTallyRequest, TallyReply{}, [&](TallyReply &reply) {
-        pugi::xml_document document;
-        if (!loadXml(document, request))
-            raiseNotWellFormed();
-        postRequest(indentedDocumentBytes(document), reply);
-    });
-}
-
-TallyReply SendTallyDocument(pugi::xml_document &document)
-{
-    return errors::trapResult(locationSendTallyRequest, TallyReply{}, [&](TallyReply &reply) {
-        if (!settleAsLoaded(document))
-            raiseNotWellFormed();
-        postRequest(indentedDocumentBytes(document), reply);
-    });
-}
-
-TallyReply SendTallyBytes(QByteArray request)
+TallyReply SendTallyRequest(QByteArray request)
 {
     return errors::trapResult(locationSendTallyRequest, TallyReply{},
                               [&](TallyReply &reply) { postRequest(std::move(request), reply); });

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <pugixml.hpp>
-
 #include <optional>
 
 namespace tally {
@@ -55,22 +53,15 @@ struct TallyReply
     Delivery delivery = Delivery::NotSent;
 };
 
-// Posts one import request to the run's server and returns the response summary of its reply. An answer with an
-// HTTP error status or a body that is no Tally reply (well-formed XML whose root is RESPONSE or ENVELOPE) is a
-// failed post, so is a Tally reply that imported nothing (no CREATED, ALTERED, COMBINED, ERRORS or EXCEPTIONS
-// counter above 0: "Unknown Request, cannot be processed", or counters all 0), and a request that gets no answer
-// at all fails as well: each is reported once through the trap, under a kind of its own for a run's repeats
-// (errors::RunScope), and its summary holds "ERROR" and what happened. A post without a complete answer says
-// whether it may have been imported: it may when the whole request had been written before the answer was lost
-// (a reset, a close, a time-out, a reply cut off), and it was not when the request never went out whole. The text
-// is laid out by IndentXmlDocument before it goes; a text that is not well-formed XML is reported and not sent.
-TallyReply SendTallyRequest(const QString &request);
-
-// The same for a request built in memory, which is sent as its text would be, without writing it out and parsing
-// it again.
-TallyReply SendTallyDocument(pugi::xml_document &document);
-
-// The same for a request laid out already, as ImportRequestWriter writes one.
-TallyReply SendTallyBytes(QByteArray request);
+// Posts one import request, laid out as ImportRequestWriter writes it, to the run's server and returns the response
+// summary of its reply. An answer with an HTTP error status or a body that is no Tally reply (well-formed XML whose
+// root is RESPONSE or ENVELOPE) is a failed post, so is a Tally reply that imported nothing (no CREATED, ALTERED,
+// COMBINED, ERRORS or EXCEPTIONS counter above 0: "Unknown Request, cannot be processed", or counters all 0), and a
+// request that gets no answer at all fails as well: each is reported once through the trap, under a kind of its
+// own for a run's repeats (errors::RunScope), and its summary holds "ERROR" and what happened. A post without a
+// complete answer says whether it may have been imported: it may when the whole request had been written before
+// the answer was lost (a reset, a close, a time-out, a reply cut off), and it was not when the request never went
+// out whole. The settings are read for every request, unless a run keeps its server (RunServer).
+TallyReply SendTallyRequest(QByteArray request);
 
 } // namespace tally

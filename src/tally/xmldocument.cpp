@@ -40,15 +40,6 @@ bool hasOneRoot(const pugi::xml_document &document)
     return elements == 1;
 }
 
-struct ByteWriter final : pugi::xml_writer
-{
-    QByteArray bytes;
-    void write(const void *data, size_t size) override
-    {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
-    }
-};
-
 // Walks the tree without recursion: replies come from the network and may nest as deep as they like.
 template <typename Visit> void walkBelow(pugi::xml_node top, Visit &&visit)
 {
@@ -143,44 +134,6 @@ bool loadXml(pugi::xml_document &document, QByteArrayView utf8)
         return false;
     }
     return true;
-}
-
-bool settleAsLoaded(pugi::xml_document &document)
-{
-    if (!hasOneRoot(document))
-        return false;
-    std::vector<pugi::xml_node> dropped;
-    walkBelow(document, [&](pugi::xml_node node) {
-        switch (node.type()) {
-        case pugi::node_pcdata:
-            if (isBlank(node.value()))
-                dropped.push_back(node);
-            else if (std::strchr(node.value(), '\r'))
-                node.set_value(QByteArray(node.value()).replace("\r\n", "\n").replace('\r', '\n').constData());
-            break;
-        case pugi::node_declaration:
-        case pugi::node_doctype:
-            dropped.push_back(node);
-            break;
-        default:
-            break;
-        }
-    });
-    for (const pugi::xml_node node : dropped)
-        node.parent().remove_child(node);
-    return true;
-}
-
-QByteArray documentBytes(const pugi::xml_document &document)
-{
-    ByteWriter writer;
-    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return writer.bytes;
-}
-
-QString DocumentXml(const pugi::xml_document &document)
-{
-    return QString::fromUtf8(documentBytes(document));
 }
 
 QString textContent(pugi::xml_node node)

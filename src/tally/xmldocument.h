@@ -20,16 +20,6 @@ bool loadXml(pugi::xml_document &document, QByteArrayView utf8);
 // Whether UTF-8 text is empty or only XML white space, which loading drops from between elements.
 bool isBlank(const char *text);
 
-// Makes a document built in memory what loadXml would make of its text, so that it can be sent without being
-// written out and parsed again: text that is only white space goes, CR LF and CR in text become LF, declarations
-// and document types go. Returns false, leaving the document as it was, when its text would not load.
-bool settleAsLoaded(pugi::xml_document &document);
-
-// The document as the builders pass it on and as it goes over the wire: UTF-8, no XML declaration, written
-// exactly as its nodes lay it out.
-QByteArray documentBytes(const pugi::xml_document &document);
-QString DocumentXml(const pugi::xml_document &document);
-
 // The text a node holds: the value of a text, comment or processing instruction, or all the text below an
 // element or document, in document order.
 QString textContent(pugi::xml_node node);

@@ -112,14 +112,9 @@ QString VoucherRun::cellOfKey(const QString &key) const
 
 int VoucherRun::columnOf(const char *key, ColumnUse use)
 {
-    // Looked up once a run: every row asks for the same columns.
-    const auto found = m_columns.find(key);
-    if (found != m_columns.end())
-        return found->second;
-    const int column =
-        use == ColumnUse::Optional && !sourceHas(key) ? 0 : m_window.workGrid().columnOfKey(QString::fromLatin1(key));
-    m_columns.emplace(key, column);
-    return column;
+    if (use == ColumnUse::Optional && !sourceHas(key))
+        return 0;
+    return m_window.workGrid().columnOfKey(QString::fromLatin1(key));
 }
 
 QString VoucherRun::text(QAnyStringView key, int gridColumn) const

@@ -12,7 +12,6 @@
 
 #include <optional>
 #include <span>
-#include <unordered_map>
 
 namespace staging {
 class StagingStore;
@@ -172,7 +171,6 @@ private:
     bool m_sourceHasId = false;
     staging::VoucherRec m_header;
     QString m_refusal;
-    std::unordered_map<const char *, int> m_columns;
     QSet<QString> m_groupsWithoutTellableIds;
     // The REMOTEID of every voucher this run sent, with the row its result stands in.
     QHash<QString, int> m_postedIds;

@@ -2,7 +2,7 @@
 #include "support/testbed.h"
 #include "tally/envelope.h"
 #include "tally/tallyconstants.h"
-#include "tally/xmlindent.h"
+#include "tally/xmldocument.h"
 #include "tally/xmltext.h"
 
 #include "errors/errortrap.h"
@@ -10,13 +10,14 @@
 #include <QTest>
 
 #include <functional>
-#include <memory>
+#include <sstream>
+#include <string>
 
 using namespace tally;
 using testsupport::reportedError;
 using testsupport::reportedErrors;
 
-// One misuse of the request writer; what a call that stands for a document function returned.
+// One misuse of the request writer, and what its last call returned.
 using Misuse = std::function<bool(ImportRequestWriter &)>;
 Q_DECLARE_METATYPE(Misuse)
 
@@ -39,37 +40,161 @@ QString envelopeXml(const QString &staticVariables)
            variables + QStringLiteral("</REQUESTDESC><REQUESTDATA/></IMPORTDATA></BODY></ENVELOPE>");
 }
 
-pugi::xml_node requestData(pugi::xml_document &document)
+// A document as the XML library writes it: no declaration, nothing added between the nodes.
+QByteArray documentBytes(const pugi::xml_document &document)
 {
-    return elementsNamed(document, QStringLiteral("REQUESTDATA")).front();
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
 }
 
-// One request built both ways: as a document sent by SendTallyDocument, and by the writer. The value goes into
-// every kind of place: text, an attribute set at once and one set after the children, an optional element.
+// The request's elements without the layout: what the server reads.
+QString compactXml(const QByteArray &bytes)
+{
+    pugi::xml_document document;
+    if (!loadXml(document, QByteArrayView(bytes)))
+        return QStringLiteral("(not XML)");
+    return QString::fromUtf8(documentBytes(document));
+}
+
+// The envelope as Tally documents it, one line to a row; the company's line only for a named company.
+constexpr const char *envelopeLines[] = {
+    "<ENVELOPE>",
+    "<HEADER>",
+    "<TALLYREQUEST> Import Data </TALLYREQUEST>",
+    "</HEADER>",
+    "<BODY>",
+    "<IMPORTDATA>",
+    "<REQUESTDESC>",
+    "<REPORTNAME>All Masters</REPORTNAME>",
+    "<STATICVARIABLES>",
+    "<SVCURRENTCOMPANY></SVCURRENTCOMPANY>",
+    "</STATICVARIABLES>",
+    "</REQUESTDESC>",
+    "<REQUESTDATA>",
+    "</REQUESTDATA>",
+    "</IMPORTDATA>",
+    "</BODY>",
+    "</ENVELOPE>",
+};
+
+// Lays a tree out in place by putting white-space text around its elements: CR LF after a start tag with element
+// children, each element below the root on a line of its own two blanks deeper per level, an end tag after
+// children at its element's indentation, nothing before or after the root.
+void layOut(pugi::xml_node node, int indentation)
+{
+    const auto isText = [](pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; };
+    if (isText(node))
+        return;
+    bool textOnly = true;
+    for (const pugi::xml_node child : node.children())
+        textOnly = textOnly && isText(child);
+    const pugi::xml_node first = node.first_child();
+    if (first && !textOnly)
+        node.insert_child_before(pugi::node_pcdata, first).set_value("\r\n");
+    // Only the children the node had before: the text put in for each stands before and after that child.
+    for (pugi::xml_node child = first; child;) {
+        const pugi::xml_node next = child.next_sibling();
+        layOut(child, indentation + 2);
+        child = next;
+    }
+    if (indentation < 1)
+        return;
+    const std::string blanks(std::size_t(indentation), ' ');
+    pugi::xml_node parent = node.parent();
+    parent.insert_child_before(pugi::node_pcdata, node).set_value(blanks.c_str());
+    if (!textOnly)
+        node.append_child(pugi::node_pcdata).set_value(blanks.c_str());
+    parent.insert_child_after(pugi::node_pcdata, node).set_value("\r\n");
+}
+
+// The request built the long way, as a document in memory: the envelope's text read into a document, every value
+// put in through the XML library, which escapes it, the whole written out, read back, laid out and written again.
+// The writer must put the same bytes on the wire.
+class DocumentRequest
+{
+public:
+    explicit DocumentRequest(const QString &company)
+    {
+        const bool namesCompany = company != QLatin1String(currentlySelectedCompany);
+        QByteArray text;
+        for (const char *line : envelopeLines) {
+            if (namesCompany || !QByteArray(line).contains("SVCURRENTCOMPANY"))
+                text += QByteArray(line) + "\r\n";
+        }
+        if (!loadXml(m_document, QByteArrayView(text)))
+            qFatal("the envelope's text is no XML");
+        if (namesCompany)
+            elementsNamed(m_document, "SVCURRENTCOMPANY").front().text().set(valueText(company).constData());
+    }
+
+    pugi::xml_node requestData() const { return elementsNamed(m_document, "REQUESTDATA").front(); }
+
+    static pugi::xml_node element(pugi::xml_node parent, const char *name, const QString &value)
+    {
+        pugi::xml_node element = parent.append_child(name);
+        if (!value.isEmpty())
+            element.text().set(valueText(value).constData());
+        return element;
+    }
+
+    static void elementIfValue(pugi::xml_node parent, const char *name, const QString &value)
+    {
+        if (!value.isEmpty())
+            element(parent, name, value);
+    }
+
+    static void attribute(pugi::xml_node element, const char *name, const QString &value)
+    {
+        pugi::xml_attribute attribute = element.attribute(name);
+        if (!attribute)
+            attribute = element.append_attribute(name);
+        attribute.set_value(valueText(value).constData());
+    }
+
+    QByteArray bytes() const
+    {
+        pugi::xml_document sent;
+        if (!loadXml(sent, QByteArrayView(documentBytes(m_document))))
+            return {};
+        layOut(sent.document_element(), 0);
+        return documentBytes(sent);
+    }
+
+private:
+    // Line breaks go as LF, in attribute values too, as the program sends them.
+    static QByteArray valueText(QString value)
+    {
+        return value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').toUtf8();
+    }
+
+    pugi::xml_document m_document;
+};
+
+// One request built both ways. The value goes into every kind of place: text, an attribute set at once and one
+// set after the children, an optional element.
 QByteArray documentRoute(const QString &company, const QString &value)
 {
-    auto document = CreateImportEnvelope(company);
-    const pugi::xml_node message = AddXmlElement(document.get(), requestData(*document), "TALLYMESSAGE", {});
-    AddXmlAttribute(document.get(), message, "xmlns:UDF", QStringLiteral("TallyUDF"));
-    const pugi::xml_node voucher = AddXmlElement(document.get(), message, "VOUCHER", {});
-    const pugi::xml_node list = AddXmlElement(document.get(), voucher, "ADDRESS.LIST", {});
-    AddXmlElementIfValue(document.get(), list, "ADDRESS", value);
-    AddXmlElementIfValue(document.get(), list, "ADDRESS", {});
-    AddXmlElement(document.get(), voucher, "EMPTY", {});
-    AddXmlAttribute(document.get(), voucher, "REMOTEID", value);
-    AddXmlAttribute(document.get(), voucher, "ACTION", QStringLiteral("Create"));
-    const pugi::xml_node dated = AddXmlElement(document.get(), voucher, "UDF:REFERENCEDATE", value);
-    AddXmlAttribute(document.get(), dated, "DESC", value);
-    AddXmlElement(document.get(), voucher, "NARRATION", value);
-    if (!settleAsLoaded(*document))
-        return {};
-    return indentedDocumentBytes(*document);
+    const DocumentRequest request(company);
+    const pugi::xml_node message = DocumentRequest::element(request.requestData(), "TALLYMESSAGE", {});
+    DocumentRequest::attribute(message, "xmlns:UDF", QStringLiteral("TallyUDF"));
+    const pugi::xml_node voucher = DocumentRequest::element(message, "VOUCHER", {});
+    const pugi::xml_node list = DocumentRequest::element(voucher, "ADDRESS.LIST", {});
+    DocumentRequest::elementIfValue(list, "ADDRESS", value);
+    DocumentRequest::elementIfValue(list, "ADDRESS", {});
+    DocumentRequest::element(voucher, "EMPTY", {});
+    DocumentRequest::attribute(voucher, "REMOTEID", value);
+    DocumentRequest::attribute(voucher, "ACTION", QStringLiteral("Create"));
+    const pugi::xml_node dated = DocumentRequest::element(voucher, "UDF:REFERENCEDATE", value);
+    DocumentRequest::attribute(dated, "DESC", value);
+    DocumentRequest::element(voucher, "NARRATION", value);
+    return request.bytes();
 }
 
 QByteArray writerRoute(const QString &company, const QString &value)
 {
     ImportRequestWriter writer;
-    if (!writer.start(company))
+    if (!writer.CreateImportEnvelope(company))
         return {};
     writer.open("TALLYMESSAGE");
     writer.attribute("xmlns:UDF", QStringLiteral("TallyUDF"));
@@ -124,14 +249,15 @@ private slots:
     {
         QFETCH(QString, company);
         QFETCH(QString, xml);
-        const auto document = CreateImportEnvelope(company);
-        QVERIFY(document);
-        QCOMPARE(DocumentXml(*document), xml);
+        ImportRequestWriter writer;
+        QVERIFY(writer.CreateImportEnvelope(company));
+        const QByteArray bytes = writer.finish();
+        QCOMPARE(compactXml(bytes), xml);
         QVERIFY(m_prompter->boxes().isEmpty());
 
         // What the server reads back is the name as given.
         pugi::xml_document parsed;
-        QVERIFY(loadXml(parsed, DocumentXml(*document)));
+        QVERIFY(loadXml(parsed, QByteArrayView(bytes)));
         const auto named = elementsNamed(parsed, QStringLiteral("SVCURRENTCOMPANY"));
         if (company == QLatin1String(currentlySelectedCompany)) {
             QVERIFY(named.empty());
@@ -141,82 +267,44 @@ private slots:
         }
     }
 
-    void elements()
-    {
-        auto document = CreateImportEnvelope(QStringLiteral("Test Co"));
-        const pugi::xml_node message =
-            AddXmlElement(document.get(), requestData(*document), QStringLiteral("TALLYMESSAGE"), {});
-        QVERIFY(message);
-        AddXmlAttribute(document.get(), message, QStringLiteral("xmlns:UDF"), QStringLiteral("TallyUDF"));
-        const pugi::xml_node ledger = AddXmlElement(document.get(), message, QStringLiteral("LEDGER"), {});
-        AddXmlAttribute(document.get(), ledger, QStringLiteral("NAME"), QStringLiteral("first"));
-        AddXmlAttribute(document.get(), ledger, QStringLiteral("ACTION"), QStringLiteral("Create"));
-        AddXmlAttribute(document.get(), ledger, QStringLiteral("NAME"), QStringLiteral("Cash & \"Bank\" <1>"));
-
-        const pugi::xml_node name =
-            AddXmlElement(document.get(), ledger, QStringLiteral("NAME"), QStringLiteral("Cash & <Bank>"));
-        QCOMPARE(textContent(name), QStringLiteral("Cash & <Bank>"));
-        QVERIFY(AddXmlElement(document.get(), ledger, QStringLiteral("OPENINGBALANCE"), {}));
-        QVERIFY(!AddXmlElementIfValue(document.get(), ledger, QStringLiteral("ALIAS"), {}));
-        const pugi::xml_node parent =
-            AddXmlElementIfValue(document.get(), ledger, QStringLiteral("PARENT"), QStringLiteral("Bank Accounts"));
-        QCOMPARE(localName(parent), QStringLiteral("PARENT"));
-        QCOMPARE(parent.parent(), ledger);
-
-        QCOMPARE(DocumentXml(*document),
-                 envelopeXml(QStringLiteral("<SVCURRENTCOMPANY>Test Co</SVCURRENTCOMPANY>"))
-                     .replace(QStringLiteral("<REQUESTDATA/>"),
-                              QStringLiteral("<REQUESTDATA><TALLYMESSAGE xmlns:UDF=\"TallyUDF\">"
-                                             "<LEDGER NAME=\"Cash &amp; &quot;Bank&quot; &lt;1>\" ACTION=\"Create\">"
-                                             "<NAME>Cash &amp; &lt;Bank&gt;</NAME><OPENINGBALANCE/>"
-                                             "<PARENT>Bank Accounts</PARENT></LEDGER></TALLYMESSAGE></REQUESTDATA>")));
-        QVERIFY(m_prompter->boxes().isEmpty());
-    }
-
+    // A name XML does not allow, or a value holding a character XML cannot carry, is reported under the location
+    // code of the call and leaves nothing behind.
     void failuresAreReported_data()
     {
         QTest::addColumn<int>("routine");
-        QTest::addColumn<bool>("withDocument");
-        QTest::addColumn<bool>("withParent");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("reported");
 
-        const QString notSet12 = reportedError(locationAddXmlElement, errors::ErrNo::ObjectNotSet);
-        const QString badName12 = reportedError(locationAddXmlElement, errors::ErrNo::InvalidProcedureCall);
-        QTest::newRow("element without parent") << int(Element) << true << false << "A"
-                                                << "v" << notSet12;
-        QTest::newRow("element without document") << int(Element) << false << true << "A"
-                                                  << "v" << notSet12;
-        QTest::newRow("element with a blank in its name") << int(Element) << true << true << "A B"
-                                                          << "" << badName12;
-        QTest::newRow("element name starting with a digit") << int(Element) << true << true << "1A"
-                                                            << "v" << badName12;
-        QTest::newRow("empty element name") << int(Element) << true << true << ""
-                                            << "v" << badName12;
-        QTest::newRow("element name with two colons") << int(Element) << true << true << "a:b:c"
-                                                      << "v" << badName12;
-        QTest::newRow("element name ending in a colon") << int(Element) << true << true << "a:"
-                                                        << "v" << badName12;
-        QTest::newRow("element name beyond ASCII starting with a colon") << int(Element) << true << true << ":Äb"
-                                                                         << "v" << badName12;
-        QTest::newRow("if-value without parent")
-            << int(ElementIfValue) << true << false << "A"
-            << "v" << reportedError(locationAddXmlElementIfValue, errors::ErrNo::ObjectNotSet);
-        QTest::newRow("if-value with nothing to add needs no parent") << int(ElementIfValue) << true << false << "A"
-                                                                      << "" << QString();
-        QTest::newRow("attribute without element")
-            << int(Attribute) << true << false << "A"
-            << "v" << reportedError(locationAddXmlAttribute, errors::ErrNo::ObjectNotSet);
+        const QString badElement = reportedError(locationAddXmlElement, errors::ErrNo::InvalidProcedureCall);
+        QTest::newRow("element with a blank in its name") << int(Element) << "A B"
+                                                          << "" << badElement;
+        QTest::newRow("element name starting with a digit") << int(Element) << "1A"
+                                                            << "v" << badElement;
+        QTest::newRow("empty element name") << int(Element) << ""
+                                            << "v" << badElement;
+        QTest::newRow("element name with two colons") << int(Element) << "a:b:c"
+                                                      << "v" << badElement;
+        QTest::newRow("element name ending in a colon") << int(Element) << "a:"
+                                                        << "v" << badElement;
+        QTest::newRow("element name beyond ASCII starting with a colon") << int(Element) << ":Äb"
+                                                                         << "v" << badElement;
+        QTest::newRow("element name beyond ASCII") << int(Element) << "Äb:c"
+                                                   << "v" << QString();
+        QTest::newRow("if-value with a bad name")
+            << int(ElementIfValue) << "A B"
+            << "v" << reportedError(locationAddXmlElementIfValue, errors::ErrNo::InvalidProcedureCall);
+        QTest::newRow("if-value with nothing to add") << int(ElementIfValue) << "A B"
+                                                      << "" << QString();
         QTest::newRow("attribute with a bad name")
-            << int(Attribute) << true << true << "a=b"
+            << int(Attribute) << "a=b"
             << "v" << reportedError(locationAddXmlAttribute, errors::ErrNo::InvalidProcedureCall);
         // A character XML cannot carry would reach the server as a reference no parser takes, a NUL would cut the
         // value short: such a value is refused and nothing is added.
-        QTest::newRow("element value with U+0001") << int(Element) << true << true << "A"
-                                                   << "a\u0001b" << badName12;
+        QTest::newRow("element value with U+0001") << int(Element) << "A"
+                                                   << "a\u0001b" << badElement;
         QTest::newRow("attribute value with a NUL")
-            << int(Attribute) << true << true << "A" << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
+            << int(Attribute) << "A" << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
             << reportedError(locationAddXmlAttribute, errors::ErrNo::InvalidProcedureCall);
     }
 
@@ -253,30 +341,29 @@ private slots:
     void failuresAreReported()
     {
         QFETCH(int, routine);
-        QFETCH(bool, withDocument);
-        QFETCH(bool, withParent);
         QFETCH(QString, name);
         QFETCH(QString, value);
         QFETCH(QString, reported);
 
-        auto envelope = CreateImportEnvelope(QStringLiteral("Test Co"));
-        const QString before = DocumentXml(*envelope);
-        pugi::xml_document *document = withDocument ? envelope.get() : nullptr;
-        const pugi::xml_node parent = withParent ? requestData(*envelope) : pugi::xml_node();
-        pugi::xml_node added;
+        ImportRequestWriter writer;
+        QVERIFY(writer.startMessage(QStringLiteral("Test Co"), "VOUCHER"));
+        ImportRequestWriter untouched = writer;
+        const QByteArray utf8Name = name.toUtf8();
+        bool written = false;
         switch (routine) {
         case Element:
-            added = AddXmlElement(document, parent, name, value);
+            written = writer.element(utf8Name.constData(), value);
             break;
         case ElementIfValue:
-            added = AddXmlElementIfValue(document, parent, name, value);
+            written = writer.elementIfValue(utf8Name.constData(), value);
             break;
         default:
-            AddXmlAttribute(document, parent, name, value);
+            written = writer.attribute(utf8Name.constData(), value);
         }
-        QVERIFY(!added);
-        QCOMPARE(DocumentXml(*envelope), before);
+        QCOMPARE(written, reported.isEmpty());
         QCOMPARE(reportedErrors(*m_prompter), reported.isEmpty() ? QStringList() : QStringList{reported});
+        if (!written)
+            QCOMPARE(writer.finish(), untouched.finish());
     }
 
     void writerWritesWhatTheDocumentSends_data()
@@ -304,8 +391,6 @@ private slots:
         const QByteArray expected = documentRoute(company, value);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(writerRoute(company, value), expected);
-        // A second request reuses the envelope laid out for the first.
-        QCOMPARE(writerRoute(company, value), expected);
         QVERIFY(m_prompter->boxes().isEmpty());
     }
 
@@ -313,8 +398,8 @@ private slots:
     {
         const QString bad = QStringLiteral("a\u0001b");
         ImportRequestWriter writer;
-        QVERIFY(!writer.start(bad));
-        QVERIFY(writer.start(QStringLiteral("Test Co")));
+        QVERIFY(!writer.CreateImportEnvelope(bad));
+        QVERIFY(writer.CreateImportEnvelope(QStringLiteral("Test Co")));
         QVERIFY(!writer.attribute("A", QStringLiteral("v")));
         writer.open("TALLYMESSAGE");
         QVERIFY(!writer.attribute("A", bad));
@@ -336,8 +421,8 @@ private slots:
                               reportedError(locationAddXmlElement, errors::ErrNo::InvalidProcedureCall)}));
     }
 
-    // Breaking the writer's rules is refused in every build: through the trap of the call that stands for a
-    // document function, or raised to the builder's own trap by open() and close().
+    // Breaking the writer's rules is refused in every build: reported by the trap of a call that takes a value,
+    // or raised to the builder's own trap by open(), close() and closeInside().
     void writerRefusesMisuse_data()
     {
         QTest::addColumn<Misuse>("misuse");
@@ -390,17 +475,6 @@ private slots:
             QVERIFY(!misuse(writer));
             QCOMPARE(reportedErrors(*m_prompter), QStringList{reported});
         }
-    }
-
-    void attributeOnTextIsReported()
-    {
-        auto document = CreateImportEnvelope(QStringLiteral("Test Co"));
-        const pugi::xml_node text = elementsNamed(*document, QStringLiteral("REPORTNAME")).front().first_child();
-        AddXmlAttribute(document.get(), text, QStringLiteral("A"), QStringLiteral("v"));
-        QVERIFY(!AddXmlElement(document.get(), text, QStringLiteral("A"), QStringLiteral("v")));
-        QCOMPARE(reportedErrors(*m_prompter),
-                 (QStringList{reportedError(locationAddXmlAttribute, errors::ErrNo::InvalidProcedureCall),
-                              reportedError(locationAddXmlElement, errors::ErrNo::InvalidProcedureCall)}));
     }
 };
 

@@ -19,8 +19,6 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include <memory>
-
 using namespace tally;
 using testsupport::reportedError;
 using testsupport::reportedErrors;
@@ -35,23 +33,20 @@ QByteArray golden(const char *name)
     return testsupport::goldenBytes(QStringLiteral("tally/") + QLatin1String(name));
 }
 
-// A ledger as a master builder puts it together: the envelope, one message, its children.
-QString ledgerRequest()
+// A ledger as a master builder writes it: the envelope, one message, its children.
+QByteArray ledgerRequest()
 {
-    auto document = CreateImportEnvelope(company);
-    pugi::xml_document *doc = document.get();
-    const pugi::xml_node requestData = elementsNamed(*doc, QStringLiteral("REQUESTDATA")).front();
-    const pugi::xml_node message = AddXmlElement(doc, requestData, QStringLiteral("TALLYMESSAGE"), {});
-    AddXmlAttribute(doc, message, QStringLiteral("xmlns:UDF"), QStringLiteral("TallyUDF"));
-    const pugi::xml_node ledger = AddXmlElement(doc, message, QStringLiteral("LEDGER"), {});
-    AddXmlAttribute(doc, ledger, QStringLiteral("NAME"), QStringLiteral("Cash & Bank"));
-    AddXmlAttribute(doc, ledger, QStringLiteral("ACTION"), QStringLiteral("Create"));
-    const pugi::xml_node names = AddXmlElement(doc, ledger, QStringLiteral("NAME.LIST"), {});
-    AddXmlElement(doc, names, QStringLiteral("NAME"), QStringLiteral("Cash & Bank"));
-    AddXmlElementIfValue(doc, ledger, QStringLiteral("PARENT"), QStringLiteral("Bank Accounts"));
-    AddXmlElementIfValue(doc, ledger, QStringLiteral("ALIAS"), {});
-    AddXmlElement(doc, ledger, QStringLiteral("OPENINGBALANCE"), {});
-    return DocumentXml(*doc);
+    ImportRequestWriter writer;
+    writer.startMessage(company, "LEDGER");
+    writer.attribute("NAME", QStringLiteral("Cash & Bank"));
+    writer.attribute("ACTION", QStringLiteral("Create"));
+    writer.open("NAME.LIST");
+    writer.element("NAME", QStringLiteral("Cash & Bank"));
+    writer.close();
+    writer.elementIfValue("PARENT", QStringLiteral("Bank Accounts"));
+    writer.elementIfValue("ALIAS", {});
+    writer.element("OPENINGBALANCE", {});
+    return writer.finish();
 }
 
 tallysim::Config serverConfig()
@@ -101,14 +96,13 @@ private slots:
         QCOMPARE(TallyServerUrl(), url);
     }
 
-    void postsTheIndentedRequest()
+    void postsTheRequest()
     {
         SimulatedServer server(serverConfig());
         server.configureSettings();
 
         QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("CREATED"));
-        // Handed an already indented text, the transport sends it as it is.
-        QCOMPARE(SendTallyRequest(QString::fromUtf8(golden("ledger-request.xml"))).summary, QStringLiteral("ALTERED"));
+        QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("ALTERED"));
         QVERIFY(m_prompter->boxes().isEmpty());
 
         const auto requests = server.requests();
@@ -126,45 +120,8 @@ private slots:
 
         // The company's name reaches the server escaped and reads back unchanged.
         pugi::xml_document received;
-        QVERIFY(loadXml(received, QString::fromUtf8(requests.first().body)));
+        QVERIFY(loadXml(received, QByteArrayView(requests.first().body)));
         QCOMPARE(textContent(elementsNamed(received, QStringLiteral("SVCURRENTCOMPANY")).front()), company);
-    }
-
-    // A request built in memory goes out byte for byte as its text would: white-space text dropped, CR made LF,
-    // a declaration left out, escapes as the XML library writes them.
-    void sendsABuiltDocumentAsItsText()
-    {
-        SimulatedServer server(serverConfig());
-        server.configureSettings();
-
-        pugi::xml_document document;
-        QVERIFY(loadXml(document, ledgerRequest()));
-        document.prepend_child(pugi::node_declaration).append_attribute("version").set_value("1.0");
-        pugi::xml_node ledger = elementsNamed(document, QStringLiteral("LEDGER")).front();
-        ledger.append_attribute("NOTE").set_value("tab\tline\ncr\r<&>\"'");
-        ledger.append_child("BLANK").text().set(" \t\r\n");
-        ledger.append_child("LINES").text().set("a\r\nb\rc <&>\"'");
-        ledger.append_child("MIXED").append_child(pugi::node_pcdata).set_value("x");
-        ledger.child("MIXED").append_child("INNER").text().set("y");
-        ledger.child("MIXED").append_child(pugi::node_pcdata).set_value("  ");
-        pugi::xml_document copy;
-        copy.reset(document);
-
-        QCOMPARE(SendTallyRequest(DocumentXml(copy)).summary, QStringLiteral("CREATED"));
-        QCOMPARE(SendTallyDocument(document).summary, QStringLiteral("ALTERED"));
-        QVERIFY(m_prompter->boxes().isEmpty());
-        const auto requests = server.requests();
-        QCOMPARE(requests.size(), 2);
-        QCOMPARE(requests.at(1).body, requests.at(0).body);
-
-        // A document that is not one well-formed request is refused as its text is.
-        pugi::xml_document twoRoots;
-        twoRoots.append_child("A");
-        twoRoots.append_child("B");
-        QCOMPARE(SendTallyDocument(twoRoots).delivery, Delivery::NotSent);
-        QCOMPARE(reportedErrors(*m_prompter),
-                 QStringList{reportedError(locationSendTallyRequest, errors::ErrNo::InvalidProcedureCall)});
-        QCOMPARE(server.requests().size(), 2);
     }
 
     // The settings are read for every request: pointed elsewhere, the very next import goes there, not down the
@@ -292,8 +249,6 @@ private slots:
             << "bad port" << 0 << QByteArray()
             << QStringLiteral("ERROR: no answer from Tally (The URL is invalid)") + notImported << noAnswer
             << errors::ErrNo::HttpInvalidUrl << false;
-        QTest::newRow("request not XML") << "bad request" << 0 << QByteArray() << "" << int(Delivery::NotSent)
-                                         << errors::ErrNo::InvalidProcedureCall << false;
     }
     void replies()
     {
@@ -313,7 +268,7 @@ private slots:
         }
         SimulatedServer server(config);
         server.configureSettings();
-        QString request = ledgerRequest();
+        const QByteArray request = ledgerRequest();
         if (failure == QLatin1String("slow")) {
             server.setMode(tallysim::Mode::Slow, 200);
         } else if (failure == QLatin1String("garbage")) {
@@ -329,8 +284,6 @@ private slots:
             writeSettings(QString(), QString());
         } else if (failure == QLatin1String("bad port")) {
             writeSettings(QStringLiteral("127.0.0.1"), QStringLiteral("port"));
-        } else if (failure == QLatin1String("bad request")) {
-            request.chop(3); // an unclosed end tag
         }
 
         QElapsedTimer clock;
@@ -354,7 +307,7 @@ private slots:
         writeSettings(QStringLiteral("127.0.0.1"), QString::number(unread.serverPort()));
         setHttpTimeouts(HttpTimeouts{300, 300});
 
-        const TallyReply reply = SendTallyBytes(QByteArray(32 * 1024 * 1024, ' '));
+        const TallyReply reply = SendTallyRequest(QByteArray(32 * 1024 * 1024, ' '));
         QCOMPARE(reply.summary, QStringLiteral("ERROR: no answer from Tally (The operation timed out); it was not "
                                                "imported: the request never reached the server whole"));
         QCOMPARE(reply.delivery, Delivery::NoAnswer);
