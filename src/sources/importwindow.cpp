@@ -33,6 +33,4 @@ QString ImportWindow::importTypeSourceFile() const
     return QString();
 }
 
-void ImportWindow::runStopped(const QString &, bool) {}
-
 } // namespace sources
