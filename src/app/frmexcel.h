@@ -2,6 +2,7 @@
 
 #include "app/formlayout.h"
 #include "sources/importwindow.h"
+#include "sources/runoutcome.h"
 #include "sources/sourcegrid.h"
 #include "sources/workgrid.h"
 
@@ -58,7 +59,6 @@ public:
     QStringList importTypeEntries() const override;
     void clearImportTypes() override;
     void addImportType(const QString &entry) override;
-    void runStopped(const QString &why, bool anythingSent) override;
 
     void setSilent(bool silent) { m_Silent = silent; }
 
@@ -145,6 +145,8 @@ public:
         Posted,
     };
     PostEnd lastPostEnd() const { return m_lastPostEnd; }
+    // What the posting run of the last Post did; all empty when the Post ran none.
+    const sources::RunOutcome &lastRun() const { return m_lastRun; }
     void cmbTableName_Click();
     void cmdFilePath_Click();
     void cmdMdbPath_Click();
@@ -191,9 +193,7 @@ private:
     QString m_CurrentCompany;
     bool m_Silent = false;
     PostEnd m_lastPostEnd = PostEnd::NotRun;
-    // Why the last run stopped before its last row, "" when it did not; and whether it had sent anything by then.
-    QString m_runStopped;
-    bool m_sentBeforeStop = false;
+    sources::RunOutcome m_lastRun;
     // Why the last refresh found no company to post to, "" when it listed the server's companies.
     QString m_refreshProblem;
 

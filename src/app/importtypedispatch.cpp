@@ -31,13 +31,12 @@ sources::PostingProcedure findPostingProcedure(const QString &importType)
     return findIn(vouchers::voucherHandlers, keyword);
 }
 
-bool ImportTypeDispatch(const QString &importType, sources::ImportWindow &window)
+std::optional<sources::RunOutcome> ImportTypeDispatch(const QString &importType, sources::ImportWindow &window)
 {
     const sources::PostingProcedure post = findPostingProcedure(importType);
     if (!post)
-        return false;
-    post(window);
-    return true;
+        return std::nullopt;
+    return post(window);
 }
 
 } // namespace app

@@ -7,12 +7,14 @@
 #include "platform/prompter.h"
 #include "platform/system.h"
 #include "sources/importtypes.h"
+#include "sources/runoutcome.h"
 #include "sources/workgrid.h"
-#include "staging/stagingstore.h"
 #include "tally/transport.h"
 
 #include <QAction>
 #include <QComboBox>
+
+#include <optional>
 
 namespace app {
 
@@ -33,6 +35,7 @@ QString confirmationText(const QString &importType)
 void frmExcel::cmdPost_Click()
 {
     m_lastPostEnd = PostEnd::NotRun;
+    m_lastRun = sources::RunOutcome();
     errors::trap(QStringLiteral("F01-0015"), [&] {
         const QString company = m_cmbCurrentCompanyList->currentText();
         if (company.isEmpty()) {
@@ -82,15 +85,18 @@ void frmExcel::cmdPost_Click()
             const BusyScope busy(*this);
             const tally::RunServer server;
             const errors::RunScope failures;
-            const staging::StagingCounts staged = staging::stagingCounts();
-            m_runStopped.clear();
-            m_lastPostEnd = ImportTypeDispatch(importType.toUpper(), *this) ? PostEnd::Posted : PostEnd::NothingPosted;
-            if (!m_runStopped.isEmpty() && !m_sentBeforeStop)
+            const std::optional<sources::RunOutcome> run = ImportTypeDispatch(importType.toUpper(), *this);
+            m_lastRun = run.value_or(sources::RunOutcome());
+            // A run told to stop before it sent anything, or whose staging file failed before any voucher could be
+            // read back, posted nothing.
+            if (!run)
+                m_lastPostEnd = PostEnd::NothingPosted;
+            else if (!run->whyStopped.isEmpty() && run->sent() == 0)
                 m_lastPostEnd = PostEnd::StoppedBeforePosting;
-            // A staging file that failed before any voucher could be read back means nothing was posted.
-            if (m_lastPostEnd == PostEnd::Posted && staging::stagingCounts().failures > staged.failures &&
-                staging::stagingCounts().vouchersRead == staged.vouchersRead)
+            else if (run->stagingFailed)
                 m_lastPostEnd = PostEnd::StagingFailed;
+            else
+                m_lastPostEnd = PostEnd::Posted;
         }
 
         // A load that failed leaves the grid without columns; there is then nothing to fit, and posting
@@ -101,18 +107,13 @@ void frmExcel::cmdPost_Click()
             m_workGrid.fitColumnWidth(1);
 
         if (!m_Silent)
-            msgBox((m_runStopped.isEmpty() ? QStringLiteral("Processing of data Completed.") : m_runStopped) + crlf +
-                       QStringLiteral("Please check the Errors if any."),
+            msgBox((m_lastRun.whyStopped.isEmpty() ? QStringLiteral("Processing of data Completed.")
+                                                   : m_lastRun.whyStopped) +
+                       crlf + QStringLiteral("Please check the Errors if any."),
                    MsgBoxStyle::OkOnly, QStringLiteral("Excel to Tally"));
 
         m_mnuSaveR->setVisible(true);
     });
-}
-
-void frmExcel::runStopped(const QString &why, bool anythingSent)
-{
-    m_runStopped = why;
-    m_sentBeforeStop = anythingSent;
 }
 
 void frmExcel::clearRunResults()

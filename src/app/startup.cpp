@@ -70,7 +70,8 @@ int exitStatus(const StartupResult &result)
         return ExitStatus::Success;
     if (!result.autoRunStarted || !result.posted)
         return ExitStatus::NotRun;
-    return result.errorsReported > 0 || result.stopped ? ExitStatus::ErrorsReported : ExitStatus::Success;
+    const bool errorsReported = result.errorsReported > 0 || result.run.errorsReported > 0;
+    return errorsReported || !result.run.whyStopped.isEmpty() ? ExitStatus::ErrorsReported : ExitStatus::Success;
 }
 
 StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
@@ -203,7 +204,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         m_Silent = commandLine.PostMode().toUpper() == QLatin1String("POSTSILENT");
         cmdPost_Click();
         result.posted = m_lastPostEnd == PostEnd::Posted;
-        result.stopped = !m_runStopped.isEmpty();
+        result.run = m_lastRun;
         if (!commandLine.reportPath().isEmpty())
             SaveReport(m_workGrid, commandLine.reportPath());
         switch (m_lastPostEnd) {
@@ -233,7 +234,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         }
     });
 
-    result.errorsReported = errors::errorInCount() - errorsBefore;
+    result.errorsReported = errors::errorInCount() - errorsBefore - result.run.errorsReported;
     if (result.autoRunAsked && !result.autoRunStarted && result.notPostedBecause.isEmpty())
         result.notPostedBecause =
             QStringLiteral("start-up ended with an error: ") + errors::lastErrorDescription().simplified();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/runoutcome.h"
+
 #include <QString>
 
 namespace app {
@@ -9,12 +11,16 @@ struct StartupResult
 {
     bool autoRunAsked = false;   // the eighth argument asks for POST or POSTSILENT
     bool autoRunStarted = false; // the unattended run ran: the window closes without being shown
-    bool posted = false;         // its Post handed the work grid to a posting procedure
-    qint64 errorsReported = 0;   // errors reported through the error trap during start-up
+    // Its Post handed the work grid to a posting procedure, which was neither told to stop before it sent anything
+    // nor kept from posting by a staging file that failed first.
+    bool posted = false;
+    // Errors reported through the error trap during start-up besides those of its posting run: the listing, the
+    // load, the refresh, the Post's own steps and the report.
+    qint64 errorsReported = 0;
     // Why an unattended run that was asked for posted nothing, in one line for its caller; "" otherwise.
     QString notPostedBecause;
-    // Its run stopped before its last row: the server stopped answering, or the program was told to stop.
-    bool stopped = false;
+    // What its posting run did: the errors it reported, and whether it stopped before its last row.
+    sources::RunOutcome run;
 };
 
 // How the program ends.

@@ -120,8 +120,8 @@ private:
     bool m_outermost;
 };
 
-// How many times ErrorIn has run since the program started; an unattended run compares it before and after
-// to tell whether anything went wrong.
+// How many times ErrorIn has run since the program started; a posting run and start-up compare it before and
+// after to count the errors they reported, which an unattended run's exit status reads.
 qint64 errorInCount();
 // The description of the error ErrorIn reported last, as raised; "" before the first.
 QString lastErrorDescription();

@@ -8,6 +8,7 @@
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
 #include "sources/rowmarking.h"
+#include "sources/runoutcome.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
 #include "tally/xmltext.h"
@@ -16,7 +17,8 @@
 
 namespace masters {
 
-void walkMasterGroups(sources::ImportWindow &window, const char *progress, GroupedMasterType &type)
+void walkMasterGroups(sources::ImportWindow &window, const char *progress, GroupedMasterType &type,
+                      sources::RunOutcome &outcome)
 {
     // One server for the whole run, read once rather than for every master; a failure that repeats from master to
     // master is shown once.
@@ -33,23 +35,21 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, Group
     // Once the server stopped answering or the program was told to stop, the masters after it are gathered as
     // ever, to mark each as not tried, and not sent.
     std::optional<sources::StoppedRun> stopped;
-    bool anythingSent = false;
     int lastTriedRow = 0;
     auto post = [&](int lastRow, int triggeringRow) {
         pending.reset();
         const sources::PostedRows rows = sources::PostedRows::master(lastRow);
         if (!stopped && platform::stopRequested())
-            stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, anythingSent);
+            stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
         if (stopped) {
             stopped->markNotTried(rows);
             return;
         }
         const tally::TallyReply reply = check.passed() ? type.postMaster() : check.heldBack();
-        anythingSent = anythingSent || reply.delivery != tally::Delivery::NotSent;
         lastTriedRow = lastRow;
         if (!sources::PostAndMark(window, rows, reply,
-                                  progressText + QString::number(type.progressRow(lastRow, triggeringRow))))
-            stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, true);
+                                  progressText + QString::number(type.progressRow(lastRow, triggeringRow)), outcome))
+            stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
     };
 
     const int rows = grid.rows();

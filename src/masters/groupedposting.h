@@ -8,7 +8,8 @@ struct TallyReply;
 
 namespace sources {
 class ImportWindow;
-}
+struct RunOutcome;
+} // namespace sources
 
 namespace masters {
 
@@ -34,7 +35,9 @@ public:
 // Walks the work grid once, gathering consecutive rows into masters and posting each when the next begins.
 // A blank row ends the master above it and begins none; a row that holds data without a name begins a nameless
 // master, which is posted so that the server's answer shows in its row. A master still pending after the last
-// row is posted too. A master one of whose cells holds a character XML cannot carry is not sent.
-void walkMasterGroups(sources::ImportWindow &window, const char *progress, GroupedMasterType &type);
+// row is posted too. A master one of whose cells holds a character XML cannot carry is not sent. Each master counts
+// in the run's outcome as it is posted, kept back or not tried.
+void walkMasterGroups(sources::ImportWindow &window, const char *progress, GroupedMasterType &type,
+                      sources::RunOutcome &outcome);
 
 } // namespace masters

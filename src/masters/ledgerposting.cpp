@@ -112,14 +112,18 @@ private:
 
 } // namespace
 
-void PostLedgers(sources::ImportWindow &window)
+sources::RunOutcome PostLedgers(sources::ImportWindow &window)
 {
+    const qint64 errorsBefore = errors::errorInCount();
+    sources::RunOutcome outcome;
     errors::trap(QString::fromLatin1(locationPostLedgers), [&] {
         window.selectFirstDataTab();
         window.currentCompany() = window.companyListText();
         LedgerType ledgers(window);
-        walkMasterGroups(window, progressLedgers, ledgers);
+        walkMasterGroups(window, progressLedgers, ledgers, outcome);
     });
+    outcome.errorsReported = errors::errorInCount() - errorsBefore;
+    return outcome;
 }
 
 } // namespace masters

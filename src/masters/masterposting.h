@@ -2,20 +2,20 @@
 
 #include "sources/importtypes.h"
 
-// The posting loops of the nine master types: each walks the window's work grid, sends one request per master
-// and marks the master's last row with the result. A run-time error ends the run with an error report under
-// the loop's location code; rows posted before keep their results.
+// The posting loops of the nine master types: each walks the window's work grid, sends one request per master,
+// marks the master's last row with the result and returns what the run did. A run-time error ends the run with an
+// error report under the loop's location code; rows posted before keep their results.
 namespace masters {
 
-void PostLedgerGroups(sources::ImportWindow &window);
-void PostUnits(sources::ImportWindow &window);
-void PostGodowns(sources::ImportWindow &window);
-void PostStockGroups(sources::ImportWindow &window);
-void PostStockCategories(sources::ImportWindow &window);
-void PostCostCategories(sources::ImportWindow &window);
-void PostCostCentres(sources::ImportWindow &window);
-void PostLedgers(sources::ImportWindow &window);
-void PostStockItems(sources::ImportWindow &window);
+sources::RunOutcome PostLedgerGroups(sources::ImportWindow &window);
+sources::RunOutcome PostUnits(sources::ImportWindow &window);
+sources::RunOutcome PostGodowns(sources::ImportWindow &window);
+sources::RunOutcome PostStockGroups(sources::ImportWindow &window);
+sources::RunOutcome PostStockCategories(sources::ImportWindow &window);
+sources::RunOutcome PostCostCategories(sources::ImportWindow &window);
+sources::RunOutcome PostCostCentres(sources::ImportWindow &window);
+sources::RunOutcome PostLedgers(sources::ImportWindow &window);
+sources::RunOutcome PostStockItems(sources::ImportWindow &window);
 
 // The posting procedure of each master type, under the type's first keyword in the import-type table.
 inline constexpr sources::PostingHandler masterHandlers[] = {

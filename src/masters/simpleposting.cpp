@@ -9,6 +9,7 @@
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
 #include "sources/rowmarking.h"
+#include "sources/runoutcome.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
 #include "tally/xmltext.h"
@@ -39,8 +40,11 @@ bool holdsMaster(const sources::WorkGrid &grid, int row, const QString &name)
     return !name.trimmed().isEmpty() || !sources::IsEmptyRow(grid, row);
 }
 
-template <typename Rec> void postSimpleMasters(sources::ImportWindow &window, const SimpleMasterType<Rec> &type)
+template <typename Rec>
+sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const SimpleMasterType<Rec> &type)
 {
+    const qint64 errorsBefore = errors::errorInCount();
+    sources::RunOutcome outcome;
     // A failure that repeats from master to master is shown once.
     const errors::RunScope failures;
     errors::trap(QString::fromLatin1(type.location), [&] {
@@ -55,7 +59,6 @@ template <typename Rec> void postSimpleMasters(sources::ImportWindow &window, co
         // Once the server stopped answering or the program was told to stop, the masters after it are marked
         // as not tried.
         std::optional<sources::StoppedRun> stopped;
-        bool anythingSent = false;
         int lastTriedRow = 0;
         const int rows = grid.rows();
         for (int i = 1; i <= rows; ++i) {
@@ -63,7 +66,7 @@ template <typename Rec> void postSimpleMasters(sources::ImportWindow &window, co
             if (!holdsMaster(grid, i, name))
                 continue;
             if (!stopped && platform::stopRequested())
-                stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, anythingSent);
+                stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
             if (stopped) {
                 stopped->markNotTried(sources::PostedRows::master(i));
                 continue;
@@ -79,12 +82,14 @@ template <typename Rec> void postSimpleMasters(sources::ImportWindow &window, co
 
             const tally::TallyReply reply =
                 check.passed() ? type.import(window.currentCompany(), record, action) : check.heldBack();
-            anythingSent = anythingSent || reply.delivery != tally::Delivery::NotSent;
             lastTriedRow = i;
-            if (!sources::PostAndMark(window, sources::PostedRows::master(i), reply, progress + QString::number(i)))
-                stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, true);
+            if (!sources::PostAndMark(window, sources::PostedRows::master(i), reply, progress + QString::number(i),
+                                      outcome))
+                stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
         }
     });
+    outcome.errorsReported = errors::errorInCount() - errorsBefore;
+    return outcome;
 }
 
 // Ledger groups: everything but name, alias, parent and the sub-ledger flag is fixed.
@@ -179,58 +184,58 @@ template <typename T, std::size_t N> constexpr std::span<const T> all(const T (&
 
 } // namespace
 
-void PostLedgerGroups(sources::ImportWindow &window)
+sources::RunOutcome PostLedgerGroups(sources::ImportWindow &window)
 {
-    postSimpleMasters<LedgerGroupRec>(window, {locationPostLedgerGroups, progressLedgerGroups, all(groupColumns),
-                                               all(groupFixedValues), nullptr, ImportLedgerGroup});
+    return postSimpleMasters<LedgerGroupRec>(window, {locationPostLedgerGroups, progressLedgerGroups, all(groupColumns),
+                                                      all(groupFixedValues), nullptr, ImportLedgerGroup});
 }
 
-void PostUnits(sources::ImportWindow &window)
+sources::RunOutcome PostUnits(sources::ImportWindow &window)
 {
-    postSimpleMasters<UnitRec>(window,
-                               {locationPostUnits, progressUnits, all(unitColumns), {}, readUnitKind, ImportUnit});
+    return postSimpleMasters<UnitRec>(
+        window, {locationPostUnits, progressUnits, all(unitColumns), {}, readUnitKind, ImportUnit});
 }
 
-void PostGodowns(sources::ImportWindow &window)
+sources::RunOutcome PostGodowns(sources::ImportWindow &window)
 {
-    postSimpleMasters<GodownRec>(window,
-                                 {locationPostGodowns, progressGodowns, all(godownColumns), {}, nullptr, ImportGodown});
+    return postSimpleMasters<GodownRec>(
+        window, {locationPostGodowns, progressGodowns, all(godownColumns), {}, nullptr, ImportGodown});
 }
 
-void PostStockGroups(sources::ImportWindow &window)
+sources::RunOutcome PostStockGroups(sources::ImportWindow &window)
 {
-    postSimpleMasters<StockGroupRec>(
+    return postSimpleMasters<StockGroupRec>(
         window, {locationPostStockGroups, progressStockGroups, all(stockGroupColumns), {}, nullptr, ImportStockGroup});
 }
 
-void PostStockCategories(sources::ImportWindow &window)
+sources::RunOutcome PostStockCategories(sources::ImportWindow &window)
 {
-    postSimpleMasters<StockCategoryRec>(window, {locationPostStockCategories,
-                                                 progressStockCategories,
-                                                 all(stockCategoryColumns),
-                                                 {},
-                                                 nullptr,
-                                                 ImportStockCategory});
+    return postSimpleMasters<StockCategoryRec>(window, {locationPostStockCategories,
+                                                        progressStockCategories,
+                                                        all(stockCategoryColumns),
+                                                        {},
+                                                        nullptr,
+                                                        ImportStockCategory});
 }
 
-void PostCostCategories(sources::ImportWindow &window)
+sources::RunOutcome PostCostCategories(sources::ImportWindow &window)
 {
-    postSimpleMasters<CostCategoryRec>(window, {locationPostCostCategories,
-                                                progressCostCategories,
-                                                all(costCategoryColumns),
-                                                {},
-                                                nullptr,
-                                                ImportCostCategory});
+    return postSimpleMasters<CostCategoryRec>(window, {locationPostCostCategories,
+                                                       progressCostCategories,
+                                                       all(costCategoryColumns),
+                                                       {},
+                                                       nullptr,
+                                                       ImportCostCategory});
 }
 
-void PostCostCentres(sources::ImportWindow &window)
+sources::RunOutcome PostCostCentres(sources::ImportWindow &window)
 {
-    postSimpleMasters<CostCentreRec>(window, {locationPostCostCentres,
-                                              progressCostCentres,
-                                              all(costCentreColumns),
-                                              {},
-                                              defaultCostCategory,
-                                              ImportCostCentre});
+    return postSimpleMasters<CostCentreRec>(window, {locationPostCostCentres,
+                                                     progressCostCentres,
+                                                     all(costCentreColumns),
+                                                     {},
+                                                     defaultCostCategory,
+                                                     ImportCostCentre});
 }
 
 } // namespace masters

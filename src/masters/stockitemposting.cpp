@@ -150,14 +150,18 @@ private:
 
 } // namespace
 
-void PostStockItems(sources::ImportWindow &window)
+sources::RunOutcome PostStockItems(sources::ImportWindow &window)
 {
+    const qint64 errorsBefore = errors::errorInCount();
+    sources::RunOutcome outcome;
     errors::trap(QString::fromLatin1(locationPostStockItems), [&] {
         window.selectFirstDataTab();
         window.currentCompany() = window.companyListText();
         StockItemType items(window);
-        walkMasterGroups(window, progressStockItems, items);
+        walkMasterGroups(window, progressStockItems, items, outcome);
     });
+    outcome.errorsReported = errors::errorInCount() - errorsBefore;
+    return outcome;
 }
 
 } // namespace masters

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/runoutcome.h"
+
 #include <QLatin1String>
 #include <QString>
 
@@ -58,8 +60,8 @@ struct ImportType
 };
 
 // A posting procedure: it reads the company list and the work grid of the window it is given, posts, writes each
-// result into the grid and traps its own errors.
-using PostingProcedure = void (*)(ImportWindow &window);
+// result into the grid, traps its own errors and returns what it did.
+using PostingProcedure = RunOutcome (*)(ImportWindow &window);
 
 // A row of the masters' or the vouchers' table of posting procedures: the procedure that posts the import type
 // whose first keyword (the list's entry) is the keyword. Every type that loads has one row in one of them; a type

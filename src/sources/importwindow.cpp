@@ -28,6 +28,4 @@ bool ImportWindow::selectImportType(const QString &)
     return false;
 }
 
-void ImportWindow::runStopped(const QString &, bool) {}
-
 } // namespace sources

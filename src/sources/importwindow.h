@@ -68,9 +68,6 @@ public:
     // counts as the user's choice of it (cmbTableName_Click runs); any other text leaves the selection as it was.
     // Returns whether an entry was selected.
     virtual bool selectImportType(const QString &text);
-    // A run stopped before its last row: why, as the status line says it, and whether anything had been sent to
-    // the server before. A window without a completion box keeps the default, which does nothing.
-    virtual void runStopped(const QString &why, bool anythingSent);
 };
 
 } // namespace sources

@@ -2,6 +2,7 @@
 
 #include "errors/errortrap.h"
 #include "sources/importwindow.h"
+#include "sources/runoutcome.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
@@ -112,7 +113,8 @@ PostedRows PostedRows::voucherRows(int firstRow, int lastRow)
     return PostedRows(Kind::VoucherRows, firstRow, lastRow);
 }
 
-bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::TallyReply &reply, const QString &progress)
+bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::TallyReply &reply, const QString &progress,
+                 RunOutcome &runOutcome)
 {
     WorkGrid &grid = window.workGrid();
     const int row = rows.m_lastRow;
@@ -121,11 +123,17 @@ bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::Tall
     const QString result = failed && PostOutcome(reply.summary) != Outcome::Error
                                ? QStringLiteral("ERROR ") + reply.summary
                                : reply.summary;
+    const Outcome outcome = PostOutcome(result);
+    if (reply.delivery == tally::Delivery::NotSent)
+        ++runOutcome.keptBack;
+    else if (outcome == Outcome::Created || outcome == Outcome::Altered)
+        ++runOutcome.posted;
+    else
+        ++runOutcome.rejected;
     if (rows.m_kind == PostedRows::Kind::Master) {
         ReportPostResult(grid, row, result);
     } else {
         grid.setText(row, ProcessStatusKey, result);
-        const Outcome outcome = PostOutcome(result);
         if (outcome == Outcome::Error) {
             if (rows.m_kind == PostedRows::Kind::VoucherWithKey) {
                 qint32 position = 0;
@@ -146,7 +154,8 @@ bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::Tall
     return reply.delivery != tally::Delivery::NoAnswer;
 }
 
-StoppedRun::StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, bool anythingSent) : m_window(window)
+StoppedRun::StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, RunOutcome &outcome)
+    : m_window(window), m_outcome(outcome)
 {
     const QString why = cause == Cause::ServerGone ? QStringLiteral("the server stopped answering")
                                                    : QStringLiteral("the program was told to stop");
@@ -159,7 +168,7 @@ StoppedRun::StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, bool
     // The server panel said it was running when the run began.
     if (cause == Cause::ServerGone)
         window.stat(QStringLiteral("Tally is not running."), StatPanel);
-    window.runStopped(line, anythingSent);
+    outcome.whyStopped = line;
 }
 
 void markNotTried(WorkGrid &grid, int row, const QString &status)
@@ -169,9 +178,10 @@ void markNotTried(WorkGrid &grid, int row, const QString &status)
     grid.setBold(row, grid.columnOfKey(ProcessStatusKey), true);
 }
 
-void StoppedRun::markNotTried(const PostedRows &rows) const
+void StoppedRun::markNotTried(const PostedRows &rows)
 {
     sources::markNotTried(m_window.workGrid(), rows.resultRow(), m_rowStatus);
+    ++m_outcome.notTried;
 }
 
 } // namespace sources

@@ -10,6 +10,7 @@ namespace sources {
 
 class ImportWindow;
 class WorkGrid;
+struct RunOutcome;
 
 // The class of a posting result, read from its response summary.
 enum class Outcome
@@ -58,7 +59,8 @@ public:
     int resultRow() const { return m_lastRow; }
 
 private:
-    friend bool PostAndMark(ImportWindow &, const PostedRows &, const tally::TallyReply &, const QString &);
+    friend bool PostAndMark(ImportWindow &, const PostedRows &, const tally::TallyReply &, const QString &,
+                            RunOutcome &);
     enum class Kind
     {
         Master,
@@ -79,10 +81,11 @@ private:
 // result row, the rows are marked by their outcome, the progress text goes to the status line, the result row
 // becomes the current row and the run yields to the event loop. A voucher's rows other than its last keep their
 // status cells. A failed post (an HTTP error status, no Tally reply, a reply that imported nothing, no answer at
-// all) is marked as rejected.
+// all) is marked as rejected. The run's outcome counts the master or voucher as posted, rejected or kept back.
 // Returns whether the run may go on: false after a post that got no answer at all, which stops the run (the
 // error has been reported once; the masters or vouchers after it are marked as not tried, StoppedRun).
-bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::TallyReply &reply, const QString &progress);
+bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::TallyReply &reply, const QString &progress,
+                 RunOutcome &runOutcome);
 
 // Marks the result row of a master or voucher that was not tried with the status given, without an image of
 // success or refusal.
@@ -90,8 +93,8 @@ void markNotTried(WorkGrid &grid, int row, const QString &status);
 
 // A run that stopped before its last row, as the server stopped answering or the program was told to stop
 // (platform::stopRequested). Made when it stops, it says so on the status line with the last row it tried, and
-// to the window; the run then marks every master or voucher it does not try, so that the report, written from
-// the rows, has a line for each.
+// in the run's outcome; the run then marks every master or voucher it does not try, so that the report, written
+// from the rows, has a line for each, and the outcome counts each as not tried.
 class StoppedRun final
 {
 public:
@@ -101,13 +104,14 @@ public:
         Told,       // the last row tried is the result row of the last master or voucher tried before the stop
     };
     // lastTriedRow: the result row of the last master or voucher the run tried, sent or kept back; 0 for none.
-    StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, bool anythingSent);
+    StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, RunOutcome &outcome);
 
     // The result row of a master or voucher not tried says so, without an image of success or refusal.
-    void markNotTried(const PostedRows &rows) const;
+    void markNotTried(const PostedRows &rows);
 
 private:
     ImportWindow &m_window;
+    RunOutcome &m_outcome;
     QString m_rowStatus;
 };
 

@@ -11,8 +11,6 @@ namespace staging {
 
 namespace {
 
-StagingCounts counts;
-
 QString deleteSql(const StagingTable &table)
 {
     return QStringLiteral("DELETE FROM ") + sqlName(QLatin1String(table.name)) + QStringLiteral(" WHERE ") +
@@ -53,14 +51,14 @@ std::size_t tableIndex(const StagingTable &table)
 
 } // namespace
 
-StagingCounts stagingCounts()
-{
-    return counts;
-}
-
 StagingStore::StagingStore() = default;
 
 StagingStore::~StagingStore()
+{
+    keepUnsentVoucher();
+}
+
+void StagingStore::keepUnsentVoucher()
 {
     if (!m_connection.inTransaction())
         return;
@@ -69,7 +67,7 @@ StagingStore::~StagingStore()
         try {
             commitTransaction();
         } catch (...) {
-            ++counts.failures;
+            ++m_failures;
             throw;
         }
     });
@@ -93,7 +91,7 @@ void StagingStore::commitTransaction()
 
 void StagingStore::abandonTransaction(const char *location)
 {
-    ++counts.failures;
+    ++m_failures;
     m_failedVouchers.unite(m_openVouchers);
     m_openVouchers.clear();
     m_tablesOfNewVouchers.clear();
@@ -225,7 +223,7 @@ std::vector<StagedRows> StagingStore::readVoucher(std::span<const StagingTable *
         abandonTransaction(locationPostStagedVoucher);
         throw;
     }
-    ++counts.vouchersRead;
+    ++m_vouchersRead;
     return read;
 }
 

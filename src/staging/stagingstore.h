@@ -36,10 +36,18 @@ class StagingStore final
 {
 public:
     StagingStore();
-    // A voucher never read back (one the run did not send) is committed as it stands; a failure is reported.
+    // Keeps a voucher never read back, as keepUnsentVoucher.
     ~StagingStore();
     StagingStore(const StagingStore &) = delete;
     StagingStore &operator=(const StagingStore &) = delete;
+
+    // Commits a voucher staged and never read back (one the run did not send) as it stands; a failure is reported
+    // and counted. A run that must count it before it ends calls this; the destructor does it otherwise.
+    void keepUnsentVoucher();
+
+    // Whether the store reported a failure and read no voucher back for sending: a run of it posted nothing, as its
+    // staging file failed.
+    bool failedBeforeAnyVoucherRead() const { return m_failures > 0 && m_vouchersRead == 0; }
 
     // Empties all seventeen tables of the company's rows, all or nothing; other companies' rows stay, and so does
     // the voucher counter.
@@ -115,15 +123,8 @@ private:
     std::array<QString, stagingTableCount> m_writeSql;
     std::array<QString, stagingTableCount> m_readSql;
     std::array<std::shared_ptr<const StagedRows::Columns>, stagingTableCount> m_readColumns;
+    qint64 m_failures = 0;     // reported
+    qint64 m_vouchersRead = 0; // read back and committed for sending
 };
-
-// How the staging stores of the program have done: failures reported, and vouchers read back for sending. A
-// posting that reported a failure and read no voucher posted nothing because its staging file failed.
-struct StagingCounts
-{
-    qint64 failures = 0;
-    qint64 vouchersRead = 0;
-};
-StagingCounts stagingCounts();
 
 } // namespace staging

@@ -76,9 +76,9 @@ constexpr TypeTable<CS> costType{
 
 } // namespace
 
-void PostCostTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostCostTransaction(sources::ImportWindow &window)
 {
-    postWithTable(window, costType);
+    return postWithTable(window, costType);
 }
 
 } // namespace vouchers

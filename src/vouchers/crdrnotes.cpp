@@ -46,9 +46,9 @@ constexpr TypeTable<CS> crDrNoteType{locationPostCrDrNotes, all(crDrNoteColumns)
 
 } // namespace
 
-void PostCrDrNotes(sources::ImportWindow &window)
+sources::RunOutcome PostCrDrNotes(sources::ImportWindow &window)
 {
-    postWithTable(window, crDrNoteType);
+    return postWithTable(window, crDrNoteType);
 }
 
 } // namespace vouchers

@@ -85,9 +85,9 @@ constexpr TypeTable<IS> itemizedType{
 
 } // namespace
 
-void PostItemizedTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostItemizedTransaction(sources::ImportWindow &window)
 {
-    postWithTable(window, itemizedType);
+    return postWithTable(window, itemizedType);
 }
 
 } // namespace vouchers

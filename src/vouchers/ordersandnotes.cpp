@@ -201,15 +201,15 @@ public:
 
 } // namespace
 
-void PostOrders(sources::ImportWindow &window)
+sources::RunOutcome PostOrders(sources::ImportWindow &window)
 {
-    postWithTable(window, ordersType);
+    return postWithTable(window, ordersType);
 }
 
-void PostNotes(sources::ImportWindow &window)
+sources::RunOutcome PostNotes(sources::ImportWindow &window)
 {
     NotesHandler handler;
-    PostGridVouchers(window, handler);
+    return PostGridVouchers(window, handler);
 }
 
 } // namespace vouchers

@@ -76,10 +76,10 @@ public:
 
 } // namespace
 
-void PostPhysicalStock(sources::ImportWindow &window)
+sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window)
 {
     PhysicalStockHandler handler;
-    PostGridVouchers(window, handler);
+    return PostGridVouchers(window, handler);
 }
 
 } // namespace vouchers

@@ -81,9 +81,9 @@ constexpr TypeTable<TS> transactionType{locationPostTransaction, all(transaction
 
 } // namespace
 
-void PostTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostTransaction(sources::ImportWindow &window)
 {
-    postWithTable(window, transactionType);
+    return postWithTable(window, transactionType);
 }
 
 } // namespace vouchers

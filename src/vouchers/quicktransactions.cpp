@@ -81,9 +81,9 @@ constexpr TypeTable<QS> quickType{locationPostQuickTransaction, all(quickColumns
 
 } // namespace
 
-void PostQuickTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostQuickTransaction(sources::ImportWindow &window)
 {
-    postWithTable(window, quickType);
+    return postWithTable(window, quickType);
 }
 
 } // namespace vouchers

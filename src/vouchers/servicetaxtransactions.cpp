@@ -72,9 +72,9 @@ constexpr TypeTable<SS> serviceTaxType{locationPostServTaxTransaction, all(servi
 
 } // namespace
 
-void PostServTaxTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostServTaxTransaction(sources::ImportWindow &window)
 {
-    postWithTable(window, serviceTaxType);
+    return postWithTable(window, serviceTaxType);
 }
 
 } // namespace vouchers

@@ -145,10 +145,10 @@ public:
 
 } // namespace
 
-void PostStockJV(sources::ImportWindow &window)
+sources::RunOutcome PostStockJV(sources::ImportWindow &window)
 {
     StockJournalHandler handler;
-    PostGridVouchers(window, handler);
+    return PostGridVouchers(window, handler);
 }
 
 } // namespace vouchers

@@ -138,9 +138,9 @@ constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction, all(serv
 
 } // namespace
 
-void PostSTTDSTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostSTTDSTransaction(sources::ImportWindow &window)
 {
-    postWithTable(window, serviceTaxTdsType);
+    return postWithTable(window, serviceTaxTdsType);
 }
 
 } // namespace vouchers

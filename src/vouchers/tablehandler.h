@@ -108,10 +108,10 @@ constexpr std::array<T, N + M> joined(const std::array<T, N> &first, const std::
 }
 
 // A posting procedure: the run with the handler of the type's tables.
-template <typename State> void postWithTable(sources::ImportWindow &window, const TypeTable<State> &type)
+template <typename State> sources::RunOutcome postWithTable(sources::ImportWindow &window, const TypeTable<State> &type)
 {
     TableHandler<State> handler(type);
-    PostGridVouchers(window, handler);
+    return PostGridVouchers(window, handler);
 }
 
 } // namespace vouchers

@@ -57,9 +57,9 @@ constexpr TypeTable<DS> tdsType{locationPostTDSTransaction, all(tdsColumns),  al
 
 } // namespace
 
-void PostTDSTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostTDSTransaction(sources::ImportWindow &window)
 {
-    postWithTable(window, tdsType);
+    return postWithTable(window, tdsType);
 }
 
 } // namespace vouchers

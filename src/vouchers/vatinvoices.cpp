@@ -326,15 +326,15 @@ constexpr TypeTable<FS> forexType{locationPostVATTransactionMC, all(forexColumns
 
 } // namespace
 
-void PostVATTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostVATTransaction(sources::ImportWindow &window)
 {
     VatHandler handler;
-    PostGridVouchers(window, handler);
+    return PostGridVouchers(window, handler);
 }
 
-void PostVATTransactionMC(sources::ImportWindow &window)
+sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window)
 {
-    postWithTable(window, forexType);
+    return postWithTable(window, forexType);
 }
 
 } // namespace vouchers

@@ -3,40 +3,40 @@
 #include "sources/importtypes.h"
 
 // The posting procedures of the voucher import types: each is the voucher posting run with its type's row
-// handler.
+// handler, and returns what the run did.
 namespace vouchers {
 
 // "TRANSACTIONS" and "H_TRANSACTIONS": one ledger line per row, with a bill reference.
-void PostTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostTransaction(sources::ImportWindow &window);
 // "QUICKTRANSACTIONS": a debit and a credit line per row, with bills and cost centres.
-void PostQuickTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostQuickTransaction(sources::ImportWindow &window);
 // "TDSTRANSACTIONS": ledger lines whose bills carry TDS details.
-void PostTDSTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostTDSTransaction(sources::ImportWindow &window);
 // "SERVICETAXTRANSACTIONS": ledger lines with service-tax bills.
-void PostServTaxTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostServTaxTransaction(sources::ImportWindow &window);
 // "ITEM TRANSACTIONS" and "I_TRANSACTIONS": item lines and ledger lines of invoices.
-void PostItemizedTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostItemizedTransaction(sources::ImportWindow &window);
 // "VATTRANSACTIONS": invoices of item and ledger lines with VAT details, despatch and order details.
-void PostVATTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostVATTransaction(sources::ImportWindow &window);
 // "VATTRANSACTIONSMC": VAT invoices whose amounts are in a foreign currency at an exchange rate.
-void PostVATTransactionMC(sources::ImportWindow &window);
+sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window);
 // "COST TRANSACTIONS" and "C_TRANSACTIONS": ledger lines with a bill and cost-centre rows.
-void PostCostTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostCostTransaction(sources::ImportWindow &window);
 // "ORDERS": orders of item and ledger lines with delivery notes, order numbers, terms, consignee and buyer.
-void PostOrders(sources::ImportWindow &window);
+sources::RunOutcome PostOrders(sources::ImportWindow &window);
 // "NOTES": delivery and receipt notes of item and ledger lines, their batches bound to orders.
-void PostNotes(sources::ImportWindow &window);
+sources::RunOutcome PostNotes(sources::ImportWindow &window);
 // "SALE REGISTER", "SALEREGISTER", "V_TRANSACTIONS", "VOUCHERREGISTER" and "VOUCHER REGISTER": one voucher per row,
 // its ledger lines in the columns the register's map names.
-void PostVoucherRegister(sources::ImportWindow &window);
+sources::RunOutcome PostVoucherRegister(sources::ImportWindow &window);
 // "STTDSTRANSACTIONS": ledger lines with service-tax bills or TDS bills, and cost centres.
-void PostSTTDSTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostSTTDSTransaction(sources::ImportWindow &window);
 // "CRDRNOTES": credit and debit notes, a ledger line and its bill per row, the first line the party's.
-void PostCrDrNotes(sources::ImportWindow &window);
+sources::RunOutcome PostCrDrNotes(sources::ImportWindow &window);
 // "STOCKJV": stock journals, items moved into stock and out of it, with their batch rows.
-void PostStockJV(sources::ImportWindow &window);
+sources::RunOutcome PostStockJV(sources::ImportWindow &window);
 // "PHYSICALSTOCK": counted quantities of stock items, with a batch row per godown counted.
-void PostPhysicalStock(sources::ImportWindow &window);
+sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window);
 
 // The posting procedure of each voucher type, under the type's first keyword in the import-type table; its other
 // keywords post by the same procedure.

@@ -290,10 +290,10 @@ public:
 
 } // namespace
 
-void PostVoucherRegister(sources::ImportWindow &window)
+sources::RunOutcome PostVoucherRegister(sources::ImportWindow &window)
 {
     RegisterHandler handler;
-    PostGridVouchers(window, handler);
+    return PostGridVouchers(window, handler);
 }
 
 } // namespace vouchers

@@ -14,6 +14,8 @@
 #include "tally/transport.h"
 #include "vouchers/voucherconstants.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace vouchers {
@@ -154,7 +156,7 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
     }
     // A stop asked for during the post before takes effect here, once that post has been marked.
     if (!m_stopped && platform::stopRequested())
-        m_stopped.emplace(m_window, sources::StoppedRun::Cause::Told, m_lastTriedRow, !m_postedIds.isEmpty());
+        m_stopped.emplace(m_window, sources::StoppedRun::Cause::Told, m_lastTriedRow, m_outcome);
     if (m_stopped) {
         m_refusal.clear();
         m_stopped->markNotTried(rows);
@@ -177,8 +179,8 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
     m_lastTriedRow = rows.resultRow();
     // The status line counts the run's own vouchers; their ids grow from run to run.
     if (!sources::PostAndMark(m_window, rows, reply,
-                              QString::fromLatin1(statusProcessed) + QString::number(++m_vouchersDone)))
-        m_stopped.emplace(m_window, sources::StoppedRun::Cause::ServerGone, m_lastTriedRow, true);
+                              QString::fromLatin1(statusProcessed) + QString::number(++m_vouchersDone), m_outcome))
+        m_stopped.emplace(m_window, sources::StoppedRun::Cause::ServerGone, m_lastTriedRow, m_outcome);
 }
 
 void VoucherRun::markNotStaged(const sources::PostedRows &rows)
@@ -192,6 +194,7 @@ void VoucherRun::markNotStaged(const sources::PostedRows &rows)
         status = notStaged + QStringLiteral(", as row %1 says").arg(m_stagingFailureRow);
     }
     sources::markNotTried(m_window.workGrid(), rows.resultRow(), status);
+    ++m_outcome.notTried;
 }
 
 void VoucherRun::postOpenVoucher(int lastRow)
@@ -352,14 +355,22 @@ void VoucherRun::run(RowHandler &handler)
         m_window.stat(QString::fromLatin1(statusFinished), sources::MsgPanel);
 }
 
-void PostGridVouchers(sources::ImportWindow &window, RowHandler &handler)
+sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler)
 {
+    const qint64 errorsBefore = errors::errorInCount();
     const errors::RunScope failures;
+    staging::StagingStore store;
+    VoucherRun run(window, store);
     errors::trap(QLatin1String(handler.locationCode()), [&] {
-        staging::StagingStore store;
-        VoucherRun run(window, store);
+        // A voucher staged and not sent is kept when the run ends, also when an error ends it (before that error
+        // is reported): a failure to keep it counts in the run's outcome.
+        const auto keepUnsent = qScopeGuard([&] { store.keepUnsentVoucher(); });
         run.run(handler);
     });
+    sources::RunOutcome outcome = run.m_outcome;
+    outcome.stagingFailed = store.failedBeforeAnyVoucherRead();
+    outcome.errorsReported = errors::errorInCount() - errorsBefore;
+    return outcome;
 }
 
 } // namespace vouchers

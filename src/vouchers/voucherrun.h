@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/rowmarking.h"
+#include "sources/runoutcome.h"
 #include "staging/stagingrecords.h"
 #include "tally/xmltext.h"
 #include "vouchers/vouchernumbers.h"
@@ -127,7 +128,7 @@ public:
     }
 
 private:
-    friend void PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
+    friend sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
     void run(RowHandler &handler);
     void openVoucher(RowHandler &handler);
     // Posts the voucher open, or once the run has stopped, or its staging file failed before the first voucher,
@@ -176,6 +177,8 @@ private:
     QHash<QString, int> m_postedIds;
     // The result row of the last voucher the run tried, sent or kept back; 0 before the first.
     int m_lastTriedRow = 0;
+    // Where each voucher went, and whether the run stopped.
+    sources::RunOutcome m_outcome;
     // Set once the server stopped answering or the program was told to stop: the vouchers after it are walked
     // as ever, to mark each as not tried, and neither staged nor sent.
     std::optional<sources::StoppedRun> m_stopped;
@@ -230,7 +233,7 @@ public:
 // cannot carry, or a cell of a number column that is no number, is not sent: its last row says which column holds
 // what, and the run goes on. A staging file that cannot be cleared takes none of the run's vouchers: nothing is
 // sent, and each voucher's result row says why. A run-time error ends the run with an error report under the
-// handler's location code; vouchers posted before keep their results.
-void PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
+// handler's location code; vouchers posted before keep their results. Returns what the run did.
+sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
 
 } // namespace vouchers

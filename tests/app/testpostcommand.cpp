@@ -251,6 +251,7 @@ private slots:
         m_window->cmdPost_Click();
 
         QCOMPARE(m_window->lastPostEnd(), PostEnd::Posted);
+        QCOMPARE(m_window->lastRun().posted, 2);
         QCOMPARE(m_window->currentCompany(), QStringLiteral("ABC Ltd"));
         int imports = 0;
         for (const tallysim::RecordedRequest &request : server.requests())

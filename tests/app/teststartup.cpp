@@ -82,20 +82,33 @@ private slots:
         stopBed();
     }
 
+    // Errors count whether start-up or its run reported them; a run that stopped before its last row ends as one
+    // that reported an error.
     void exitStatus_data()
     {
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("started");
         QTest::addColumn<bool>("posted");
         QTest::addColumn<int>("errors");
+        QTest::addColumn<int>("runErrors");
+        QTest::addColumn<bool>("stopped");
         QTest::addColumn<int>("status");
-        QTest::newRow("interactive") << false << false << false << 0 << app::ExitStatus::Success;
-        QTest::newRow("interactive after errors") << false << false << false << 2 << app::ExitStatus::Success;
-        QTest::newRow("posted") << true << true << true << 0 << app::ExitStatus::Success;
-        QTest::newRow("posted with an error") << true << true << true << 1 << app::ExitStatus::ErrorsReported;
-        QTest::newRow("could not start") << true << false << false << 0 << app::ExitStatus::NotRun;
-        QTest::newRow("could not start after an error") << true << false << false << 1 << app::ExitStatus::NotRun;
-        QTest::newRow("started, nothing posted") << true << true << false << 0 << app::ExitStatus::NotRun;
+        QTest::newRow("interactive") << false << false << false << 0 << 0 << false << app::ExitStatus::Success;
+        QTest::newRow("interactive after errors")
+            << false << false << false << 2 << 1 << false << app::ExitStatus::Success;
+        QTest::newRow("posted") << true << true << true << 0 << 0 << false << app::ExitStatus::Success;
+        QTest::newRow("posted with an error")
+            << true << true << true << 1 << 0 << false << app::ExitStatus::ErrorsReported;
+        QTest::newRow("posted, the run reporting an error")
+            << true << true << true << 0 << 1 << false << app::ExitStatus::ErrorsReported;
+        QTest::newRow("posted, then stopped")
+            << true << true << true << 0 << 0 << true << app::ExitStatus::ErrorsReported;
+        QTest::newRow("could not start") << true << false << false << 0 << 0 << false << app::ExitStatus::NotRun;
+        QTest::newRow("could not start after an error")
+            << true << false << false << 1 << 0 << false << app::ExitStatus::NotRun;
+        QTest::newRow("started, nothing posted") << true << true << false << 0 << 0 << false << app::ExitStatus::NotRun;
+        QTest::newRow("started, stopped before posting")
+            << true << true << false << 0 << 1 << true << app::ExitStatus::NotRun;
     }
 
     void exitStatus()
@@ -104,8 +117,14 @@ private slots:
         QFETCH(bool, started);
         QFETCH(bool, posted);
         QFETCH(int, errors);
+        QFETCH(int, runErrors);
+        QFETCH(bool, stopped);
         QFETCH(int, status);
-        QCOMPARE(app::exitStatus(StartupResult{asked, started, posted, errors, {}}), status);
+        StartupResult result{asked, started, posted, errors, {}, {}};
+        result.run.errorsReported = runErrors;
+        if (stopped)
+            result.run.whyStopped = QStringLiteral("Processing stopped after row 2: the server stopped answering.");
+        QCOMPARE(app::exitStatus(result), status);
     }
 
     void withoutArgumentsTheWindowOpens()

@@ -32,7 +32,7 @@ using testsupport::HeadlessWindow;
 using testsupport::InterruptedWindow;
 using testsupport::LoadedAs;
 
-using PostingLoop = void (*)(sources::ImportWindow &);
+using PostingLoop = sources::PostingProcedure;
 Q_DECLARE_METATYPE(PostingLoop)
 
 namespace {
@@ -375,7 +375,7 @@ private slots:
             else
                 m_server->stop();
         });
-        PostLedgers(window);
+        const sources::RunOutcome outcome = PostLedgers(window);
 
         sources::WorkGrid &grid = m_window->workGrid();
         for (int row = 1; row <= 2; ++row) {
@@ -397,6 +397,11 @@ private slots:
                  QStringLiteral("2,3,4"));
         QCOMPARE(grid.currentRow(), 3);
         QCOMPARE(m_server->requests().size(), hangsUp ? 3 : 2);
+        QCOMPARE(outcome.whyStopped, u"Processing stopped after row 3: the server stopped answering."_s);
+        QCOMPARE(outcome.posted, 2);
+        QCOMPARE(outcome.rejected, 1);
+        QCOMPARE(outcome.notTried, 1);
+        QCOMPARE(outcome.errorsReported, 1);
     }
 
     // Told to stop while the second master is posted, the run finishes that post and tries no other: each master
@@ -421,7 +426,7 @@ private slots:
             if (posted == 2)
                 platform::setStopRequested(true);
         });
-        loop(window);
+        const sources::RunOutcome outcome = loop(window);
         platform::setStopRequested(false);
 
         QCOMPARE(m_server->requests().size(), 2);
@@ -434,6 +439,10 @@ private slots:
             m_window->statCalls().last(),
             (HeadlessWindow::StatCall{u"Processing stopped after row 2: the program was told to stop."_s, u"msg"_s}));
         QVERIFY(m_prompter->boxes().isEmpty());
+        QCOMPARE(outcome.whyStopped, u"Processing stopped after row 2: the program was told to stop."_s);
+        QCOMPARE(outcome.posted, 2);
+        QCOMPARE(outcome.notTried, 2);
+        QCOMPARE(outcome.errorsReported, 0);
     }
 
     // Answers that are no import result, answers that imported nothing, and the TallyPrime way of refusing: each
@@ -489,7 +498,7 @@ private slots:
             {u"Name"_s, u"Parent"_s, u"SubLedger"_s},
             {{u"L1"_s, u"Nowhere"_s, u"No"_s}, {u"L2"_s, u"Nowhere"_s, u"No"_s}, {u"L3"_s, u"Nowhere"_s, u"No"_s}});
         const qint64 errorsBefore = errors::errorInCount();
-        loop(*m_window);
+        const sources::RunOutcome outcome = loop(*m_window);
 
         QCOMPARE(m_server->requests().size(), 3);
         sources::WorkGrid &grid = m_window->workGrid();
@@ -502,6 +511,8 @@ private slots:
         QCOMPARE(testsupport::loggedLocations(m_env->readProgramFile(u"Pelko10Errors.txt"_s)),
                  failed ? QStringList(3, u"C02-0001"_s) : QStringList());
         QCOMPARE(errors::errorInCount() - errorsBefore, failed ? 3 : 0);
+        QCOMPARE(outcome.errorsReported, failed ? 3 : 0);
+        QCOMPARE(outcome.rejected, 3);
     }
 
     // A master one of whose cells holds a character XML 1.0 cannot carry is not sent: its row says which column

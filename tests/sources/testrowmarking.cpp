@@ -1,5 +1,6 @@
 #include "errors/errortrap.h"
 #include "sources/rowmarking.h"
+#include "sources/runoutcome.h"
 #include "sources/workgrid.h"
 #include "support/headlesswindow.h"
 #include "support/reportederrors.h"
@@ -182,8 +183,9 @@ private slots:
                                       ? PostedRows::voucherWithKey(4, QStringLiteral("Sales-1"))
                                       : PostedRows::voucherRows(3, 4);
 
+        RunOutcome outcome;
         QVERIFY(PostAndMark(window, posted, tally::TallyReply{summary, tally::Delivery::Answered},
-                            QStringLiteral("Processed Document: 7")));
+                            QStringLiteral("Processed Document: 7"), outcome));
 
         QCOMPARE(grid.text(4, ProcessStatusKey), summary);
         QCOMPARE(grid.text(2, ProcessStatusKey), QStringLiteral("ERRORS: 1"));
@@ -203,6 +205,56 @@ private slots:
         QCOMPARE(grid.currentRow(), 4);
         QCOMPARE(window.yieldCount(), 1);
         QVERIFY(m_prompter->boxes().isEmpty());
+        // An answer that names nothing taken was sent and not taken.
+        QCOMPARE(outcome.posted, image == imagePosted ? 1 : 0);
+        QCOMPARE(outcome.rejected, image == imagePosted ? 0 : 1);
+    }
+
+    // Every post counts once in the run's outcome: posted when the server took it, rejected when it was sent and
+    // not taken (whatever a failed post's text says), kept back when it was never sent. Only a post without an
+    // answer ends the run.
+    void postAndMarkCountsTheRunOutcome_data()
+    {
+        QTest::addColumn<int>("delivery");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("posted");
+        QTest::addColumn<int>("rejected");
+        QTest::addColumn<int>("keptBack");
+        const int answered = int(tally::Delivery::Answered);
+        const int failed = int(tally::Delivery::Failed);
+        const int noAnswer = int(tally::Delivery::NoAnswer);
+        const int notSent = int(tally::Delivery::NotSent);
+        QTest::newRow("created") << answered << "CREATED: 1" << 1 << 0 << 0;
+        QTest::newRow("combined") << answered << "COMBINED: 1" << 1 << 0 << 0;
+        QTest::newRow("refused") << answered << "ERRORS: 1 Ledger 'X' does not exist! - " << 0 << 1 << 0;
+        QTest::newRow("nothing named") << answered << "" << 0 << 1 << 0;
+        QTest::newRow("HTTP error") << failed << "ERROR: HTTP 500 Internal Server Error" << 0 << 1 << 0;
+        QTest::newRow("failed, naming CREATED") << failed << "CREATED 0" << 0 << 1 << 0;
+        QTest::newRow("no answer") << noAnswer << "ERROR: no answer from Tally" << 0 << 1 << 0;
+        QTest::newRow("kept back") << notSent << "ERROR: row 2 has no date; the voucher was not sent" << 0 << 0 << 1;
+        QTest::newRow("request not made") << notSent << "" << 0 << 0 << 1;
+    }
+    void postAndMarkCountsTheRunOutcome()
+    {
+        QFETCH(int, delivery);
+        QFETCH(QString, summary);
+        QFETCH(int, posted);
+        QFETCH(int, rejected);
+        QFETCH(int, keptBack);
+        testsupport::HeadlessWindow window;
+        fillVouchers(window.workGrid());
+        RunOutcome outcome;
+        outcome.posted = 10;
+
+        const bool goesOn = PostAndMark(window, PostedRows::master(4),
+                                        tally::TallyReply{summary, tally::Delivery(delivery)}, QString(), outcome);
+
+        QCOMPARE(goesOn, tally::Delivery(delivery) != tally::Delivery::NoAnswer);
+        QCOMPARE(outcome.posted, 10 + posted);
+        QCOMPARE(outcome.rejected, rejected);
+        QCOMPARE(outcome.keptBack, keptBack);
+        QCOMPARE(outcome.sent(), 10 + posted + rejected);
+        QCOMPARE(outcome.notTried, 0);
     }
 };
 

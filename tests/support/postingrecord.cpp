@@ -60,13 +60,14 @@ QByteArray marksText(HeadlessWindow &window)
 }
 
 void postFileAsExpected(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
-                        const QString &file, const QString &listText, void (*procedure)(sources::ImportWindow &window))
+                        const QString &file, const QString &listText, sources::PostingProcedure procedure)
 {
     const QString base = QStringLiteral("vouchers/") + file;
     loadTextFile(window, listText, testDataPath(base + QStringLiteral(".csv")));
-    procedure(window);
+    const sources::RunOutcome outcome = procedure(window);
 
     QCOMPARE(reportedErrors(prompter), QStringList());
+    QCOMPARE(outcome.errorsReported, 0);
     compareWithGolden(requestsText(server.requests()), base + QStringLiteral(".requests.txt"));
     if (QTest::currentTestFailed())
         return;

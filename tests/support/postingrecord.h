@@ -1,14 +1,11 @@
 #pragma once
 
+#include "sources/importtypes.h"
 #include "tallysim/simulator.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-namespace sources {
-class ImportWindow;
-}
 
 namespace testsupport {
 
@@ -27,6 +24,6 @@ QByteArray marksText(HeadlessWindow &window);
 // it with the procedure, and checks that no error was reported and that the requests the server received and the
 // marks the run left are the expected files vouchers/<file>.requests.txt and vouchers/<file>.marks.txt.
 void postFileAsExpected(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
-                        const QString &file, const QString &listText, void (*procedure)(sources::ImportWindow &window));
+                        const QString &file, const QString &listText, sources::PostingProcedure procedure);
 
 } // namespace testsupport

@@ -19,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-using PostingProcedure = void (*)(sources::ImportWindow &);
+using PostingProcedure = sources::PostingProcedure;
 Q_DECLARE_METATYPE(PostingProcedure)
 
 namespace {

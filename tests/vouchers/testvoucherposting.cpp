@@ -34,7 +34,7 @@ using namespace Qt::StringLiterals;
 using testsupport::HeadlessWindow;
 using testsupport::LoadedAs;
 
-using PostingProcedure = void (*)(sources::ImportWindow &);
+using PostingProcedure = sources::PostingProcedure;
 Q_DECLARE_METATYPE(PostingProcedure)
 
 namespace {
@@ -682,9 +682,12 @@ private slots:
         const QString p = u"Payment"_s;
         const QList<QStringList> rows{line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), line(p, u"1"_s, u"2"_s, u"Broken"_s),
                                       line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)};
+        sources::RunOutcome outcome;
         postAgainAfterChangingTheStagingFile(
-            rows, {u"CREATE TRIGGER refuse BEFORE INSERT ON LedgerEntry WHEN NEW.LedgerName_ = 'Broken' "
-                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s});
+            rows,
+            {u"CREATE TRIGGER refuse BEFORE INSERT ON LedgerEntry WHEN NEW.LedgerName_ = 'Broken' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s},
+            outcome);
 
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{u"C01--0011"_s});
         QCOMPARE(postedVouchers(m_server->requests()), QStringList{u"Payment-2-20240401 [] Rent"_s});
@@ -693,6 +696,11 @@ private slots:
         QVERIFY(grid.text(2, sources::ProcessStatusKey).contains(u"could not be staged"_s));
         QCOMPARE(failedRows(grid), u"1,2"_s);
         QCOMPARE(grid.image(3, 1), sources::imagePosted);
+        // The file failed one voucher, and the next was read back and posted: the run posted.
+        QCOMPARE(outcome.keptBack, 1);
+        QCOMPARE(outcome.posted, 1);
+        QCOMPARE(outcome.errorsReported, 1);
+        QVERIFY(!outcome.stagingFailed);
     }
 
     // A staging file that cannot be cleared takes nothing of the run, as stale rows must never join new vouchers:
@@ -721,10 +729,8 @@ private slots:
                                line(p, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s),
                                line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
         EachRowHandler handler;
-        if (eachRow)
-            vouchers::PostGridVouchers(*m_window, handler);
-        else
-            vouchers::PostTransaction(*m_window);
+        const sources::RunOutcome outcome =
+            eachRow ? vouchers::PostGridVouchers(*m_window, handler) : vouchers::PostTransaction(*m_window);
 
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{u"C01--0023"_s});
         QCOMPARE(m_server->requests().size(), 0);
@@ -746,6 +752,11 @@ private slots:
         QCOMPARE(failedRows(grid), QString());
         QCOMPARE(statTexts(*m_window), (QStringList{u"Deleting Previous Data"_s, QString(),
                                                     u"Nothing was posted: the staging file failed."_s}));
+        QVERIFY(outcome.stagingFailed);
+        QCOMPARE(outcome.notTried, int(rows.size()));
+        QCOMPARE(outcome.sent() + outcome.keptBack, 0);
+        QCOMPARE(outcome.errorsReported, 1);
+        QCOMPARE(outcome.whyStopped, QString());
     }
 
     // A voucher counter that cannot be read as a number or advanced fails each voucher's id, reported under the
@@ -761,7 +772,9 @@ private slots:
         QFETCH(QString, counter);
         const QString p = u"Payment"_s;
         const QList<QStringList> rows{line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s)};
-        postAgainAfterChangingTheStagingFile(rows, {u"UPDATE VoucherCounter SET LastVchID = '"_s + counter + u"'"_s});
+        sources::RunOutcome outcome;
+        postAgainAfterChangingTheStagingFile(rows, {u"UPDATE VoucherCounter SET LastVchID = '"_s + counter + u"'"_s},
+                                             outcome);
 
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{u"C01--0022"_s});
         QVERIFY(m_prompter->boxes().first().prompt.contains(u"cannot be advanced"_s));
@@ -769,6 +782,9 @@ private slots:
         QCOMPARE(stagedRows(u"LedgerEntry"_s), 0);
         QVERIFY(m_window->workGrid().text(1, sources::ProcessStatusKey).contains(u"could not be staged"_s));
         QCOMPARE(failedRows(m_window->workGrid()), u"1"_s);
+        // Its only voucher failed: the staging file failed before any voucher could be read back.
+        QVERIFY(outcome.stagingFailed);
+        QCOMPARE(outcome.keptBack, 1);
     }
 
     // A server that cannot be reached, or one that takes the voucher and hangs up: the voucher's last row says that
@@ -797,7 +813,7 @@ private slots:
             m_server->setMode(tallysim::Mode::HangUp);
         else
             m_server->stop();
-        vouchers::PostTransaction(*m_window);
+        const sources::RunOutcome outcome = vouchers::PostTransaction(*m_window);
 
         sources::WorkGrid &grid = m_window->workGrid();
         QTEST(grid.text(1, sources::ProcessStatusKey), "status");
@@ -811,6 +827,10 @@ private slots:
                  (QStringList{u"Processing stopped after row 1: the server stopped answering."_s,
                               u"Tally is not running."_s}));
         QCOMPARE(postedVouchers(m_server->requests()).size(), hangsUp ? 1 : 0);
+        QCOMPARE(outcome.whyStopped, u"Processing stopped after row 1: the server stopped answering."_s);
+        QCOMPARE(outcome.rejected, 1);
+        QCOMPARE(outcome.notTried, 1);
+        QCOMPARE(outcome.errorsReported, 1);
     }
 
     // A run told to stop before its first voucher sends nothing: each voucher's last row says it was not posted
@@ -821,7 +841,7 @@ private slots:
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
         platform::setStopRequested(true);
-        vouchers::PostTransaction(*m_window);
+        const sources::RunOutcome outcome = vouchers::PostTransaction(*m_window);
         platform::setStopRequested(false);
 
         sources::WorkGrid &grid = m_window->workGrid();
@@ -834,6 +854,9 @@ private slots:
         QVERIFY(m_prompter->boxes().isEmpty());
         QCOMPARE(statTexts(*m_window).last(),
                  u"Processing stopped before any row was tried: the program was told to stop."_s);
+        QCOMPARE(outcome.whyStopped, statTexts(*m_window).last());
+        QCOMPARE(outcome.sent(), 0);
+        QCOMPARE(outcome.notTried, 2);
     }
 
     // Told to stop once its first voucher of two rows was posted, the run tries no other: each voucher after it
@@ -850,7 +873,7 @@ private slots:
             if (!grid.text(2, sources::ProcessStatusKey).isEmpty())
                 platform::setStopRequested(true);
         });
-        vouchers::PostTransaction(window);
+        const sources::RunOutcome outcome = vouchers::PostTransaction(window);
         platform::setStopRequested(false);
 
         QCOMPARE(grid.text(2, sources::ProcessStatusKey), u"CREATED"_s);
@@ -859,6 +882,9 @@ private slots:
                      u"NOT POSTED: the run stopped after row 2, as the program was told to stop"_s);
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(statTexts(*m_window).last(), u"Processing stopped after row 2: the program was told to stop."_s);
+        QCOMPARE(outcome.whyStopped, statTexts(*m_window).last());
+        QCOMPARE(outcome.posted, 1);
+        QCOMPARE(outcome.notTried, 2);
     }
 
     // A voucher one of whose cells holds a character XML 1.0 cannot carry is not sent: its last row says which
@@ -1216,7 +1242,8 @@ private:
 
     // Posts the rows once, so that the staging file exists, changes the file with the statements, and posts the
     // rows again from a new window, with the server's requests cleared.
-    void postAgainAfterChangingTheStagingFile(const QList<QStringList> &rows, const QStringList &statements)
+    void postAgainAfterChangingTheStagingFile(const QList<QStringList> &rows, const QStringList &statements,
+                                              sources::RunOutcome &outcome)
     {
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields, rows);
         vouchers::PostTransaction(*m_window);
@@ -1230,7 +1257,7 @@ private:
         m_server->clearRequests();
         m_window = newWindow(company);
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields, rows);
-        vouchers::PostTransaction(*m_window);
+        outcome = vouchers::PostTransaction(*m_window);
     }
 
     QSqlDatabase stagingFile() const
