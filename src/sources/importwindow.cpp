@@ -28,6 +28,12 @@ bool ImportWindow::selectImportType(const QString &)
     return false;
 }
 
+void ImportWindow::setCompanyEntries(const QStringList &) {}
+
+void ImportWindow::selectCompany(const QString &) {}
+
+void ImportWindow::editServerSettings() {}
+
 void ImportWindow::runStopped(const QString &, bool) {}
 
 } // namespace sources
