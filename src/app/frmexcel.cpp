@@ -11,13 +11,11 @@
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/version.h"
+#include "sources/companyrefresh.h"
 #include "sources/importchoice.h"
 #include "sources/importtypes.h"
 #include "sources/sourcelisting.h"
 #include "sources/statusline.h"
-#include "tally/serverqueries.h"
-#include "tally/tallyconstants.h"
-#include "tally/transport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,8 +43,6 @@
 namespace app {
 
 namespace {
-
-using platform::MsgBoxStyle::Critical;
 
 // The error a lookup of a status-line panel by an unknown key raises.
 constexpr qint32 ElementNotFound = 35601;
@@ -128,23 +124,6 @@ protected:
 private:
     QWidget *m_window;
 };
-
-QString couldNotFindCompanyText()
-{
-    const QStringList lines = {
-        QStringLiteral("Tally is running."),
-        QStringLiteral("But, could not find company."),
-        QString(),
-        QStringLiteral("Please Check the following settings."),
-        QStringLiteral("1. Company is Selected in Tally."),
-        QStringLiteral("2. Tally is showing some text as \"ODBC\" in the Calculator Window."),
-        QStringLiteral("3. You have specified correct Server Address and Port Number in Harlo menu Main > Options. "),
-    };
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
 
 } // namespace
 
@@ -645,78 +624,26 @@ void frmExcel::setCommandsEnabled(bool enabled)
 
 void frmExcel::cmdRefresh_Click()
 {
-    m_refreshProblem.clear();
-    errors::trap(QStringLiteral("F01-0014"), [&] {
-        // Inside a run, the run's server; otherwise the settings as stored now, read once for the check and the URL.
-        const platform::ServerSettings server = tally::currentServer();
-        if (server.address.isEmpty() || server.port.isEmpty()) {
-            m_refreshProblem = QStringLiteral("no Tally server is set: give its address and port as arguments 6 "
-                                              "and 7");
-            dlgIPAddress dialog(this);
-            dialog.exec();
-            return;
-        }
+    m_refreshProblem = sources::cmdRefresh_Click(*this);
+}
 
-        const QString msg = QString::fromLatin1(sources::MsgPanel);
-        const QString state = QString::fromLatin1(sources::StatPanel);
-        stat(QStringLiteral("Initializing Tally Engine"), msg);
-        stat(QStringLiteral("Wait..."), state);
-        const QString url = tally::TallyServerUrl(server);
-        const QString serverAt = QStringLiteral("the Tally server at ") + url;
+void frmExcel::setCompanyEntries(const QStringList &names)
+{
+    m_cmbCurrentCompanyList->clear();
+    for (const QString &name : names)
+        m_cmbCurrentCompanyList->addItem(name);
+    m_cmbCurrentCompanyList->setCurrentIndex(-1);
+}
 
-        if (!tally::IsTallyRunning(url)) {
-            m_refreshProblem = serverAt + QStringLiteral(" does not answer");
-            stat(QStringLiteral("Tally is not running."), state);
-            platform::msgBox(QStringLiteral("Tally is not running."), Critical | platform::MsgBoxStyle::OkOnly,
-                             QStringLiteral("Tally Search."));
-            return;
-        }
+void frmExcel::selectCompany(const QString &name)
+{
+    selectListEntry(m_cmbCurrentCompanyList, name);
+}
 
-        stat(QStringLiteral("Checking Tally Version"), msg);
-        const QString version = tally::GetTallyVersion(url);
-        stat(version, state);
-        if (version.isEmpty()) {
-            m_refreshProblem = serverAt + QStringLiteral(" did not answer the version query");
-            return;
-        }
-
-        stat(QStringLiteral("Getting Current Company List"), msg);
-        const QStringList companies = tally::GetCompanyList(url);
-        stat(QStringLiteral("Reading Current Company List"), msg);
-        if (companies == QStringList{QString::fromLatin1(tally::noCompanyFound), QString()})
-            m_refreshProblem = serverAt + QStringLiteral(" did not answer the company queries");
-
-        // The list ends with one entry that is no company: the empty end of the names, or the reply of a
-        // server that named none.
-        m_cmbCurrentCompanyList->clear();
-        for (qsizetype i = 0; i + 1 < companies.size(); ++i)
-            m_cmbCurrentCompanyList->addItem(companies.at(i));
-        m_cmbCurrentCompanyList->setCurrentIndex(-1);
-
-        stat(QStringLiteral("Getting Current Company"), msg);
-        m_CurrentCompany = tally::GetCurrentCompany(url);
-
-        // Only a reply without any company name can be an error text; a company whose name holds ERROR is
-        // a company like any other.
-        const bool noCompanyNamed = companies.size() == 2 && companies.at(0).isEmpty();
-        if (noCompanyNamed && companies.at(1).contains(QLatin1String("ERROR"))) {
-            m_refreshProblem = serverAt + QStringLiteral(" answered the company queries with an error: ") +
-                               companies.at(1).simplified();
-            stat(QStringLiteral("Could not find company."), msg);
-            platform::msgBox(couldNotFindCompanyText(), Critical | platform::MsgBoxStyle::OkOnly,
-                             QStringLiteral("Pelko 1.0"));
-            return;
-        }
-        if (noCompanyNamed)
-            m_refreshProblem = serverAt + (tally::IsCompanyListExport(companies.at(1))
-                                               ? QStringLiteral(" holds no company")
-                                               : QStringLiteral(" did not answer the company queries"));
-
-        // A current company the list does not hold cannot be selected; the list then stays as it is.
-        if (!m_CurrentCompany.isEmpty())
-            selectListEntry(m_cmbCurrentCompanyList, m_CurrentCompany);
-        stat(QString(), msg);
-    });
+void frmExcel::editServerSettings()
+{
+    dlgIPAddress dialog(this);
+    dialog.exec();
 }
 
 void frmExcel::ShowServerDialog()

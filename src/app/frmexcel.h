@@ -59,6 +59,9 @@ public:
     QStringList importTypeEntries() const override;
     void clearImportTypes() override;
     void addImportType(const QString &entry) override;
+    void setCompanyEntries(const QStringList &names) override;
+    void selectCompany(const QString &name) override;
+    void editServerSettings() override;
 
     void setSilent(bool silent) { m_Silent = silent; }
 

@@ -187,9 +187,9 @@ void BackBuffer::drawImage(QPoint at, const QImage &image)
     painter.drawImage(at, image);
 }
 
-void fillGradient(BackBuffer &buffer, int mode, int screenExtent, OleColour colour1, OleColour colour2)
+void fillGradient(BackBuffer &buffer, GradientModes mode, int screenExtent, OleColour colour1, OleColour colour2)
 {
-    const bool horizontal = mode == 1 || mode == 2;
+    const bool horizontal = isHorizontalGradient(mode);
     const int width = buffer.width();
     const int height = buffer.height();
     const int extent = horizontal ? width : height;
@@ -197,7 +197,7 @@ void fillGradient(BackBuffer &buffer, int mode, int screenExtent, OleColour colo
     const int band = ratio >= 4 ? 1 : 2;
     const int count = band == 1 ? extent : extent / 2;
     const std::vector<OleColour> colours = BuildGradientColors(count, colour1, colour2);
-    const bool reversed = mode == 2 || mode == 4;
+    const bool reversed = isReversedGradient(mode);
     for (int i = 0; i < count; ++i) {
         const int start = i * band;
         const int end = i == count - 1 ? extent : start + band;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/buttonvalues.h"
 #include "controls/colours.h"
 
 #include <QFont>
@@ -87,9 +88,9 @@ private:
     QFont m_font;
 };
 
-// Fills the whole raster with colour bands from colour1 to colour2 along a gradient mode (1 left to right,
-// 2 right to left, 3 top to bottom, 4 bottom to top). A raster of a quarter of the screen's extent
+// Fills the whole raster with colour bands from colour1 to colour2 along a gradient mode. A raster of a quarter of the
+// screen's extent
 // (`screenExtent` pixels) or more gets bands two pixels wide, the last of which reaches the edge.
-void fillGradient(BackBuffer &buffer, int mode, int screenExtent, OleColour colour1, OleColour colour2);
+void fillGradient(BackBuffer &buffer, GradientModes mode, int screenExtent, OleColour colour1, OleColour colour2);
 
 } // namespace controls

@@ -5,6 +5,13 @@ namespace controls {
 
 using namespace ButtonState;
 
+using enum ButtonStyles;
+using enum ButtonShapes;
+using enum ButtonModes;
+using enum CaptionAligns;
+using enum CaptionStyles;
+using enum GradientModes;
+
 OleColour ctlButton::sysColour(OleColour colour) const
 {
     return ConvertSysColor(colour, m_host.systemColours());
@@ -75,19 +82,19 @@ void ctlButton::updateFaceColours()
     m_faceColor = m_shadeColor = sysColour(m_backColor);
     m_hoverFaceColor = sysColour(m_hoverBackColor);
     switch (m_buttonStyle) {
-    case 7:
+    case StyleRoundedShaded:
         m_faceColor = ShiftColor(m_faceColor, 31);
         m_shadeColor = ShiftColor(Colour::Grey, -16);
         m_hoverFaceColor = ShiftColor(m_hoverFaceColor, 31);
         m_valueFaceColor = ShiftColor(Colour::Grey, 16, true);
         break;
-    case 2:
+    case StyleRoundedHotTrack:
         m_faceColor = ShiftColor(m_faceColor, 48, true);
         m_shadeColor = ShiftColor(m_faceColor, -32, true);
         m_hoverFaceColor = ShiftColor(m_hoverFaceColor, 48, true);
         m_valueFaceColor = ShiftColor(Colour::White, -32, true);
         break;
-    case 3:
+    case StyleShadedEdge:
         m_shadeColor = ShiftColor(Colour::Grey, 12);
         m_valueFaceColor = ShiftColor(m_shadeColor, 31);
         break;
@@ -106,19 +113,20 @@ void ctlButton::FillButtonFace(OleColour face, qint16 &edgeState, qint16 &clipRe
     edgeState = showsPressed() ? 2 : (m_stateFlags & StateDefault) ? 1 : 0;
     if (hover < 0)
         hover = face;
-    const bool hoverLook = m_hovering && ((!showsPressed() && m_mode == 0) || (!m_value && m_mode > 0));
+    const bool hoverLook =
+        m_hovering && ((!showsPressed() && m_mode == ModeCommand) || (!m_value && isToggleMode(m_mode)));
     const OleColour fill = hoverLook ? hover : face;
     const int width = scaleWidth();
     const int height = scaleHeight();
 
-    if (!m_value && m_buttonShape < 7 && m_gradientMode != 0) {
+    if (!m_value && !isCustomShape(m_buttonShape) && m_gradientMode != GradientNone) {
         if (m_hovering && !showsPressed() && m_gradientColor != m_hoverBackColor)
             m_buffer.fillRect({0, 0, width, height}, fill);
         else
             DrawGradient(face, gradient < 0 ? face : gradient);
         return;
     }
-    if (m_buttonStyle == 2 && (m_host.Enabled() || m_mode > 0)) {
+    if (m_buttonStyle == StyleRoundedHotTrack && (m_host.Enabled() || isToggleMode(m_mode))) {
         // The face darkens by 25 toward the bottom, row by row.
         for (int i = 0; i <= height; ++i)
             m_buffer.fillRect({0, i, width, i + 1},
@@ -130,12 +138,17 @@ void ctlButton::FillButtonFace(OleColour face, qint16 &edgeState, qint16 &clipRe
 
 void ctlButton::DrawGradient(OleColour colour1, OleColour colour2)
 {
-    const bool horizontal = m_gradientMode == 1 || m_gradientMode == 2;
+    drawGradientAlong(m_gradientMode, colour1, colour2);
+}
+
+void ctlButton::drawGradientAlong(GradientModes mode, OleColour colour1, OleColour colour2)
+{
+    const bool horizontal = isHorizontalGradient(mode);
     const QSizeF screen = m_host.screenTwips();
     const QSizeF perPixel = m_host.twipsPerPixel();
     const int screenPixels = horizontal ? rounded(screen.width()) / qMax(1, rounded(perPixel.width()))
                                         : rounded(screen.height()) / qMax(1, rounded(perPixel.height()));
-    fillGradient(m_buffer, m_gradientMode, screenPixels, colour1, colour2);
+    fillGradient(m_buffer, mode, screenPixels, colour1, colour2);
 }
 
 void ctlButton::DrawCaptionAndPicture(OleColour face, OleColour text, bool pressedByValue, bool singlePass,
@@ -143,39 +156,40 @@ void ctlButton::DrawCaptionAndPicture(OleColour face, OleColour text, bool press
 {
     Rect caption = m_captionRect;
     Rect picture = m_pictureRect;
-    if ((pressedByValue || showsPressed()) && m_buttonStyle != 3) {
-        const int dx = m_buttonShape <= 3 ? 1 : 0;
+    if ((pressedByValue || showsPressed()) && m_buttonStyle != StyleShadedEdge) {
+        const int dx = isPolygonShape(m_buttonShape) ? 1 : 0;
         caption = caption.translated(dx, 1);
         picture = picture.translated(dx, 1);
     }
-    if (!(m_value && m_buttonShape >= 7))
+    if (!(m_value && isCustomShape(m_buttonShape)))
         DrawPicture(picture);
-    if (m_caption.isEmpty() || (m_buttonShape > 4 && !m_value))
+    if (m_caption.isEmpty() || (showsCaptionOnlyWhenOn(m_buttonShape) && !m_value))
         return;
 
     QString shown = m_caption;
     shown.replace(QLatin1String("||"), QLatin1String("\n"));
+    // By CaptionAlign; a number outside the list takes the nearest value.
     static constexpr int alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-    const int alignment = alignments[qBound(0, m_captionAlign, 2)];
+    const int alignment = alignments[qBound(0, number(m_captionAlign), 2)];
 
     OleColour colour = text;
     const bool enabled = m_host.Enabled();
     if (enabled) {
         if (m_hovering && !showsPressed())
             colour = sysColour(hoverText.value_or(m_hoverForeColor));
-        else if (m_buttonStyle == 7 && !(!m_value && m_gradientMode != 0))
+        else if (m_buttonStyle == StyleRoundedShaded && !(!m_value && m_gradientMode != GradientNone))
             colour = text;
         else
             colour = sysColour(m_host.ForeColor());
-        if (m_captionStyle != 0) {
-            const int amount = m_captionStyle == 2 ? 40 : -40;
+        if (m_captionStyle != CaptionFlat) {
+            const int amount = m_captionStyle == CaptionEngraved ? 40 : -40;
             caption = caption.translated(-1, 0);
             m_buffer.drawText(caption, alignment, shown, ShiftColor(face, amount));
             caption = caption.translated(2, 2);
             m_buffer.drawText(caption, alignment, shown, ShiftColor(face, -amount));
             caption = caption.translated(-1, -1);
         }
-    } else if (text < 0 || m_gradientMode != 0) {
+    } else if (text < 0 || m_gradientMode != GradientNone) {
         colour = Colour::White;
         caption = caption.translated(1, 1);
         singlePass = false;
@@ -188,10 +202,10 @@ void ctlButton::DrawCaptionAndPicture(OleColour face, OleColour text, bool press
 void ctlButton::DrawFocusFrame(OleColour colour, bool solid, bool &aroundCaption, const EdgeTable &edges)
 {
     Q_UNUSED(edges);
-    if (!(m_stateFlags & StateDefault) || m_buttonShape >= 7)
+    if (!(m_stateFlags & StateDefault) || isCustomShape(m_buttonShape))
         return;
-    if (m_buttonShape >= 4) {
-        if (m_buttonStyle == 2)
+    if (!isPolygonShape(m_buttonShape)) {
+        if (m_buttonStyle == StyleRoundedHotTrack)
             return;
         aroundCaption = true;
     }
@@ -200,7 +214,7 @@ void ctlButton::DrawFocusFrame(OleColour colour, bool solid, bool &aroundCaption
     // A system colour is turned into RGB and no colour into black, on every shape.
     m_buffer.selectPen(colour == Colour::None ? Colour::Black : sysColour(colour));
 
-    if (m_buttonShape >= 1 && m_buttonShape <= 3) {
+    if (isSlantedShape(m_buttonShape)) {
         const int l = m_shapeLeft != 0 ? 1 : 0;
         const int r = width > m_shapeRight ? 1 : 0;
         const QPoint points[] = {{m_shapeLeft + 4 - 6 * l, height - 5},
@@ -222,8 +236,8 @@ void ctlButton::DrawFocusFrame(OleColour colour, bool solid, bool &aroundCaption
             base.right = qMin(base.right, width - 4);
         }
         const int e = (m_captionRect.right < m_shapeRight - 4 && m_captionRect.left > m_shapeLeft + 4) ? 2 : 1;
-        const int f = ((m_value || showsPressed()) && m_buttonStyle != 3) ? 1 : 0;
-        const int g = m_buttonShape <= 3 ? 1 : 0;
+        const int f = ((m_value || showsPressed()) && m_buttonStyle != StyleShadedEdge) ? 1 : 0;
+        const int g = isPolygonShape(m_buttonShape) ? 1 : 0;
         frame = {base.left + f * g - e, base.top + f - e, base.right + e + 2 * f * g, base.bottom + e + 2 * f};
     } else {
         frame = {m_shapeLeft + 4, 4, m_shapeRight - 4, height - 8 + 4};

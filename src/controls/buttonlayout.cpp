@@ -9,6 +9,10 @@ namespace controls {
 
 using namespace ButtonState;
 
+using enum ButtonShapes;
+using enum CaptionAligns;
+using enum PictureAligns;
+
 namespace {
 
 // Components within this distance of the transparent colour count as transparent.
@@ -67,21 +71,21 @@ void ctlButton::LayoutCaptionAndPicture(bool rebuildPicture)
     int right = width;
     int room = m_shapeRight;
     switch (m_buttonShape) {
-    case 1:
+    case ShapeSlantLeft:
         left = m_shapeLeft - m_shapeLeft / 3 + 3;
         room = width - left;
         break;
-    case 2:
+    case ShapeSlantRight:
         right = (width - m_shapeRight) / 3 + m_shapeRight;
         room = right;
         break;
-    case 3:
+    case ShapeSlantBoth:
         left = m_shapeLeft - m_shapeLeft / 3 + 3;
         right = (width - m_shapeRight) / 3 + m_shapeRight;
         room = right - left;
         break;
-    case 7:
-    case 8:
+    case ShapeCustom:
+    case ShapeCustomShaded:
         left = 3;
         right = room = m_shapeRight - 3;
         break;
@@ -93,11 +97,11 @@ void ctlButton::LayoutCaptionAndPicture(bool rebuildPicture)
     const bool hasPicture = m_pictureWidth + m_pictureHeight > 0;
     int pl = 0, pr = 0, pt = 0, pb = 0;
     if (hasPicture && box <= 32) {
-        if (m_pictureAlign <= 1)
+        if (isPictureLeft(m_pictureAlign))
             pl = box;
-        else if (m_pictureAlign <= 3)
+        else if (isPictureBeside(m_pictureAlign))
             pr = box;
-        else if (m_pictureAlign == 4)
+        else if (m_pictureAlign == PictureTopCenter)
             pt = box;
         else
             pb = box;
@@ -109,21 +113,21 @@ void ctlButton::LayoutCaptionAndPicture(bool rebuildPicture)
         QString shown = m_caption;
         shown.replace(QLatin1String("||"), QLatin1String("\n"));
         const QSize measured = m_buffer.measureText(room - 8 - pl - pr, height - 8 - pt - pb, shown);
-        const int grow = m_captionStyle != 0 ? 2 : 0;
+        const int grow = m_captionStyle != CaptionStyles::CaptionFlat ? 2 : 0;
         tw = measured.width() + grow;
         th = measured.height() + grow;
     }
 
     Rect caption{0, 0, tw, th};
     int dx = 0;
-    if (m_captionAlign == 2) {
-        if (m_pictureAlign == 1 && pl > 0)
+    if (m_captionAlign == AlignCenter) {
+        if (m_pictureAlign == PictureLeftOfCaption && pl > 0)
             dx = (room - (tw + pl + 4)) / 2 + left + 4 + pl;
-        else if (m_pictureAlign == 3 && pr > 0)
+        else if (m_pictureAlign == PictureRightOfCaption && pr > 0)
             dx = (room - (tw + pr + 4)) / 2 + left;
         else
             dx = (room - (pr + pl) - tw) / 2 + left + pl;
-    } else if (m_captionAlign == 1) {
+    } else if (m_captionAlign == AlignRight) {
         dx = right - pr - 4 - tw - (pr > 0 ? 4 : 0);
     } else {
         dx = pl + left + 4 + (pl > 0 ? 4 : 0);
@@ -135,26 +139,26 @@ void ctlButton::LayoutCaptionAndPicture(bool rebuildPicture)
         int px = 0;
         int py = 0;
         switch (m_pictureAlign) {
-        case 0:
+        case PictureLeftEdge:
             px = left + 4;
             break;
-        case 1:
+        case PictureLeftOfCaption:
             px = m_caption.isEmpty() ? left + 4 : caption.left - 4 - pl;
             break;
-        case 2:
+        case PictureRightEdge:
             px = right - 4 - pr;
             break;
-        case 3:
+        case PictureRightOfCaption:
             px = m_caption.isEmpty() ? right - 4 - pr : caption.right + 4;
             break;
         default:
             px = (room - box) / 2 + left;
             break;
         }
-        if (m_pictureAlign <= 3) {
+        if (isPictureBeside(m_pictureAlign)) {
             caption = caption.translated(0, (height - th) / 2);
             py = (height - box) / 2;
-        } else if (m_pictureAlign == 4) {
+        } else if (m_pictureAlign == PictureTopCenter) {
             py = (height - (th + pt)) / 2;
             caption = caption.translated(0, py + 2 + pt);
         } else {
@@ -170,9 +174,10 @@ void ctlButton::LayoutCaptionAndPicture(bool rebuildPicture)
     if (box <= 32) {
         m_pictureRect = clampedToFace(picture, left, right, height);
     } else if (box == 40) {
-        m_pictureRect = m_buttonShape == 6 ? Rect{1, 1, width - 1, height - 1} : Rect{3, 3, width - 3, height - 3};
+        m_pictureRect =
+            m_buttonShape == ShapeOvalOutlined ? Rect{1, 1, width - 1, height - 1} : Rect{3, 3, width - 3, height - 3};
         rebuildPicture = true;
-    } else if (m_buttonShape >= 7) {
+    } else if (isCustomShape(m_buttonShape)) {
         m_pictureRect = {0, 0, width, height};
     } else if (hasPicture) {
         const QSize fitted = FitPictureSize(room - 12, height - 12);
@@ -227,7 +232,7 @@ void ctlButton::DrawPicture(Rect rect)
         return;
     if (!m_scaledPicture && !m_pictureIsIcon)
         PreparePictureImage(rect.width(), rect.height(), nullptr);
-    if (m_buttonShape >= 7) {
+    if (isCustomShape(m_buttonShape)) {
         rect = {0, 0, scaleWidth(), scaleHeight()};
         if (showsPressed())
             rect = {1, 1, rect.right - 1, rect.bottom - 1};

@@ -7,6 +7,10 @@ namespace controls {
 
 using namespace ButtonState;
 
+using enum ButtonShapes;
+using enum ButtonModes;
+using enum GradientModes;
+
 namespace {
 
 constexpr OleColour None = Colour::None;
@@ -24,20 +28,20 @@ void setRing(EdgeTable &edges, int ring, OleColour leftTop, OleColour rightBotto
 
 } // namespace
 
-ctlButton::Painter ctlButton::painterOf(qint32 style)
+ctlButton::Painter ctlButton::painterOf(ButtonStyles style)
 {
     static constexpr Painter painters[] = {
         &ctlButton::PaintGreyBevel,  &ctlButton::PaintTwoToneBevel,  &ctlButton::PaintRoundedHotTrack,
         &ctlButton::PaintShadedEdge, &ctlButton::PaintSingleRing,    &ctlButton::PaintRoundedArc,
         &ctlButton::PaintLightEdge,  &ctlButton::PaintRoundedShaded,
     };
-    return painters[qBound(0, style, 7)];
+    return painters[qBound(0, number(style), 7)];
 }
 
 void ctlButton::DrawBevel(EdgeTable &edges, int outerStyle)
 {
-    const int l = (m_buttonShape == 1 || m_buttonShape == 3) ? 1 : 0;
-    const int r = (m_buttonShape == 2 || m_buttonShape == 3) ? 1 : 0;
+    const int l = (m_buttonShape == ShapeSlantLeft || m_buttonShape == ShapeSlantBoth) ? 1 : 0;
+    const int r = (m_buttonShape == ShapeSlantRight || m_buttonShape == ShapeSlantBoth) ? 1 : 0;
     const int a = m_shapeLeft;
     const int b = m_shapeRight;
     const int width = scaleWidth();
@@ -80,33 +84,34 @@ void ctlButton::DrawBevel(EdgeTable &edges, int outerStyle)
 void ctlButton::finishPainting(EdgeTable &edges, qint16 &clipResult, OleColour frameColour, bool solid,
                                bool aroundCaption)
 {
-    if (m_buttonShape <= 5 || (m_buttonShape == 6 && !m_hovering && !showsPressed()))
-        clipResult = 1;
-    else
+    // The custom shapes, and the outlined oval while hovered or pressed, get their outline framed on the window.
+    if (isCustomShape(m_buttonShape) || (m_buttonShape == ShapeOvalOutlined && (m_hovering || showsPressed())))
         edges.colours.at(12) = Colour::Black;
+    else
+        clipResult = 1;
     DrawFocusFrame(frameColour, solid, aroundCaption, edges);
 }
 
 bool ctlButton::valueLook() const
 {
-    return m_value || (m_heldDown && m_mode > 0);
+    return m_value || (m_heldDown && isToggleMode(m_mode));
 }
 
 OleColour ctlButton::plainFace() const
 {
-    return (m_mode > 0 && m_value) ? m_valueFaceColor : m_faceColor;
+    return (isToggleMode(m_mode) && m_value) ? m_valueFaceColor : m_faceColor;
 }
 
 OleColour ctlButton::plainText() const
 {
-    return (!m_host.Enabled() && m_mode > 0) ? Colour::Grey : None;
+    return (!m_host.Enabled() && isToggleMode(m_mode)) ? Colour::Grey : None;
 }
 
 OleColour ctlButton::bevelFrame(OleColour face, OleColour text) const
 {
     if (valueLook())
         return Colour::Black;
-    return (m_buttonShape >= 1 && m_buttonShape <= 3) ? ShiftColor(face, -48) : text;
+    return isSlantedShape(m_buttonShape) ? ShiftColor(face, -48) : text;
 }
 
 bool ctlButton::paintPlainFace(qint16 &edgeState, qint16 &clipResult, OleColour &face, OleColour &text)
@@ -116,7 +121,7 @@ bool ctlButton::paintPlainFace(qint16 &edgeState, qint16 &clipResult, OleColour 
     if (clipResult == 0)
         return false;
     text = plainText();
-    DrawCaptionAndPicture(face, text, m_value, m_mode > 0);
+    DrawCaptionAndPicture(face, text, m_value, isToggleMode(m_mode));
     return true;
 }
 
@@ -128,7 +133,7 @@ void ctlButton::PaintGreyBevel(EdgeTable &edges, qint16 &edgeState, qint16 &clip
         return;
 
     OleColour frame = text;
-    if (m_buttonShape <= 3) {
+    if (isPolygonShape(m_buttonShape)) {
         const OleColour light = RGB(233, 233, 233);
         frame = bevelFrame(face, text);
         if (valueLook())
@@ -177,7 +182,7 @@ void ctlButton::paintRaisedOrSunken(EdgeTable &edges, qint16 &edgeState, qint16 
     OleColour text = 0;
     if (!paintPlainFace(edgeState, clipResult, face, text))
         return;
-    if (m_buttonShape <= 3) {
+    if (isPolygonShape(m_buttonShape)) {
         if (valueLook())
             edgeState = 2;
         else if (edgeState != 2)
@@ -205,7 +210,7 @@ void ctlButton::PaintLightEdge(EdgeTable &edges, qint16 &edgeState, qint16 &clip
     OleColour text = 0;
     if (!paintPlainFace(edgeState, clipResult, face, text))
         return;
-    if (m_buttonShape <= 3) {
+    if (isPolygonShape(m_buttonShape)) {
         const OleColour light = ShiftColor(RGB(223, 223, 223), 8);
         // The default look draws as idle.
         edgeState = (valueLook() || showsPressed()) ? 1 : 0;
@@ -226,14 +231,14 @@ void ctlButton::PaintRoundedArc(EdgeTable &edges, qint16 &edgeState, qint16 &cli
     if (!paintPlainFace(edgeState, clipResult, face, text))
         return;
     const OleColour containerShade = ShiftColor(m_containerColor, -32);
-    if (m_buttonShape >= 4 && m_buttonShape <= 6 && designTime()) {
+    if (isOvalShape(m_buttonShape) && designTime()) {
         m_buffer.removeClip();
         const int width = scaleWidth();
         const int height = scaleHeight();
         m_buffer.frameRegion(QRegion(0, 0, width - 1, height - 1, QRegion::Ellipse), containerShade, true);
         clipTo(m_innerRegion1);
     }
-    if (m_buttonShape <= 3) {
+    if (isPolygonShape(m_buttonShape)) {
         setRing(edges, 0, None, None);
         setRing(edges, 1, None, None);
         if ((m_stateFlags & StateOver) || m_value) {
@@ -253,23 +258,24 @@ void ctlButton::PaintRoundedArc(EdgeTable &edges, qint16 &edgeState, qint16 &cli
         }
         DrawBevel(edges, designTime() ? PenStyle::Dot : PenStyle::Solid);
     }
-    const OleColour frame = (m_buttonShape >= 1 && !(m_mode > 0 && m_value)) ? containerShade : Colour::Black;
+    const OleColour frame =
+        (m_buttonShape != ShapeRectangle && !(isToggleMode(m_mode) && m_value)) ? containerShade : Colour::Black;
     finishPainting(edges, clipResult, frame, m_value, false);
 }
 
 void ctlButton::PaintShadedEdge(EdgeTable &edges, qint16 &edgeState, qint16 &clipResult)
 {
     const bool enabled = m_host.Enabled();
-    const OleColour face = (m_mode == 0 && showsPressed()) ? m_shadeColor : plainFace();
+    const OleColour face = (m_mode == ModeCommand && showsPressed()) ? m_shadeColor : plainFace();
     FillButtonFace(face, edgeState, clipResult, sysColour(m_gradientColor), m_hoverFaceColor);
     if (clipResult == 0)
         return;
     const OleColour text = enabled ? Colour::Grey : ShiftColor(Colour::Grey, -16);
     DrawCaptionAndPicture(face, text, false, true);
-    if (m_buttonShape <= 3) {
+    if (isPolygonShape(m_buttonShape)) {
         const OleColour dark = ShiftColor(Colour::Grey, -26);
-        if (enabled || m_mode > 0) {
-            if (m_mode > 0)
+        if (enabled || isToggleMode(m_mode)) {
+            if (isToggleMode(m_mode))
                 edgeState = (m_value || m_heldDown) ? 2 : 3;
             else if (edgeState != 2)
                 edgeState = 1;
@@ -292,19 +298,19 @@ void ctlButton::PaintRoundedHotTrack(EdgeTable &edges, qint16 &edgeState, qint16
     const bool enabled = m_host.Enabled();
     const OleColour base = plainFace();
     OleColour face = base;
-    if (m_mode == 0) {
-        if (showsPressed() && m_gradientMode == 0)
+    if (m_mode == ModeCommand) {
+        if (showsPressed() && m_gradientMode == GradientNone)
             face = m_shadeColor;
         else if (!enabled)
             face = ShiftColor(base, -24, true);
     }
-    const OleColour gradient = m_gradientMode != 0 ? ShiftColor(sysColour(m_gradientColor), 48, true) : face;
+    const OleColour gradient = m_gradientMode != GradientNone ? ShiftColor(sysColour(m_gradientColor), 48, true) : face;
     FillButtonFace(face, edgeState, clipResult, gradient, m_hoverFaceColor);
     if (clipResult == 0)
         return;
     DrawCaptionAndPicture(face, enabled ? None : ShiftColor(face, -104, true), m_value, true);
 
-    if (m_buttonShape >= 4) {
+    if (!isPolygonShape(m_buttonShape)) {
         if ((m_stateFlags & StateDefault) && !m_hovering)
             edges.colours.at(12) = RGB(107, 130, 239);
         else if (m_hovering)
@@ -356,14 +362,14 @@ void ctlButton::PaintRoundedHotTrack(EdgeTable &edges, qint16 &edgeState, qint16
 void ctlButton::PaintRoundedShaded(EdgeTable &edges, qint16 &edgeState, qint16 &clipResult)
 {
     const bool enabled = m_host.Enabled();
-    const bool pressedCommand = m_mode == 0 && showsPressed();
+    const bool pressedCommand = m_mode == ModeCommand && showsPressed();
     OleColour face = m_faceColor;
     if (pressedCommand)
         face = m_shadeColor;
-    if (m_mode > 0 && m_value)
+    if (isToggleMode(m_mode) && m_value)
         face = m_valueFaceColor;
     OleColour gradient = face;
-    if (!m_value && m_gradientMode != 0) {
+    if (!m_value && m_gradientMode != GradientNone) {
         gradient = ShiftColor(sysColour(m_gradientColor), 31);
         if (showsPressed())
             face = m_faceColor;
@@ -378,14 +384,15 @@ void ctlButton::PaintRoundedShaded(EdgeTable &edges, qint16 &edgeState, qint16 &
     else if (enabled)
         text = sysColour(m_host.ForeColor());
     else
-        text = m_mode > 0 ? Colour::Grey : None;
+        text = isToggleMode(m_mode) ? Colour::Grey : None;
     // A hover colour that follows the fore colour gives way to this style's caption colour, handed to the
     // caption as a value: painting never changes a property.
     const bool followsFore = m_hoverForeColor == m_host.ForeColor() || m_value;
     const OleColour frame = followsFore ? m_hoverForeColor : None;
-    DrawCaptionAndPicture(face, text, m_value, m_mode > 0, followsFore ? std::optional<OleColour>(text) : std::nullopt);
+    DrawCaptionAndPicture(face, text, m_value, isToggleMode(m_mode),
+                          followsFore ? std::optional<OleColour>(text) : std::nullopt);
 
-    if (m_buttonShape <= 3) {
+    if (isPolygonShape(m_buttonShape)) {
         if (valueLook())
             edgeState = m_value ? 2 : 0;
         OleColour inner = face;
@@ -393,7 +400,7 @@ void ctlButton::PaintRoundedShaded(EdgeTable &edges, qint16 &edgeState, qint16 &
         OleColour c5 = ShiftColor(face, 31, true);
         OleColour c7 = ShiftColor(face, -64, true);
         if (edgeState == 2) {
-            const OleColour g = m_gradientMode != 0 ? m_faceColor : Colour::Grey;
+            const OleColour g = m_gradientMode != GradientNone ? m_faceColor : Colour::Grey;
             inner = g;
             c1 = ShiftColor(g, -32);
             c5 = ShiftColor(g, -64);

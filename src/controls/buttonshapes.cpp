@@ -7,9 +7,13 @@ namespace controls {
 
 using namespace ButtonState;
 
+using enum ButtonStyles;
+using enum ButtonShapes;
+using enum ButtonModes;
+
 namespace {
 
-// How far a pressed custom-click button moves its window, by CustomClick 1..8.
+// How far a pressed custom-click button moves its window, by CustomClick.
 constexpr QPoint clickOffsets[] = {{0, 0}, {0, -1}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}, {1, 0}, {0, 1}, {-1, 0}};
 
 QRegion triangle(QPoint a, QPoint b, QPoint c)
@@ -34,10 +38,7 @@ void ctlButton::clipTo(const std::optional<QRegion> &region)
 
 void ctlButton::drawRamp(OleColour top, OleColour bottom)
 {
-    const qint32 mode = m_gradientMode;
-    m_gradientMode = 3;
-    DrawGradient(top, bottom);
-    m_gradientMode = mode;
+    drawGradientAlong(GradientModes::GradientTopToBottom, top, bottom);
 }
 
 QRegion ctlButton::cutCorners(QRegion region, bool left, bool right) const
@@ -46,13 +47,13 @@ QRegion ctlButton::cutCorners(QRegion region, bool left, bool right) const
     const int height = scaleHeight();
     const auto pixel = [](int x, int y) { return QRegion(x, y, 1, 1); };
     switch (m_buttonStyle) {
-    case 1:
+    case StyleTwoToneBevel:
         if (left)
             region -= pixel(0, 0) + pixel(0, height - 1);
         if (right)
             region -= pixel(width - 1, height - 1) + pixel(width - 1, 0);
         break;
-    case 3:
+    case StyleShadedEdge:
         // The shaded edge cuts its corners only while it is enabled.
         if (!m_host.Enabled())
             break;
@@ -61,8 +62,8 @@ QRegion ctlButton::cutCorners(QRegion region, bool left, bool right) const
         if (right)
             region -= pixel(width - 1, 0);
         break;
-    case 2:
-    case 7:
+    case StyleRoundedHotTrack:
+    case StyleRoundedShaded:
         if (left) {
             region -= triangle({0, 0}, {2, 0}, {0, 2});
             region -= triangle({0, height}, {3, height}, {0, height - 3});
@@ -100,12 +101,12 @@ void ctlButton::BuildButtonRegion()
 
     QRegion region;
     switch (m_buttonShape) {
-    case 0:
+    case ShapeRectangle:
         region = cutCorners(QRegion(0, 0, scaleWidth() + 1, scaleHeight() + 1), true, true);
         break;
-    case 1:
-    case 2:
-    case 3: {
+    case ShapeSlantLeft:
+    case ShapeSlantRight:
+    case ShapeSlantBoth: {
         // The slanted sides run at 45 degrees; the face keeps at least 5 pixels between them.
         const int height = scaleHeight();
         const int d = rounded(4 * double(float(height + 1) / 4.0f));
@@ -116,25 +117,26 @@ void ctlButton::BuildButtonRegion()
             resizeFromShape({width, height});
         const int e = scaleWidth() - d;
         QPolygon points({{0, 0}, {0, height + 1}, {scaleWidth() + 1, height + 1}, {scaleWidth() + 1, 0}});
-        if (m_buttonShape != 2) {
+        if (m_buttonShape != ShapeSlantRight) {
             points[1] = {d, height + 1};
             m_shapeLeft = d;
         }
-        if (m_buttonShape != 1) {
+        if (m_buttonShape != ShapeSlantLeft) {
             points[3] = {e + 1, 0};
             m_shapeRight = e;
         }
-        region = cutCorners(QRegion(points, Qt::WindingFill), m_buttonShape == 2, m_buttonShape == 1);
+        region = cutCorners(QRegion(points, Qt::WindingFill), m_buttonShape == ShapeSlantRight,
+                            m_buttonShape == ShapeSlantLeft);
         break;
     }
-    case 4:
-    case 5:
-    case 6: {
+    case ShapeOval:
+    case ShapeOvalNoCaption:
+    case ShapeOvalOutlined: {
         const int width = scaleWidth();
         const int height = scaleHeight();
         region = ellipse(0, 0, width, height);
-        if (m_buttonStyle != 5) {
-            if (m_buttonShape == 6)
+        if (m_buttonStyle != StyleRoundedArc) {
+            if (m_buttonShape == ShapeOvalOutlined)
                 m_buffer.frameRegion(region, Colour::Black);
             else
                 drawRamp(Colour::White, Colour::Grey);
@@ -144,7 +146,7 @@ void ctlButton::BuildButtonRegion()
         break;
     }
     default: {
-        // A custom shape without a measured picture keeps the window's outline as it is.
+        // The custom shapes. One without a measured picture keeps the window's outline as it is.
         if (m_pictureWidth <= 0 || m_pictureHeight <= 0)
             return;
         resizeFromShape(FitPictureSize(scaleWidth(), scaleHeight()));
@@ -157,7 +159,7 @@ void ctlButton::BuildButtonRegion()
             m_innerRegion1->translate(outline.left() - inner1.left() + 1, outline.top() - inner1.top() + 1);
             m_innerRegion2->translate(outline.left() - inner2.left() + 2, outline.top() - inner2.top() + 2);
         }
-        if (m_buttonShape == 8)
+        if (m_buttonShape == ShapeCustomShaded)
             drawRamp(Colour::White, Colour::Grey);
         else
             m_buffer.frameRegion(region, sysColour(m_backColor));
@@ -175,21 +177,24 @@ void ctlButton::PrepareShapeClip(qint16 &clipResult)
         return;
     }
     clipResult = 1;
-    if (m_buttonStyle == 5 && !m_hovering && !showsPressed() && !m_value) {
+    if (m_buttonStyle == StyleRoundedArc && !m_hovering && !showsPressed() && !m_value) {
         m_buffer.removeClip();
         return;
     }
     m_buffer.removeClip();
-    if (m_buttonStyle == 5 && (m_value || (m_buttonShape != 6 && m_buttonShape != 7))) {
+    if (m_buttonStyle == StyleRoundedArc &&
+        (m_value || (m_buttonShape != ShapeOvalOutlined && m_buttonShape != ShapeCustom))) {
         drawRamp(Colour::White, Colour::Grey);
         clipTo(m_innerRegion2);
         clipResult = 4;
     }
-    if ((!showsPressed() && !m_value) || m_buttonShape == 6 || m_buttonShape == 7) {
-        if (m_buttonShape == 6 && !m_hovering)
+    const bool outlined = m_buttonShape == ShapeOvalOutlined || m_buttonShape == ShapeCustom;
+    if ((!showsPressed() && !m_value) || outlined) {
+        if (m_buttonShape == ShapeOvalOutlined && !m_hovering)
             return;
-        if (m_buttonShape == 6 || m_buttonShape == 7)
-            m_buffer.frameRegion(m_host.windowRegion(), m_buttonShape == 6 ? Colour::Black : sysColour(m_backColor));
+        if (outlined)
+            m_buffer.frameRegion(m_host.windowRegion(),
+                                 m_buttonShape == ShapeOvalOutlined ? Colour::Black : sysColour(m_backColor));
         clipTo(m_innerRegion1);
         clipResult = 3;
         return;
@@ -202,25 +207,25 @@ void ctlButton::PrepareShapeClip(qint16 &clipResult)
 
 void ctlButton::outlineShapedWindow(OleColour frameColour, qint16 clipResult)
 {
-    if (clipResult <= 1 || m_buttonShape < 4)
+    if (clipResult <= 1 || isPolygonShape(m_buttonShape))
         return;
     std::optional<QRegion> region;
-    if (m_buttonShape >= 7) {
+    if (isCustomShape(m_buttonShape)) {
         if (m_hovering && !showsPressed()) {
-            if (m_buttonStyle != 2) {
+            if (m_buttonStyle != StyleRoundedHotTrack) {
                 frameColour = m_hoverFaceColor;
                 if (frameColour == sysColour(m_backColor))
                     return;
             }
             region = m_host.windowRegion();
         } else if (m_stateFlags & StateDefault) {
-            region = m_buttonShape == 8 ? m_innerRegion2 : m_innerRegion1;
-            if (m_value && m_buttonStyle != 2)
+            region = m_buttonShape == ShapeCustomShaded ? m_innerRegion2 : m_innerRegion1;
+            if (m_value && m_buttonStyle != StyleRoundedHotTrack)
                 frameColour = ShiftColor(m_shadeColor, -32);
         }
-    } else if (m_buttonStyle == 2 && !showsPressed()) {
+    } else if (m_buttonStyle == StyleRoundedHotTrack && !showsPressed()) {
         region = m_innerRegion1;
-    } else if (m_buttonShape == 6) {
+    } else if (m_buttonShape == ShapeOvalOutlined) {
         region = m_host.windowRegion();
     }
     if (region)
@@ -229,9 +234,9 @@ void ctlButton::outlineShapedWindow(OleColour frameColour, qint16 clipResult)
 
 bool ctlButton::MoveForCustomClick()
 {
-    if (m_customClick <= 0 || m_customClick > 8 || m_mode != 0)
+    if (!isClickMove(m_customClick) || m_mode != ModeCommand)
         return false;
-    const QPoint offset = clickOffsets[m_customClick];
+    const QPoint offset = clickOffsets[number(m_customClick)];
     const QPoint place = m_host.windowRect().topLeft();
     if (showsPressed() && !(m_stateFlags & StateMoved)) {
         m_host.moveWindow(place + offset);

@@ -10,6 +10,14 @@ namespace controls {
 
 using namespace ButtonState;
 
+using enum ButtonStyles;
+using enum ButtonShapes;
+using enum ButtonModes;
+using enum CaptionAligns;
+using enum HoverLocks;
+using enum GradientModes;
+using enum PictureAligns;
+
 namespace {
 
 // Keys of the property bag.
@@ -94,6 +102,12 @@ qint32 readInteger(const PropertyBag &bag, const QString &key, qint32 defaultVal
     if (!value.isDouble() || number != double(qint64(number)) || number < -2147483648.0 || number > 4294967295.0)
         return defaultValue;
     return qint32(quint32(qint64(number)));
+}
+
+// A numbered property's saved value, kept as read even outside its list.
+template <typename E> E readValue(const PropertyBag &bag, const QString &key, E defaultValue)
+{
+    return fromNumber<E>(readInteger(bag, key, number(defaultValue)));
 }
 
 bool readBoolean(const PropertyBag &bag, const QString &key, bool defaultValue)
@@ -183,9 +197,10 @@ void ctlButton::setButtonStyle(qint32 style)
 {
     if (!inRange(style, 0, 7))
         return;
-    const qint32 old = m_buttonStyle;
-    m_buttonStyle = style;
-    if (((old == 5 || style == 5) && m_buttonShape < 7) || m_buttonShape < 4)
+    const ButtonStyles old = m_buttonStyle;
+    m_buttonStyle = fromNumber<ButtonStyles>(style);
+    const bool roundedArc = old == StyleRoundedArc || m_buttonStyle == StyleRoundedArc;
+    if ((roundedArc && !isCustomShape(m_buttonShape)) || isPolygonShape(m_buttonShape))
         BuildButtonRegion();
     LayoutCaptionAndPicture(false);
     UpdateDrawingResource(QStringLiteral("BackColor"));
@@ -197,13 +212,14 @@ void ctlButton::setMode(qint32 mode)
 {
     if (!inRange(mode, 0, 2))
         return;
-    if (m_mode == 2 && mode < 2)
+    const ButtonModes next = fromNumber<ButtonModes>(mode);
+    if (m_mode == ModeOption && next != ModeOption)
         OptionToggle(-1);
-    else if (mode == 2 && m_mode < 2)
+    else if (next == ModeOption && m_mode != ModeOption)
         OptionToggle(1);
-    if (mode == 0 && m_mode != 0)
+    if (next == ModeCommand && m_mode != ModeCommand)
         setValue(false);
-    m_mode = mode;
+    m_mode = next;
     RedrawButton();
     m_host.PropertyChanged(Key::Mode);
 }
@@ -223,8 +239,9 @@ void ctlButton::setCaptionAlign(qint32 align)
 {
     if (!inRange(align, 0, 2))
         return;
-    if (align == 2 || m_pictureAlign < 4 || m_pictureWidth + m_pictureHeight < 1) {
-        m_captionAlign = align;
+    const CaptionAligns next = fromNumber<CaptionAligns>(align);
+    if (next == AlignCenter || isPictureBeside(m_pictureAlign) || m_pictureWidth + m_pictureHeight < 1) {
+        m_captionAlign = next;
         LayoutCaptionAndPicture(false);
         RedrawButton();
         m_host.PropertyChanged(Key::CapAlign);
@@ -237,7 +254,7 @@ void ctlButton::setCaptionStyle(qint32 style)
 {
     if (!inRange(style, 0, 2))
         return;
-    m_captionStyle = style;
+    m_captionStyle = fromNumber<CaptionStyles>(style);
     m_host.PropertyChanged(Key::CapStyle);
     if (!m_caption.isEmpty()) {
         LayoutCaptionAndPicture(false);
@@ -249,9 +266,10 @@ void ctlButton::setCustomClick(qint32 click)
 {
     if (!inRange(click, 0, 8))
         return;
-    if (m_buttonShape < 7 && click > 0)
+    const ClickMoves next = fromNumber<ClickMoves>(click);
+    if (!isCustomShape(m_buttonShape) && next != ClickMoves::ClickMoveNone)
         hint(Hint::CustomOnly);
-    m_customClick = click;
+    m_customClick = next;
     m_host.PropertyChanged(Key::CustomClick);
 }
 
@@ -259,7 +277,8 @@ void ctlButton::setButtonShape(qint32 shape)
 {
     if (!inRange(shape, 0, 8))
         return;
-    if (shape >= 7) {
+    const ButtonShapes next = fromNumber<ButtonShapes>(shape);
+    if (isCustomShape(next)) {
         if (m_picture.isNull() || m_pictureIsIcon) {
             hint(Hint::BitmapFirst);
             return;
@@ -270,8 +289,8 @@ void ctlButton::setButtonShape(qint32 shape)
             m_delayDrawing = false;
         }
     }
-    m_buttonShape = shape;
-    m_captionAlign = 2;
+    m_buttonShape = next;
+    m_captionAlign = AlignCenter;
     UserControl_Resize();
     DelayDrawing(false);
     m_host.PropertyChanged(Key::Shape);
@@ -283,14 +302,14 @@ void ctlButton::setPicture(const ButtonPicture &picture)
     if (m_pictureBoxSize == 0)
         m_pictureBoxSize = 16;
     UpdateDrawingResource(QStringLiteral("Picture"));
-    if (m_buttonShape < 7) {
+    if (!isCustomShape(m_buttonShape)) {
         LayoutCaptionAndPicture(true);
         RedrawButton();
     } else {
         if (picture.isNull()) {
-            setButtonShape(0);
+            setButtonShape(number(ShapeRectangle));
         } else if (m_pictureIsIcon) {
-            setButtonShape(0);
+            setButtonShape(number(ShapeRectangle));
             hint(Hint::NoIcons);
         }
         UserControl_Resize();
@@ -302,9 +321,9 @@ void ctlButton::setPictureAlign(qint32 align)
 {
     if (!inRange(align, 0, 5))
         return;
-    m_pictureAlign = align;
-    if (align >= 4)
-        setCaptionAlign(2);
+    m_pictureAlign = fromNumber<PictureAligns>(align);
+    if (!isPictureBeside(m_pictureAlign))
+        setCaptionAlign(number(AlignCenter));
     LayoutCaptionAndPicture(false);
     RedrawButton();
     m_host.PropertyChanged(Key::ImgAlign);
@@ -327,7 +346,7 @@ void ctlButton::setEnabled(bool enabled)
 void ctlButton::HostEnabledChanged()
 {
     // The window corners of the shaded-edge style depend on the enabled state.
-    if (m_buttonStyle == 3 && m_mode == 0 && m_buttonShape < 4) {
+    if (m_buttonStyle == StyleShadedEdge && m_mode == ModeCommand && isPolygonShape(m_buttonShape)) {
         DelayDrawing(true);
         BuildButtonRegion();
         LayoutCaptionAndPicture(false);
@@ -355,12 +374,12 @@ void ctlButton::setShowFocusRect(bool show)
 
 void ctlButton::setValue(bool value)
 {
-    if (value && m_mode == 0) {
+    if (value && m_mode == ModeCommand) {
         hint(Hint::NotForCommand);
         return;
     }
     m_value = value;
-    if (value && m_mode == 2)
+    if (value && m_mode == ModeOption)
         OptionToggle(0);
     RedrawButton();
     m_host.PropertyChanged(Key::Value);
@@ -377,7 +396,7 @@ void ctlButton::setPictureSize(qint32 size)
 {
     if (!inRange(size, 0, 4))
         return;
-    if (m_buttonShape >= 7) {
+    if (isCustomShape(m_buttonShape)) {
         hint(Hint::NoSizeForShaped);
         return;
     }
@@ -460,7 +479,7 @@ void ctlButton::setForeColor(OleColour colour)
     if (colour == m_host.ForeColor())
         return;
     m_host.setForeColor(colour);
-    if (m_hoverLocks == 0 || m_hoverLocks == 1)
+    if (hoverForeFollows(m_hoverLocks))
         setHoverForeColor(m_host.ForeColor());
     m_delayDrawing = false;
     RedrawButton();
@@ -470,8 +489,8 @@ void ctlButton::setForeColor(OleColour colour)
 void ctlButton::setBackColor(OleColour colour)
 {
     m_backColor = colour;
-    if (m_hoverLocks == 0 || m_hoverLocks == 2)
-        setHoverBackColor(m_gradientMode != 0 ? m_gradientColor : colour);
+    if (hoverBackFollows(m_hoverLocks))
+        setHoverBackColor(m_gradientMode != GradientNone ? m_gradientColor : colour);
     UpdateDrawingResource(QStringLiteral("BackColor"));
     RedrawButton();
     m_host.PropertyChanged(Key::cBack);
@@ -479,11 +498,11 @@ void ctlButton::setBackColor(OleColour colour)
 
 void ctlButton::setGradientColor(OleColour colour)
 {
-    if ((m_hoverLocks == 0 || m_hoverLocks == 2) && m_gradientMode > 0)
+    if (hoverBackFollows(m_hoverLocks) && m_gradientMode != GradientNone)
         m_hoverBackColor = colour;
     m_gradientColor = colour;
     UpdateDrawingResource(QStringLiteral("BackColor"));
-    if (m_gradientMode != 0)
+    if (m_gradientMode != GradientNone)
         RedrawButton();
     m_host.PropertyChanged(Key::cGradient);
 }
@@ -492,9 +511,9 @@ void ctlButton::setGradientMode(qint32 mode)
 {
     if (!inRange(mode, 0, 4))
         return;
-    m_gradientMode = mode;
-    if (m_hoverLocks == 0 || m_hoverLocks == 2) {
-        m_hoverBackColor = mode == 0 ? m_backColor : m_gradientColor;
+    m_gradientMode = fromNumber<GradientModes>(mode);
+    if (hoverBackFollows(m_hoverLocks)) {
+        m_hoverBackColor = m_gradientMode == GradientNone ? m_backColor : m_gradientColor;
         UpdateDrawingResource(QStringLiteral("BackColor"));
     }
     RedrawButton();
@@ -509,8 +528,8 @@ void ctlButton::setResetDefaultColors(bool reset)
     m_backColor = Colour::ButtonFace;
     setForeColor(Colour::ButtonText);
     setGradientColor(Colour::ButtonFace);
-    setGradientMode(0);
-    setHoverColorLocks(0);
+    setGradientMode(number(GradientNone));
+    setHoverColorLocks(number(LockBoth));
     UpdateDrawingResource(QStringLiteral("BackColor"));
     DelayDrawing(false);
     m_host.PropertyChanged(Key::cGradient);
@@ -519,12 +538,12 @@ void ctlButton::setResetDefaultColors(bool reset)
 
 void ctlButton::setHoverColorLocks(qint32 locks)
 {
-    m_hoverLocks = locks;
-    if (locks == 0 || locks == 2) {
-        m_hoverBackColor = m_gradientMode != 0 ? m_gradientColor : m_backColor;
+    m_hoverLocks = fromNumber<HoverLocks>(locks);
+    if (hoverBackFollows(m_hoverLocks)) {
+        m_hoverBackColor = m_gradientMode != GradientNone ? m_gradientColor : m_backColor;
         m_host.PropertyChanged(Key::cBHover);
     }
-    if (locks == 0 || locks == 1) {
+    if (hoverForeFollows(m_hoverLocks)) {
         m_hoverForeColor = m_host.ForeColor();
         m_host.PropertyChanged(Key::cFHover);
     }
@@ -539,10 +558,11 @@ void ctlButton::setHoverForeColor(OleColour colour)
     m_hoverForeColor = colour;
     m_host.PropertyChanged(Key::cFHover);
     if (colour != m_host.ForeColor()) {
-        if (m_hoverLocks == 0)
-            m_hoverLocks = 2;
-        else if (m_hoverLocks == 1)
-            m_hoverLocks = 3;
+        // The fore colour no longer follows.
+        if (m_hoverLocks == LockBoth)
+            m_hoverLocks = LockBackColor;
+        else if (m_hoverLocks == LockForeColor)
+            m_hoverLocks = LockNone;
     }
     m_host.PropertyChanged(Key::cFHover);
 }
@@ -553,10 +573,11 @@ void ctlButton::setHoverBackColor(OleColour colour)
         return;
     m_hoverBackColor = colour;
     if (colour != m_backColor) {
-        if (m_hoverLocks == 0)
-            m_hoverLocks = 1;
-        else if (m_hoverLocks == 2)
-            m_hoverLocks = 3;
+        // The back colour no longer follows.
+        if (m_hoverLocks == LockBoth)
+            m_hoverLocks = LockForeColor;
+        else if (m_hoverLocks == LockBackColor)
+            m_hoverLocks = LockNone;
     }
     UpdateDrawingResource(QStringLiteral("BackColor"));
     m_host.PropertyChanged(Key::cBHover);
@@ -580,7 +601,7 @@ void ctlButton::DelayDrawing(bool bDelay)
 void ctlButton::UserControl_InitProperties()
 {
     m_caption = m_host.DisplayName();
-    m_captionAlign = 2;
+    m_captionAlign = AlignCenter;
     m_showFocus = true;
     m_hoverForeColor = Colour::ButtonText;
     m_hoverBackColor = Colour::ButtonFace;
@@ -597,26 +618,26 @@ void ctlButton::UserControl_ReadProperties(const PropertyBag &PropBag)
     m_delayDrawing = true;
 
     m_caption = readText(PropBag, Key::Caption);
-    m_captionAlign = readInteger(PropBag, Key::CapAlign, 2);
-    m_buttonStyle = readInteger(PropBag, Key::BackStyle, 0);
-    m_buttonShape = readInteger(PropBag, Key::Shape, 0);
-    m_gradientMode = readInteger(PropBag, Key::Gradient, 0);
+    m_captionAlign = readValue(PropBag, Key::CapAlign, AlignCenter);
+    m_buttonStyle = readValue(PropBag, Key::BackStyle, StyleGreyBevel);
+    m_buttonShape = readValue(PropBag, Key::Shape, ShapeRectangle);
+    m_gradientMode = readValue(PropBag, Key::Gradient, GradientNone);
     m_gradientColor = readInteger(PropBag, Key::cGradient, Colour::ButtonFace);
     m_host.setForeColor(readInteger(PropBag, Key::cFore, Colour::ButtonText));
     m_host.setHostFont(readFont(PropBag, Key::Font, m_host.Font()));
     m_showFocus = readBoolean(PropBag, Key::Focus, true);
-    m_mode = readInteger(PropBag, Key::Mode, 0);
+    m_mode = readValue(PropBag, Key::Mode, ModeCommand);
     m_value = readBoolean(PropBag, Key::Value, false);
-    m_customClick = readInteger(PropBag, Key::CustomClick, 0);
+    m_customClick = readValue(PropBag, Key::CustomClick, ClickMoves::ClickMoveNone);
     m_picture = readPicture(PropBag, Key::Image, ButtonPicture());
     m_pictureBoxSize = qint16(readInteger(PropBag, Key::ImgSize, 16));
-    m_pictureAlign = readInteger(PropBag, Key::ImgAlign, 0);
+    m_pictureAlign = readValue(PropBag, Key::ImgAlign, PictureLeftEdge);
     m_hoverForeColor = readInteger(PropBag, Key::cFHover, Colour::ButtonText);
     m_host.setHostEnabled(readBoolean(PropBag, Key::Enabled, true));
     m_backColor = readInteger(PropBag, Key::cBack, m_host.ParentBackColor());
     m_hoverBackColor = readInteger(PropBag, Key::cBHover, m_backColor);
-    m_hoverLocks = readInteger(PropBag, Key::LockHover, 0);
-    m_captionStyle = readInteger(PropBag, Key::CapStyle, 0);
+    m_hoverLocks = readValue(PropBag, Key::LockHover, LockBoth);
+    m_captionStyle = readValue(PropBag, Key::CapStyle, CaptionStyles::CaptionFlat);
 
     // The host refuses what it cannot use as a pointer; the remaining start-up steps run regardless.
     const auto quietly = [](const auto &step) {
@@ -631,7 +652,7 @@ void ctlButton::UserControl_ReadProperties(const PropertyBag &PropBag)
     quietly([&] { UpdateDrawingResource(QStringLiteral("BackColor")); });
     quietly([&] { setCaption(m_caption); });
     quietly([&] {
-        if (m_mode == 2)
+        if (m_mode == ModeOption)
             OptionToggle(1);
     });
     m_delayDrawing = false;
@@ -641,22 +662,22 @@ void ctlButton::UserControl_ReadProperties(const PropertyBag &PropBag)
 void ctlButton::UserControl_WriteProperties(PropertyBag &PropBag) const
 {
     PropBag.WriteProperty(Key::Caption, m_caption, QString());
-    PropBag.WriteProperty(Key::CapAlign, m_captionAlign, 2);
-    PropBag.WriteProperty(Key::BackStyle, m_buttonStyle, 0);
-    PropBag.WriteProperty(Key::Shape, m_buttonShape, 0);
+    PropBag.WriteProperty(Key::CapAlign, number(m_captionAlign), number(AlignCenter));
+    PropBag.WriteProperty(Key::BackStyle, number(m_buttonStyle), number(StyleGreyBevel));
+    PropBag.WriteProperty(Key::Shape, number(m_buttonShape), number(ShapeRectangle));
     PropBag.WriteProperty(Key::Font, fontValue(m_host.Font()));
     PropBag.WriteProperty(Key::cFore, m_host.ForeColor(), Colour::ButtonText);
     PropBag.WriteProperty(Key::cFHover, m_hoverForeColor, Colour::ButtonText);
     PropBag.WriteProperty(Key::cBHover, m_hoverBackColor, m_backColor);
     PropBag.WriteProperty(Key::Focus, m_showFocus, true);
-    PropBag.WriteProperty(Key::LockHover, m_hoverLocks, 0);
+    PropBag.WriteProperty(Key::LockHover, number(m_hoverLocks), number(LockBoth));
     PropBag.WriteProperty(Key::cGradient, m_gradientColor, Colour::ButtonFace);
-    PropBag.WriteProperty(Key::Gradient, m_gradientMode, 0);
-    PropBag.WriteProperty(Key::CapStyle, m_captionStyle, 0);
-    PropBag.WriteProperty(Key::Mode, m_mode);
+    PropBag.WriteProperty(Key::Gradient, number(m_gradientMode), number(GradientNone));
+    PropBag.WriteProperty(Key::CapStyle, number(m_captionStyle), number(CaptionStyles::CaptionFlat));
+    PropBag.WriteProperty(Key::Mode, number(m_mode));
     PropBag.WriteProperty(Key::Value, m_value);
-    PropBag.WriteProperty(Key::CustomClick, m_customClick, 0);
-    PropBag.WriteProperty(Key::ImgAlign, m_pictureAlign, 0);
+    PropBag.WriteProperty(Key::CustomClick, number(m_customClick), number(ClickMoves::ClickMoveNone));
+    PropBag.WriteProperty(Key::ImgAlign, number(m_pictureAlign), number(PictureLeftEdge));
     PropBag.WriteProperty(Key::Image, pictureValue(m_picture), QString());
     PropBag.WriteProperty(Key::ImgSize, m_pictureBoxSize, 16);
     PropBag.WriteProperty(Key::Enabled, m_host.Enabled(), true);
@@ -747,7 +768,7 @@ void ctlButton::UserControl_MouseUp(qint16 Button, qint16 Shift, float X, float 
                 m_stateFlags &= ~StateOver;
         }
         m_delayDrawing = false;
-        if (m_mode == 0)
+        if (m_mode == ModeCommand)
             RedrawButton();
     }
     emit MouseUp(Button, Shift, X, Y);
@@ -758,9 +779,9 @@ void ctlButton::UserControl_Click()
 {
     if (m_lastButton != 1)
         return;
-    if (m_mode == 1) {
+    if (m_mode == ModeCheckBox) {
         setValue(!m_value);
-    } else if (m_mode == 2) {
+    } else if (m_mode == ModeOption) {
         if (m_value)
             return;
         setValue(true);
@@ -811,7 +832,7 @@ void ctlButton::UserControl_KeyUp(qint16 &KeyCode, qint16 &Shift)
                 m_stateFlags &= ~StateOver;
             m_keyPress = false;
             m_lastButton = 1;
-            if (m_mode == 0) {
+            if (m_mode == ModeCommand) {
                 RedrawButton();
             } else {
                 emit KeyUp(KeyCode, Shift);
@@ -821,7 +842,7 @@ void ctlButton::UserControl_KeyUp(qint16 &KeyCode, qint16 &Shift)
         }
     } else if (arrowKeyLParam(KeyCode)) {
         KeyCode = 0;
-        if (m_mode == 2 && !m_value) {
+        if (m_mode == ModeOption && !m_value) {
             m_lastButton = 1;
             UserControl_Click();
         }
@@ -854,7 +875,7 @@ void ctlButton::EndPress()
 void ctlButton::UserControl_AccessKeyPress(qint16 KeyAscii)
 {
     const bool enterOrEscape = KeyAscii == KeyEnter || KeyAscii == KeyEscape;
-    if (enterOrEscape && m_mode > 0)
+    if (enterOrEscape && isToggleMode(m_mode))
         return;
     if (!enterOrEscape && !(m_stateFlags & StateDefault))
         RedrawButton();
@@ -864,7 +885,7 @@ void ctlButton::UserControl_AccessKeyPress(qint16 KeyAscii)
 
 void ctlButton::UserControl_GotFocus()
 {
-    if (m_mode == 2 && !m_value && !OptionToggle(2)) {
+    if (m_mode == ModeOption && !m_value && !OptionToggle(2)) {
         m_lastButton = 1;
         UserControl_Click();
     }
@@ -876,7 +897,7 @@ void ctlButton::UserControl_AmbientChanged(const QString &PropertyName)
         if (PropertyName.compare(QLatin1String("DisplayAsDefault"), Qt::CaseInsensitive) == 0) {
             const bool display = m_host.DisplayAsDefault() && (m_showFocus || designTime());
             m_stateFlags = display ? (m_stateFlags | StateDefault) : (m_stateFlags & ~StateDefault);
-            const bool showHover = m_buttonShape >= 7 && designTime();
+            const bool showHover = isCustomShape(m_buttonShape) && designTime();
             if (showHover)
                 m_hovering = display;
             RedrawButton();
@@ -884,7 +905,7 @@ void ctlButton::UserControl_AmbientChanged(const QString &PropertyName)
                 m_hovering = false;
         } else if (PropertyName.compare(QLatin1String("BackColor"), Qt::CaseInsensitive) == 0) {
             m_containerColor = sysColour(m_host.AmbientBackColor());
-            if (m_buttonShape > 3 || m_buttonStyle == 5)
+            if (!isPolygonShape(m_buttonShape) || m_buttonStyle == StyleRoundedArc)
                 RedrawButton();
         }
     } catch (const std::exception &) {
@@ -960,7 +981,7 @@ void ctlButton::LeaveOptionGroup()
 
 void ctlButton::JoinOptionGroup()
 {
-    if (m_mode == 2 && !m_registeredInGroup)
+    if (m_mode == ModeOption && !m_registeredInGroup)
         OptionToggle(1);
 }
 

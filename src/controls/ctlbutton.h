@@ -2,6 +2,7 @@
 
 #include "controls/backbuffer.h"
 #include "controls/buttonpicture.h"
+#include "controls/buttonvalues.h"
 #include "controls/colours.h"
 
 #include <QObject>
@@ -48,24 +49,26 @@ public:
     explicit ctlButton(ButtonHost &host, QObject *parent = nullptr);
     ~ctlButton() override;
 
-    // Public members, in their order.
-    qint32 ButtonStyle() const { return m_buttonStyle; }
+    // Public members, in their order. The numbered properties take and give the numbers of their values
+    // (ButtonStyles and the other enums beside it); a number outside the list is ignored, but for
+    // HoverColorLocks, which keeps any number.
+    qint32 ButtonStyle() const { return number(m_buttonStyle); }
     void setButtonStyle(qint32 style);
-    qint32 Mode() const { return m_mode; }
+    qint32 Mode() const { return number(m_mode); }
     void setMode(qint32 mode);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
-    qint32 CaptionAlign() const { return m_captionAlign; }
+    qint32 CaptionAlign() const { return number(m_captionAlign); }
     void setCaptionAlign(qint32 align);
-    qint32 CaptionStyle() const { return m_captionStyle; }
+    qint32 CaptionStyle() const { return number(m_captionStyle); }
     void setCaptionStyle(qint32 style);
-    qint32 CustomClick() const { return m_customClick; }
+    qint32 CustomClick() const { return number(m_customClick); }
     void setCustomClick(qint32 click);
-    qint32 ButtonShape() const { return m_buttonShape; }
+    qint32 ButtonShape() const { return number(m_buttonShape); }
     void setButtonShape(qint32 shape);
     ButtonPicture Picture() const { return m_picture; }
     void setPicture(const ButtonPicture &picture);
-    qint32 PictureAlign() const { return m_pictureAlign; }
+    qint32 PictureAlign() const { return number(m_pictureAlign); }
     void setPictureAlign(qint32 align);
     bool Enabled() const;
     void setEnabled(bool enabled);
@@ -89,11 +92,11 @@ public:
     void setBackColor(OleColour colour);
     OleColour GradientColor() const { return m_gradientColor; }
     void setGradientColor(OleColour colour);
-    qint32 GradientMode() const { return m_gradientMode; }
+    qint32 GradientMode() const { return number(m_gradientMode); }
     void setGradientMode(qint32 mode);
     bool ResetDefaultColors() const { return false; }
     void setResetDefaultColors(bool reset);
-    qint32 HoverColorLocks() const { return m_hoverLocks; }
+    qint32 HoverColorLocks() const { return number(m_hoverLocks); }
     void setHoverColorLocks(qint32 locks);
     OleColour HoverForeColor() const { return m_hoverForeColor; }
     void setHoverForeColor(OleColour colour);
@@ -206,6 +209,7 @@ private:
     void updateFaceColours();
     void FillButtonFace(OleColour face, qint16 &edgeState, qint16 &clipResult, OleColour gradient, OleColour hover);
     void DrawGradient(OleColour colour1, OleColour colour2);
+    void drawGradientAlong(GradientModes mode, OleColour colour1, OleColour colour2);
     // `hoverText`, when given, is the caption colour while hovering in place of HoverForeColor.
     void DrawCaptionAndPicture(OleColour face, OleColour text, bool pressedByValue, bool singlePass,
                                std::optional<OleColour> hoverText = std::nullopt);
@@ -232,7 +236,7 @@ private:
     void resizeFromShape(QSize size);
 
     // Style painters.
-    static Painter painterOf(qint32 style);
+    static Painter painterOf(ButtonStyles style);
     void DrawBevel(EdgeTable &edges, int outerStyle);
     void finishPainting(EdgeTable &edges, qint16 &clipResult, OleColour frameColour, bool solid, bool aroundCaption);
     bool valueLook() const;
@@ -255,22 +259,22 @@ private:
     ButtonHost &m_host;
 
     QString m_caption;
-    qint32 m_captionAlign = 0;
-    qint32 m_captionStyle = 0;
-    qint32 m_buttonStyle = 0;
+    CaptionAligns m_captionAlign = CaptionAligns::AlignLeft;
+    CaptionStyles m_captionStyle = CaptionStyles::CaptionFlat;
+    ButtonStyles m_buttonStyle = ButtonStyles::StyleGreyBevel;
     qint16 m_stateFlags = 0;
-    qint32 m_buttonShape = 0;
+    ButtonShapes m_buttonShape = ButtonShapes::ShapeRectangle;
     bool m_showFocus = false;
     OleColour m_hoverBackColor = 0;
     OleColour m_hoverForeColor = 0;
-    qint32 m_hoverLocks = 0;
-    qint32 m_gradientMode = 0;
+    HoverLocks m_hoverLocks = HoverLocks::LockBoth;
+    GradientModes m_gradientMode = GradientModes::GradientNone;
     OleColour m_gradientColor = 0;
-    qint32 m_mode = 0;
+    ButtonModes m_mode = ButtonModes::ModeCommand;
     bool m_value = false;
-    qint32 m_customClick = 0;
+    ClickMoves m_customClick = ClickMoves::ClickMoveNone;
     ButtonPicture m_picture;
-    qint32 m_pictureAlign = 0;
+    PictureAligns m_pictureAlign = PictureAligns::PictureLeftEdge;
     qint16 m_pictureBoxSize = 0;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;

@@ -28,4 +28,10 @@ bool ImportWindow::selectImportType(const QString &)
     return false;
 }
 
+void ImportWindow::setCompanyEntries(const QStringList &) {}
+
+void ImportWindow::selectCompany(const QString &) {}
+
+void ImportWindow::editServerSettings() {}
+
 } // namespace sources

@@ -51,8 +51,9 @@ public:
     // Selects the first tab of the data tabs (TabData).
     virtual void selectFirstDataTab() = 0;
 
-    // What the listings and loaders need besides. A window without source frames (one that only posts) keeps
-    // the defaults: empty texts, no source tab and an import-type list that stays empty.
+    // What the listings, loaders and the refresh need besides. A window without source frames (one that only
+    // posts) keeps the defaults: empty texts, no source tab, an import-type list and a company list that stay
+    // empty, and no settings dialog.
 
     virtual QString sourceText(SourceBox box) const;
     virtual void setSourceText(SourceBox box, const QString &text);
@@ -68,6 +69,13 @@ public:
     // counts as the user's choice of it (cmbTableName_Click runs); any other text leaves the selection as it was.
     // Returns whether an entry was selected.
     virtual bool selectImportType(const QString &text);
+    // The company list (cmbCurrentCompanyList), a drop-down list: its entries replaced by `names`, none selected.
+    virtual void setCompanyEntries(const QStringList &names);
+    // Selects the first company entry equal to `name`, letter case ignored; any other text leaves the selection
+    // as it was.
+    virtual void selectCompany(const QString &name);
+    // Shows the server settings dialog (dlgIPAddress) modally and returns when it closes.
+    virtual void editServerSettings();
 };
 
 } // namespace sources

@@ -220,7 +220,7 @@ private slots:
         BackBuffer buffer;
         buffer.create(size.width(), size.height());
         buffer.fillRect({0, 0, size.width(), size.height()}, RGB(0, 255, 0));
-        fillGradient(buffer, mode, screen, RGB(255, 0, 0), RGB(0, 0, 255));
+        fillGradient(buffer, fromNumber<GradientModes>(mode), screen, RGB(255, 0, 0), RGB(0, 0, 255));
         testsupport::comparePixels(buffer.image(), pixels);
     }
 

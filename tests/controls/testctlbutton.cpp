@@ -1096,6 +1096,24 @@ private slots:
         QCOMPARE(rig.button->backBuffer().pixelColor(2, 2), QColor(255, 0, 0));
     }
 
+    // A number outside a property's list, as a hand-edited design may hold it, loads, draws and is saved again
+    // as it was read.
+    void savedNumbersOutsideTheirListsKept()
+    {
+        const QJsonObject numbers{
+            {QStringLiteral("BackStyle"), 9}, {QStringLiteral("Shape"), -1},       {QStringLiteral("Mode"), 5},
+            {QStringLiteral("CapAlign"), 3},  {QStringLiteral("CapStyle"), -2},    {QStringLiteral("Gradient"), 6},
+            {QStringLiteral("LockHover"), 7}, {QStringLiteral("CustomClick"), 12}, {QStringLiteral("ImgAlign"), 8}};
+        FakeContainer container;
+        FakeButton rig(container);
+        rig.button->UserControl_ReadProperties(PropertyBag(numbers));
+        QVERIFY(rig.host.copies > 0);
+        PropertyBag written;
+        rig.button->UserControl_WriteProperties(written);
+        for (auto it = numbers.begin(); it != numbers.end(); ++it)
+            QCOMPARE(written.ReadProperty(it.key()), it.value());
+    }
+
     void resetDefaultColorsOnlyAtDesignTime()
     {
         FakeContainer container;

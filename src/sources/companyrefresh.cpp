@@ -1,0 +1,114 @@
+#include "sources/companyrefresh.h"
+
+#include "errors/errortrap.h"
+#include "platform/prompter.h"
+#include "sources/importwindow.h"
+#include "sources/statusline.h"
+#include "tally/serverqueries.h"
+#include "tally/tallyconstants.h"
+#include "tally/transport.h"
+
+#include <QStringList>
+
+namespace sources {
+
+namespace {
+
+using platform::MsgBoxStyle::Critical;
+using platform::MsgBoxStyle::OkOnly;
+
+QString couldNotFindCompanyText()
+{
+    const QStringList lines = {
+        QStringLiteral("Tally is running."),
+        QStringLiteral("But, could not find company."),
+        QString(),
+        QStringLiteral("Please Check the following settings."),
+        QStringLiteral("1. Company is Selected in Tally."),
+        QStringLiteral("2. Tally is showing some text as \"ODBC\" in the Calculator Window."),
+        QStringLiteral("3. You have specified correct Server Address and Port Number in Harlo menu Main > Options. "),
+    };
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+QString cmdRefresh_Click(ImportWindow &window)
+{
+    QString problem;
+    errors::trap(QStringLiteral("F01-0014"), [&] {
+        // Inside a run, the run's server; otherwise the settings as stored now, read once for the check and the URL.
+        const platform::ServerSettings server = tally::currentServer();
+        if (server.address.isEmpty() || server.port.isEmpty()) {
+            problem = QStringLiteral("no Tally server is set: give its address and port as arguments 6 and 7");
+            window.editServerSettings();
+            return;
+        }
+
+        const QString msg = QString(MsgPanel);
+        const QString state = QString(StatPanel);
+        window.stat(QStringLiteral("Initializing Tally Engine"), msg);
+        window.stat(QStringLiteral("Wait..."), state);
+        const QString url = tally::TallyServerUrl(server);
+        const QString serverAt = QStringLiteral("the Tally server at ") + url;
+
+        if (!tally::IsTallyRunning(url)) {
+            problem = serverAt + QStringLiteral(" does not answer");
+            window.stat(QStringLiteral("Tally is not running."), state);
+            window.prompter().message(
+                {QStringLiteral("Tally is not running."), Critical | OkOnly, QStringLiteral("Tally Search.")});
+            return;
+        }
+
+        window.stat(QStringLiteral("Checking Tally Version"), msg);
+        const QString version = tally::GetTallyVersion(url);
+        window.stat(version, state);
+        if (version.isEmpty()) {
+            problem = serverAt + QStringLiteral(" did not answer the version query");
+            return;
+        }
+
+        window.stat(QStringLiteral("Getting Current Company List"), msg);
+        const QStringList companies = tally::GetCompanyList(url);
+        window.stat(QStringLiteral("Reading Current Company List"), msg);
+        if (companies == QStringList{QString::fromLatin1(tally::noCompanyFound), QString()})
+            problem = serverAt + QStringLiteral(" did not answer the company queries");
+
+        // The list ends with one entry that is no company: the empty end of the names, or the reply of a
+        // server that named none.
+        QStringList listed = companies;
+        if (!listed.isEmpty())
+            listed.removeLast();
+        window.setCompanyEntries(listed);
+
+        window.stat(QStringLiteral("Getting Current Company"), msg);
+        QString &currentCompany = window.currentCompany();
+        currentCompany = tally::GetCurrentCompany(url);
+
+        // Only a reply without any company name can be an error text; a company whose name holds ERROR is
+        // a company like any other.
+        const bool noCompanyNamed = companies.size() == 2 && companies.at(0).isEmpty();
+        if (noCompanyNamed && companies.at(1).contains(QLatin1String("ERROR"))) {
+            problem = serverAt + QStringLiteral(" answered the company queries with an error: ") +
+                      companies.at(1).simplified();
+            window.stat(QStringLiteral("Could not find company."), msg);
+            window.prompter().message({couldNotFindCompanyText(), Critical | OkOnly, QStringLiteral("Pelko 1.0")});
+            return;
+        }
+        if (noCompanyNamed)
+            problem = serverAt + (tally::IsCompanyListExport(companies.at(1))
+                                      ? QStringLiteral(" holds no company")
+                                      : QStringLiteral(" did not answer the company queries"));
+
+        // A current company the list does not hold cannot be selected; the list then stays as it is.
+        if (!currentCompany.isEmpty())
+            window.selectCompany(currentCompany);
+        window.stat(QString(), msg);
+    });
+    return problem;
+}
+
+} // namespace sources
