@@ -3,65 +3,35 @@
 #include "errors/errortrap.h"
 #include "staging/stagingconstants.h"
 
+#include <QByteArray>
+
 namespace staging {
 
-// Column names are ASCII; they are matched without regard to case through a table of their hashes.
+// Column names are ASCII, and a table has a few dozen at most: they are looked through in the order of the row,
+// so that the first of two names that differ only in case is the one found.
 class StagedRows::Columns final
 {
 public:
-    explicit Columns(const QStringList &names) : m_width(names.size())
+    explicit Columns(const QStringList &names)
     {
-        std::size_t slotCount = 16;
-        while (slotCount < std::size_t(names.size()) * 2)
-            slotCount *= 2;
-        m_slots.assign(slotCount, -1);
-        for (qsizetype at = 0; at < names.size(); ++at) {
-            m_names.push_back(names.at(at).toLatin1());
-            // The first of two names that differ only in case is the one found, as in a look along the row.
-            std::size_t slot = foldedHash(m_names.back().constData()) & (slotCount - 1);
-            while (m_slots[slot] >= 0 && !sameFolded(m_names[std::size_t(m_slots[slot])], m_names.back().constData()))
-                slot = (slot + 1) & (slotCount - 1);
-            if (m_slots[slot] < 0)
-                m_slots[slot] = int(at);
-        }
+        for (const QString &name : names)
+            m_names.push_back(name.toLatin1());
     }
 
-    qsizetype width() const { return m_width; }
+    qsizetype width() const { return qsizetype(m_names.size()); }
 
     // The position of a column, matched without regard to case; -1 when there is none.
     int find(const char *name) const
     {
-        for (std::size_t slot = foldedHash(name) & (m_slots.size() - 1);; slot = (slot + 1) & (m_slots.size() - 1)) {
-            const int at = m_slots[slot];
-            if (at < 0 || sameFolded(m_names[std::size_t(at)], name))
-                return at;
+        for (std::size_t at = 0; at < m_names.size(); ++at) {
+            if (qstricmp(m_names[at].constData(), name) == 0)
+                return int(at);
         }
+        return -1;
     }
 
 private:
-    static char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-    static std::size_t foldedHash(const char *name)
-    {
-        std::size_t hash = 14695981039346656037ull;
-        for (; *name; ++name)
-            hash = (hash ^ static_cast<unsigned char>(folded(*name))) * 1099511628211ull;
-        return hash;
-    }
-
-    static bool sameFolded(const QByteArray &known, const char *name)
-    {
-        const char *at = known.constData();
-        for (; *at && *name; ++at, ++name) {
-            if (folded(*at) != folded(*name))
-                return false;
-        }
-        return *at == *name;
-    }
-
     std::vector<QByteArray> m_names; // in the order of the row
-    std::vector<int> m_slots;        // positions in m_names by hash, -1 for none
-    qsizetype m_width;
 };
 
 StagedRows::StagedRows(std::shared_ptr<const Columns> columns, std::vector<QString> values)

@@ -5,9 +5,13 @@
 
 namespace sources {
 
-// A load fills large arrays from end to end: a table's cells and values, its texts, the work grid's rows. Those
-// of 2 MB or more are asked to be backed by huge pages where the system offers them, so that filling one takes
-// a page fault per 2 MB rather than one per 4 KB.
+// A load fills two large buffers from end to end: a workbook's bytes as they are read, and a table's values,
+// which move to a buffer twice the size whenever the table outgrows its own. Those of 2 MB or more are asked to be
+// backed by huge pages where the system offers them, so that filling one takes a page fault per 2 MB rather than
+// one per 4 KB. Where a page fault is dear, as on the machine the loads are measured on, each of the two saves up
+// to a fifth of a load's time (the uses give the figures). The other large arrays of a load (the cells, the work
+// grid's rows, the sort's keys) gained less from huge pages than one run differs from the next, and use the
+// default allocator.
 inline constexpr std::size_t bulkSize = std::size_t(2) << 20;
 
 // Asks for huge pages for the whole 2 MB pages within the buffer; nothing changes where the system has none.

@@ -6,7 +6,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -54,39 +53,10 @@ int compareNumbers(double a, double b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-quint32 mix(quint64 x)
-{
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return quint32(x);
-}
-
 // A text of its own for the table to keep; an empty one is empty, never null.
 QString textOf(QStringView text)
 {
     return text.isEmpty() ? QString(QLatin1String("")) : text.toString();
-}
-
-// Texts are hashed four code units at a time; the other kinds by their bits, with a different start for each
-// kind so that 1, a date and "1" spread apart.
-quint32 textHash(QStringView text)
-{
-    const char16_t *units = text.utf16();
-    size_t left = size_t(text.size());
-    quint64 hash = 0x9e3779b97f4a7c15ULL ^ left;
-    for (; left >= 4; left -= 4, units += 4) {
-        quint64 word;
-        std::memcpy(&word, units, sizeof word);
-        hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
-        hash ^= hash >> 29;
-    }
-    quint64 word = 0;
-    if (left > 0) // an empty text may have no buffer at all, and memcpy takes no null pointer
-        std::memcpy(&word, units, left * sizeof(char16_t));
-    return mix(hash ^ word);
 }
 
 // The bits that tell two values of one kind apart: a number's own bits, so that -0 and 0 stay two values.
@@ -102,13 +72,6 @@ quint64 payload(const Value &value)
     default:
         return 0;
     }
-}
-
-quint32 valueHash(const Value &value)
-{
-    if (value.type() == Value::Type::Text)
-        return textHash(value.toText());
-    return mix(payload(value) + (quint64(value.type()) << 56));
 }
 
 // The number a text reads as wholly, for the ordering: blanks around it, a sign, digits with at most one decimal
@@ -254,97 +217,29 @@ qsizetype Table::fieldIndex(const QString &name) const
     return -1;
 }
 
-template <typename Equal> Table::ValueId Table::find(quint32 hash, Equal &&equal) const
+Table::Key Table::keyOf(const Value &value)
 {
-    if (m_slots.empty())
-        return NullId;
-    const size_t mask = m_slots.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const Slot &held = m_slots[slot];
-        if (held.id == NullId || (held.hash == hash && equal(value(held.id))))
-            return held.id;
-    }
-}
-
-void Table::place(Slot slot)
-{
-    const size_t mask = m_slots.size() - 1;
-    size_t at = slot.hash & mask;
-    while (m_slots[at].id != NullId)
-        at = (at + 1) & mask;
-    m_slots[at] = slot;
-}
-
-Table::Table(const Table &other)
-    : m_fieldNames(other.m_fieldNames), m_cells(other.m_cells), m_slots(other.m_slots), m_indexed(other.m_indexed)
-{
-    for (ValueId id = 0; id < other.m_valueCount; ++id)
-        appendValue(other.value(id));
-}
-
-Table &Table::operator=(const Table &other)
-{
-    if (this != &other)
-        *this = Table(other);
-    return *this;
-}
-
-Table::Table(Table &&other) noexcept
-    : m_fieldNames(std::move(other.m_fieldNames)), m_cells(std::move(other.m_cells)),
-      m_values(std::move(other.m_values)), m_valueCount(std::exchange(other.m_valueCount, 0)),
-      m_slots(std::move(other.m_slots)), m_indexed(std::exchange(other.m_indexed, 0))
-{}
-
-Table &Table::operator=(Table &&other) noexcept
-{
-    m_fieldNames = std::move(other.m_fieldNames);
-    m_cells = std::move(other.m_cells);
-    m_values = std::move(other.m_values);
-    m_valueCount = std::exchange(other.m_valueCount, 0);
-    m_slots = std::move(other.m_slots);
-    m_indexed = std::exchange(other.m_indexed, 0);
-    return *this;
+    if (value.type() == Value::Type::Text)
+        return {Value::Type::Text, 0, value.toText()};
+    return {value.type(), payload(value), value.exactDigits()};
 }
 
 Table::ValueId Table::appendValue(Value value)
 {
-    const auto [chunk, offset] = locate(m_valueCount);
-    if (offset == 0)
-        m_values.emplace_back(size_t(1) << std::min(FirstChunkBits + unsigned(chunk), LastChunkBits));
-    m_values[chunk][offset] = std::move(value);
-    return ValueId(m_valueCount++);
+    m_values.push_back(std::move(value));
+    return ValueId(m_values.size() - 1);
 }
 
 void Table::reserveValues(size_t count)
 {
-    // The index is kept at most half full.
-    size_t wanted = 1024;
-    while (wanted < count * 2)
-        wanted *= 2;
-    if (wanted <= m_slots.size())
-        return;
-    std::vector<Slot, BulkAllocator<Slot>> held(wanted);
-    std::swap(held, m_slots);
-    for (const Slot &slot : held) {
-        if (slot.id != NullId)
-            place(slot);
-    }
+    m_values.reserve(count);
+    m_index.reserve(qsizetype(count));
 }
 
-Table::ValueId Table::add(Value value, quint32 hash)
+Table::ValueId Table::add(Value value)
 {
-    const auto id = ValueId(m_valueCount);
-    appendValue(std::move(value));
-    // Kept at most half full, so that a search soon meets a free slot.
-    if (++m_indexed * 2 > m_slots.size()) {
-        std::vector<Slot, BulkAllocator<Slot>> held(std::max<size_t>(1024, m_slots.size() * 2));
-        std::swap(held, m_slots);
-        for (const Slot &slot : held) {
-            if (slot.id != NullId)
-                place(slot);
-        }
-    }
-    place({hash, id});
+    const ValueId id = appendValue(std::move(value));
+    m_index.insert(keyOf(m_values.back()), id);
     return id;
 }
 
@@ -352,23 +247,15 @@ Table::ValueId Table::intern(const Value &value)
 {
     if (value.isNull())
         return NullId;
-    const quint32 hash = valueHash(value);
-    const bool text = value.type() == Value::Type::Text;
-    const ValueId found = find(hash, [&](const Value &held) {
-        if (held.type() != value.type())
-            return false;
-        return text ? held.toText() == value.toText()
-                    : payload(held) == payload(value) && held.exactDigits() == value.exactDigits();
-    });
-    return found != NullId ? found : add(value, hash);
+    const ValueId found = find(keyOf(value));
+    return found != NullId ? found : add(value);
 }
 
 Table::ValueId Table::internText(QStringView text)
 {
-    const quint32 hash = textHash(text);
-    const ValueId found =
-        find(hash, [&](const Value &held) { return held.type() == Value::Type::Text && held.toText() == text; });
-    return found != NullId ? found : add(Value::text(textOf(text)), hash);
+    // Looked for as it stands, without a copy of the text; only a text the table lacks is copied.
+    const ValueId found = find({Value::Type::Text, 0, QString::fromRawData(text.data(), text.size())});
+    return found != NullId ? found : add(Value::text(textOf(text)));
 }
 
 Table::ValueId Table::addText(QStringView text)
@@ -471,7 +358,7 @@ void sortInOrder(Table &table, const QList<OrderField> &fields)
     const size_t keyCount = keys.size();
 
     constexpr quint32 unseen = std::numeric_limits<quint32>::max();
-    std::vector<quint32, BulkAllocator<quint32>> ranks(size_t(rows) * keyCount);
+    std::vector<quint32> ranks(size_t(rows) * keyCount);
     std::vector<quint32> rankOf(table.valueCount());
     for (size_t k = 0; k < keyCount; ++k) {
         std::fill(rankOf.begin(), rankOf.end(), unseen);

@@ -3,10 +3,11 @@
 #include "sources/readers/bulkmemory.h"
 #include "sources/readers/value.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QStringView>
 
-#include <bit>
+#include <deque>
 #include <ranges>
 #include <span>
 #include <utility>
@@ -23,7 +24,7 @@ public:
     using ValueId = quint32;
     // The null value's id, which every new cell holds.
     static constexpr ValueId NullId = 0;
-    using CellIds = std::vector<ValueId, BulkAllocator<ValueId>>;
+    using CellIds = std::vector<ValueId>;
 
     // The cells of one record, to be written field by field.
     class RowCells
@@ -58,11 +59,6 @@ public:
 
     Table() { appendValue(Value()); }
     explicit Table(QStringList fieldNames) : Table() { m_fieldNames = std::move(fieldNames); }
-    Table(const Table &other);
-    Table &operator=(const Table &other);
-    Table(Table &&other) noexcept;
-    Table &operator=(Table &&other) noexcept;
-    ~Table() = default;
 
     const QStringList &fieldNames() const { return m_fieldNames; }
     qsizetype fieldCount() const { return m_fieldNames.size(); }
@@ -85,12 +81,8 @@ public:
     const CellIds &cellIds() const { return m_cells; }
     CellIds takeCellIds();
     // The distinct values by id, value(NullId) null; ids run from NullId to valueCount() - 1.
-    const Value &value(ValueId id) const
-    {
-        const auto [chunk, offset] = locate(id);
-        return m_values[chunk][offset];
-    }
-    size_t valueCount() const { return m_valueCount; }
+    const Value &value(ValueId id) const { return m_values[id]; }
+    size_t valueCount() const { return m_values.size(); }
     // Room for this many distinct values, for a reader that can tell.
     void reserveValues(size_t count);
     // Appends a value without looking for an equal one, for a table used as a store of values once it is read;
@@ -100,13 +92,9 @@ public:
     // table no longer finds its values (intern and internText must not be used after it).
     template <typename Change> void changeValues(Change &&change)
     {
-        m_slots = {};
-        m_indexed = 0;
-        size_t left = m_valueCount;
-        for (auto &chunk : m_values) {
-            for (size_t i = 0; i < chunk.size() && left > 0; ++i, --left)
-                chunk[i] = change(std::move(chunk[i]));
-        }
+        m_index = {};
+        for (Value &value : m_values)
+            value = change(std::move(value));
     }
 
     // The id of the value, which becomes one of the table's values if it was not yet.
@@ -131,41 +119,31 @@ public:
     void reorderRows(const std::vector<qsizetype> &order);
 
 private:
-    struct Slot
+    // What tells values apart in the index: their kind, a number's own bits (so that -0 and 0 stay two values), a
+    // date's time or a Yes/No, and a text or an exact number's digits.
+    struct Key
     {
-        quint32 hash = 0;
-        ValueId id = NullId;
+        Value::Type type = Value::Type::Null;
+        quint64 bits = 0;
+        QString text;
+
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed)
+        {
+            return qHashMulti(seed, quint8(key.type), key.bits, key.text);
+        }
     };
-    template <typename Equal> ValueId find(quint32 hash, Equal &&equal) const;
-    ValueId add(Value value, quint32 hash);
-    void place(Slot slot);
+    static Key keyOf(const Value &value);
+    ValueId find(const Key &key) const { return m_index.value(key, NullId); }
+    ValueId add(Value value);
 
     QStringList m_fieldNames;
     CellIds m_cells;
-    // In chunks, so that a growing table never moves its values. The first chunk holds 2^FirstChunkBits values
-    // and each next one twice as many up to 2^LastChunkBits, the size of every chunk after them: a small table
-    // stays small, and a large one fills a few large chunks.
-    static constexpr unsigned FirstChunkBits = 10;
-    static constexpr unsigned LastChunkBits = 16;
-    // The ids the growing chunks hold.
-    static constexpr size_t GrowingIds = (size_t(1) << (LastChunkBits + 1)) - (size_t(1) << FirstChunkBits);
-    static constexpr size_t GrowingChunks = LastChunkBits - FirstChunkBits + 1;
-    // The chunk of an id and its place in it.
-    static std::pair<size_t, size_t> locate(size_t id)
-    {
-        if (id < GrowingIds) {
-            const size_t chunk = size_t(std::bit_width((id >> FirstChunkBits) + 1)) - 1;
-            return {chunk, id - (((size_t(1) << chunk) - 1) << FirstChunkBits)};
-        }
-        const size_t rest = id - GrowingIds;
-        return {GrowingChunks + (rest >> LastChunkBits), rest & ((size_t(1) << LastChunkBits) - 1)};
-    }
-    std::vector<std::vector<Value, BulkAllocator<Value>>> m_values;
-    size_t m_valueCount = 0;
-    // An open-addressing index of the values: each slot holds a value's hash and id, or NullId when free.
-    std::vector<Slot, BulkAllocator<Slot>> m_slots;
-    // How many values the index holds.
-    size_t m_indexed = 0;
+    // The values by id, in huge pages: with the default allocator, the whole load of bench_loaders took 477 ms
+    // instead of 380 for the CSV file and 335 ms instead of 257 for the .xls workbook (medians of 15 runs by turns).
+    std::vector<Value, BulkAllocator<Value>> m_values;
+    // The values intern and internText have added, for them to find again.
+    QHash<Key, ValueId> m_index;
 };
 
 // The ordering the voucher loaders ask for: "vchtype, vchdate, vchno, SrNo".

@@ -149,6 +149,8 @@ WorkbookStream readWorkbookFile(const QString &path)
         throw WorkbookError(WorkbookError::Kind::NotWorkbook, QString());
     auto held = std::make_shared<HeldFile>();
     held->bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    // Without huge pages for the bytes, the whole .xls load of bench_loaders took 320 ms instead of 257 (medians
+    // of 15 runs by turns).
     adviseBulk(held->bytes.data(), size_t(size));
     if (file.read(held->bytes.data(), size) != size) {
         throw WorkbookError(WorkbookError::Kind::CannotOpen,
