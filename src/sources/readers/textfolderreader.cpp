@@ -81,7 +81,9 @@ Table TextFolderReader::readTable(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         raiseUnreadable(file, file.errorString());
     // Read whole rather than mapped: another program that shortens the file meanwhile cannot pull pages out from
-    // under the reader. A buffer of whole huge pages takes the file as fast as the mapping did.
+    // under the reader. The buffer is of whole huge pages: read into a plain QByteArray, bench_loaders' CSV reader
+    // took up to 1.15 times as long as with the mapping; in huge pages it took 328 ms against the mapping's 342
+    // (medians of runs by turns).
     const qint64 size = file.size();
     std::vector<char, BulkAllocator<char>> bytes(static_cast<size_t>(size));
     if (file.read(bytes.data(), size) != size)
