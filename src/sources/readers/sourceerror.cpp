@@ -2,6 +2,8 @@
 
 #include "errors/errortrap.h"
 
+#include <QFile>
+
 namespace sources {
 
 void raiseSourceError(qint32 number, const QString &description, const QString &reader)
@@ -17,6 +19,12 @@ QString noValueGivenMessage()
 QString fileNotFoundMessage(const QString &path)
 {
     return QStringLiteral("Could not find file '") + path + QStringLiteral("'.");
+}
+
+QString shortReadReason(const QFile &file)
+{
+    return file.error() != QFileDevice::NoError ? file.errorString()
+                                                : QStringLiteral("the file was shortened while it was read");
 }
 
 QString tableNotFoundMessage(const QString &name)

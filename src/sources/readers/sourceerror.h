@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace sources {
 
 // Error numbers of the readers. They are the numbers the data-access components of the classic program give
@@ -22,5 +24,7 @@ inline constexpr qint32 ObjectNotFound = qint32(0x80040E37U); // -2147217865
 QString noValueGivenMessage();
 QString fileNotFoundMessage(const QString &path);
 QString tableNotFoundMessage(const QString &name);
+// Why a whole read of a file came up short: the file system's own words, or that the file was shortened meanwhile.
+QString shortReadReason(const QFile &file);
 
 } // namespace sources

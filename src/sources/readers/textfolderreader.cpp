@@ -16,9 +16,6 @@ namespace {
 
 const QString readerName = QStringLiteral("Pelko.TextFile");
 
-// Why a read came up short when the file system reports no error.
-const QString shortenedWhileRead = QStringLiteral("the file was shortened while it was read");
-
 [[noreturn]] void raiseUnreadable(const QFile &file, const QString &reason)
 {
     raiseSourceError(SourceErr::OpenFailed, QStringLiteral("Could not read file '%1': %2").arg(file.fileName(), reason),
@@ -87,7 +84,7 @@ Table TextFolderReader::readTable(const QString &name)
     const qint64 size = file.size();
     std::vector<char, BulkAllocator<char>> bytes(static_cast<size_t>(size));
     if (file.read(bytes.data(), size) != size)
-        raiseUnreadable(file, file.error() != QFileDevice::NoError ? file.errorString() : shortenedWhileRead);
+        raiseUnreadable(file, shortReadReason(file));
     return parseDelimitedText(QByteArrayView(bytes.data(), size), fileName);
 }
 

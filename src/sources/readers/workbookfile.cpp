@@ -2,6 +2,7 @@
 
 #include "sources/readers/biffrecords.h"
 #include "sources/readers/bulkmemory.h"
+#include "sources/readers/sourceerror.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -153,10 +154,7 @@ WorkbookStream readWorkbookFile(const QString &path)
     // of 15 runs by turns).
     adviseBulk(held->bytes.data(), size_t(size));
     if (file.read(held->bytes.data(), size) != size) {
-        throw WorkbookError(WorkbookError::Kind::CannotOpen,
-                            file.error() != QFileDevice::NoError
-                                ? file.errorString()
-                                : QStringLiteral("the file was shortened while it was read"));
+        throw WorkbookError(WorkbookError::Kind::CannotOpen, shortReadReason(file));
     }
     OpenedStream opened = openWorkbookStream(held->bytes);
     // Read without a buffer of its own, libgsf hands back a stream that lies in one piece in the file's bytes
