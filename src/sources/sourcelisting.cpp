@@ -28,6 +28,14 @@ platform::FileOpenRequest browseRequest(const char *defaultExt, const char *filt
     return {QString::fromLatin1(defaultExt), QStringLiteral(" "), QString::fromLatin1(filter), 3};
 }
 
+// Leaves the placeholder alone in the list and an empty grid: where no source is named any more (a blank or
+// missing path typed, a workbook dialog cancelled), no rows of an earlier one stay in the grid.
+void resetListAndGrid(ImportWindow &window)
+{
+    resetImportTypeList(window);
+    window.workGrid().clear();
+}
+
 } // namespace
 
 void LoadList(ImportWindow &window, const QList<TableEntry> &ors)
@@ -80,7 +88,11 @@ void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
         if (kind == txtEnding || kind == csvEnding) {
             LoadListTXT(window, textFileListName(fileName, kind));
         } else if (kind == QLatin1String(".XLS")) {
+            // The list starts again from this workbook, and so does the grid: the choice made again below fills
+            // it from this workbook, and a workbook without that sheet, or one that cannot be read, leaves none
+            // of an earlier source's rows under its name.
             window.clearImportTypes();
+            window.workGrid().clear();
             window.addImportType(SelectImportTypeText);
             const std::unique_ptr<SourceReader> source = connectSource(workbookSource(sFilePath));
             LoadList(window, source->tables());
@@ -109,7 +121,9 @@ void LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QStr
         if (directoryLookup(sFilePath).isEmpty())
             return;
 
+        // As with a workbook, the grid starts again with the list.
         window.clearImportTypes();
+        window.workGrid().clear();
         window.addImportType(SelectImportTypeText);
         const std::unique_ptr<SourceReader> source = connectSource(accessSource(sFilePath, sPassword));
         LoadList(window, source->tables());
@@ -163,8 +177,7 @@ void cmdFilePath_Click(ImportWindow &window)
         const QString chosen =
             window.prompter().openFile(browseRequest(".xls", "Microsoft Excel (*.xls)|*.xls| All Files (*.*)|*.*"));
         if (trimSpaces(chosen).isEmpty()) {
-            resetImportTypeList(window);
-            window.workGrid().clear();
+            resetListAndGrid(window);
             return;
         }
         window.setSourceText(SourceBox::txtFilePath, chosen);
@@ -205,7 +218,7 @@ void txtFilePath_Validate(ImportWindow &window)
         const QString path = window.sourceText(SourceBox::txtFilePath);
         const QString trimmed = trimSpaces(path);
         if (trimmed.isEmpty() || (ending(path) == QLatin1String(".XLS") && directoryLookup(trimmed).isEmpty())) {
-            resetImportTypeList(window);
+            resetListAndGrid(window);
             return;
         }
         LoadExcelSheets(window, path);
@@ -218,7 +231,7 @@ void txtMdbPath_Validate(ImportWindow &window)
         const QString path = window.sourceText(SourceBox::txtMdbPath);
         const QString trimmed = trimSpaces(path);
         if (trimmed.isEmpty() || (ending(path) == QLatin1String(".MDB") && directoryLookup(trimmed).isEmpty())) {
-            resetImportTypeList(window);
+            resetListAndGrid(window);
             return;
         }
         LoadAccessTables(window, path, window.sourceText(SourceBox::txtMDBUser),

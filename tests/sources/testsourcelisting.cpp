@@ -90,7 +90,7 @@ private slots:
     }
 
     // A second workbook chooses the previous import type again when it has it, and loads it from there;
-    // otherwise the placeholder stays selected and the grid keeps what it shows.
+    // otherwise the placeholder stays selected and the grid is empty: none of the first workbook's rows stay.
     void secondWorkbookChoosesPreviousTypeAgain()
     {
         m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("masters.xls")));
@@ -110,7 +110,7 @@ private slots:
         cmdFilePath_Click(*m_window);
         QCOMPARE(m_window->importTypeEntries(), withPlaceholder({"TRANSACTIONS"}));
         QCOMPARE(m_window->importTypeText(), placeholder);
-        QCOMPARE(keys(m_window->workGrid()).first(), QStringLiteral("NAME"));
+        QCOMPARE(m_window->workGrid().columns(), 0);
     }
 
     // Text files add their keyword to the list one by one. An entry, chosen again after a listing or by hand,
@@ -252,9 +252,9 @@ private slots:
         QCOMPARE(m_window->workGrid().columns(), 0);
     }
 
-    // The list reset of the handlers: a cancelled workbook dialog also empties the work grid, a cancelled
-    // database dialog or an empty data source name leaves it; a typed .xls path that is missing, or an empty
-    // path, resets the list.
+    // The list reset of the handlers: a cancelled workbook dialog, or a typed path that is blank or names a missing
+    // workbook or database, also empties the work grid; a cancelled database dialog (the box still names the
+    // database) or an empty data source name leaves it.
     void listReset_data()
     {
         QTest::addColumn<int>("handler");
@@ -262,9 +262,9 @@ private slots:
         QTest::newRow("workbook dialog cancelled") << 0 << true;
         QTest::newRow("database dialog cancelled") << 1 << false;
         QTest::newRow("no data source name") << 2 << false;
-        QTest::newRow("missing workbook typed") << 3 << false;
-        QTest::newRow("missing database typed") << 4 << false;
-        QTest::newRow("blank workbook path") << 5 << false;
+        QTest::newRow("missing workbook typed") << 3 << true;
+        QTest::newRow("missing database typed") << 4 << true;
+        QTest::newRow("blank workbook path") << 5 << true;
     }
     void listReset()
     {
