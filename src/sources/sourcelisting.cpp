@@ -36,6 +36,16 @@ void resetListAndGrid(ImportWindow &window)
     window.workGrid().clear();
 }
 
+// Before a workbook or database is listed: the list starts again from the placeholder, and so does the grid. The
+// choice made again after the listing fills it from the source now named; a source without that type, or one
+// that cannot be read, leaves none of an earlier source's rows under its name.
+void startListingAgain(ImportWindow &window)
+{
+    window.clearImportTypes();
+    window.workGrid().clear();
+    window.addImportType(SelectImportTypeText);
+}
+
 } // namespace
 
 void LoadList(ImportWindow &window, const QList<TableEntry> &ors)
@@ -88,12 +98,7 @@ void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
         if (kind == txtEnding || kind == csvEnding) {
             LoadListTXT(window, textFileListName(fileName, kind));
         } else if (kind == QLatin1String(".XLS")) {
-            // The list starts again from this workbook, and so does the grid: the choice made again below fills
-            // it from this workbook, and a workbook without that sheet, or one that cannot be read, leaves none
-            // of an earlier source's rows under its name.
-            window.clearImportTypes();
-            window.workGrid().clear();
-            window.addImportType(SelectImportTypeText);
+            startListingAgain(window);
             const std::unique_ptr<SourceReader> source = connectSource(workbookSource(sFilePath));
             LoadList(window, source->tables());
         }
@@ -121,10 +126,7 @@ void LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QStr
         if (directoryLookup(sFilePath).isEmpty())
             return;
 
-        // As with a workbook, the grid starts again with the list.
-        window.clearImportTypes();
-        window.workGrid().clear();
-        window.addImportType(SelectImportTypeText);
+        startListingAgain(window);
         const std::unique_ptr<SourceReader> source = connectSource(accessSource(sFilePath, sPassword));
         LoadList(window, source->tables());
 

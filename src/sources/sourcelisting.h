@@ -25,9 +25,8 @@ QString textFileListName(const QString &fileName, const QString &ending);
 
 // Lists a workbook's sheets (the list and the work grid start again), or adds a text or CSV file's keyword, and
 // chooses the previous import type again when the list has it; that choice loads it from the file the path now
-// names. A path to no file, or to an
-// .xlsx, .xlsm or .ods workbook (refused with the reason), lists nothing and takes an import type chosen back to
-// the placeholder. Other endings list nothing.
+// names. A path to no file, or to an .xlsx, .xlsm or .ods workbook (refused with the reason), lists nothing and
+// takes an import type chosen back to the placeholder. Other endings list nothing.
 void LoadExcelSheets(ImportWindow &window, const QString &sFilePath);
 // Lists an Access database's tables (the list and the work grid start again) and chooses the previous import type
 // again for every entry equal to it.
