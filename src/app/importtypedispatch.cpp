@@ -9,26 +9,38 @@ namespace app {
 
 namespace {
 
-sources::PostingProcedure findIn(std::span<const sources::PostingHandler> handlers, QLatin1String keyword)
+const sources::PostingHandler *findIn(std::span<const sources::PostingHandler> handlers, QLatin1String keyword)
 {
     for (const sources::PostingHandler &handler : handlers) {
         if (handler.keyword == keyword)
-            return handler.post;
+            return &handler;
     }
     return nullptr;
+}
+
+const sources::PostingHandler *findHandler(const QString &importType)
+{
+    const sources::ImportType *type = sources::findImportType(importType);
+    if (!type)
+        return nullptr;
+    const QLatin1String keyword = type->keywords.front().text;
+    if (const sources::PostingHandler *handler = findIn(masters::masterHandlers, keyword))
+        return handler;
+    return findIn(vouchers::voucherHandlers, keyword);
 }
 
 } // namespace
 
 sources::PostingProcedure findPostingProcedure(const QString &importType)
 {
-    const sources::ImportType *type = sources::findImportType(importType);
-    if (!type)
-        return nullptr;
-    const QLatin1String keyword = type->keywords.front().text;
-    if (const sources::PostingProcedure post = findIn(masters::masterHandlers, keyword))
-        return post;
-    return findIn(vouchers::voucherHandlers, keyword);
+    const sources::PostingHandler *handler = findHandler(importType);
+    return handler ? handler->post : nullptr;
+}
+
+QStringList columnKeysRead(const QString &importType)
+{
+    const sources::PostingHandler *handler = findHandler(importType);
+    return handler && handler->columnKeys ? handler->columnKeys() : QStringList();
 }
 
 std::optional<sources::RunOutcome> ImportTypeDispatch(const QString &importType, sources::ImportWindow &window)

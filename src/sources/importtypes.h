@@ -4,6 +4,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -62,6 +63,8 @@ struct ImportType
 // A posting procedure: it reads the company list and the work grid of the window it is given, posts, writes each
 // result into the grid, traps its own errors and returns what it did.
 using PostingProcedure = RunOutcome (*)(ImportWindow &window);
+// The keys of every column an import type reads, from the tables its posting procedure reads the rows by.
+using ColumnKeysRead = QStringList (*)();
 
 // A row of the masters' or the vouchers' table of posting procedures: the procedure that posts the import type
 // whose first keyword (the list's entry) is the keyword. Every type that loads has one row in one of them; a type
@@ -70,6 +73,7 @@ struct PostingHandler
 {
     QLatin1String keyword;
     PostingProcedure post = nullptr;
+    ColumnKeysRead columnKeys = nullptr;
 };
 
 // ImportTypeTable: one row per import type, in the order the Post dispatch tests them.
