@@ -27,4 +27,9 @@ QString fieldKey(const QString &name)
     return trimSpaces(name).toUpper();
 }
 
+QString voucherCellKey(const QString &text)
+{
+    return trimSpaces(text).toCaseFolded();
+}
+
 } // namespace sources

@@ -16,4 +16,8 @@ bool isBlank(const QString &text);
 // The form in which field names are compared: spaces trimmed, upper-cased.
 QString fieldKey(const QString &name);
 
+// The form in which the rows of one voucher ID compare their voucher type, date and number: spaces trimmed, letter
+// case folded, and nothing else made alike ("07" and "7" stay two numbers).
+QString voucherCellKey(const QString &text);
+
 } // namespace sources

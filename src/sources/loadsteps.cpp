@@ -14,6 +14,8 @@
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -153,6 +155,115 @@ void fillWithinVoucher(Table &table, const VoucherFields &fields)
     }
 }
 
+// The voucher a record of an ID belongs to, as the run tells it: the ID's grid text as it stands, and the voucher
+// type's, date's and number's in the form voucherCellKey gives; null for a record whose ID is blank, which belongs
+// to no voucher by its own cells.
+QString voucherOfRecord(const Table &table, const VoucherFields &fields, qsizetype row)
+{
+    const QString id = gridText(table.at(row, fields.id));
+    if (isBlank(id))
+        return QString();
+    const QChar separator(u'\x1f');
+    return id + separator + voucherCellKey(gridText(table.at(row, fields.type))) + separator +
+           voucherCellKey(gridText(table.at(row, fields.date))) + separator +
+           voucherCellKey(gridText(table.at(row, fields.number)));
+}
+
+// Whether two records hold the same value in each field the voucher of a record is told by.
+bool sameVoucherIds(const Table &table, const VoucherFields &fields, qsizetype a, qsizetype b)
+{
+    return std::ranges::all_of(std::array{fields.id, fields.type, fields.date, fields.number},
+                               [&](qsizetype field) { return table.id(a, field) == table.id(b, field); });
+}
+
+// With an ID field, the records of one ID whose voucher type, date and number differ only in letter case or
+// blanks around them are one voucher, as the run groups them; the order's exact tie-breaks put such records apart
+// when another voucher of the same type, date and number sorts between them. Each such voucher's records are
+// brought together where its first record stands, and put in SrNo order when they are not all alike (the order
+// gives the others already); a record whose ID is blank stays where the order put it.
+void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::vector<qsizetype> &order)
+{
+    // The records come in runs of consecutive records of one voucher, or without an ID. A voucher's first run
+    // links to its later runs.
+    struct Run
+    {
+        size_t begin = 0;
+        size_t end = 0;
+        qsizetype voucher = -1; // the voucher's first run; -1 for records without an ID
+        qsizetype next = -1;    // the voucher's next run
+        qsizetype last = -1;    // on a voucher's first run: its last run
+        bool gathered = false;  // on a voucher's first run: whether its records are gathered and sorted
+    };
+    std::vector<Run> runs;
+    QHash<QString, qsizetype> firstRunOf;
+    QString voucher;
+    bool gathers = false;
+    for (size_t at = 0; at < order.size(); ++at) {
+        const qsizetype row = order[at];
+        if (!runs.empty() && sameVoucherIds(table, fields, order[at - 1], row)) {
+            runs.back().end = at + 1;
+            continue;
+        }
+        QString next = voucherOfRecord(table, fields, row);
+        if (!runs.empty() && !next.isNull() && next == voucher) {
+            runs.back().end = at + 1;
+            // The same voucher in other letter case or blanks, whose records need not be in SrNo order.
+            if (!sameVoucherCells(table, fields, order[at - 1], row))
+                runs[size_t(runs.back().voucher)].gathered = gathers = true;
+            continue;
+        }
+        voucher = std::move(next);
+        const qsizetype index = qsizetype(runs.size());
+        Run run{at, at + 1, -1, -1, index, false};
+        if (!voucher.isNull()) {
+            // Held as the run's number from 1, so that the 0 of a voucher not seen yet takes this one.
+            qsizetype &firstNumber = firstRunOf[voucher];
+            if (firstNumber == 0)
+                firstNumber = index + 1;
+            run.voucher = firstNumber - 1;
+            if (run.voucher != index) {
+                Run &first = runs[size_t(run.voucher)];
+                runs[size_t(first.last)].next = index;
+                first.last = index;
+                first.gathered = gathers = true;
+            }
+        }
+        runs.push_back(run);
+    }
+    if (!gathers)
+        return;
+
+    std::vector<qsizetype> together;
+    together.reserve(order.size());
+    for (size_t index = 0; index < runs.size(); ++index) {
+        const Run &first = runs[index];
+        if (first.voucher >= 0 && size_t(first.voucher) != index)
+            continue;
+        const auto begin = std::ptrdiff_t(together.size());
+        for (qsizetype r = qsizetype(index); r >= 0; r = runs[size_t(r)].next) {
+            const Run &run = runs[size_t(r)];
+            together.insert(together.end(), order.begin() + std::ptrdiff_t(run.begin),
+                            order.begin() + std::ptrdiff_t(run.end));
+        }
+        if (first.gathered) {
+            std::stable_sort(together.begin() + begin, together.end(), [&](qsizetype a, qsizetype b) {
+                return compareForOrder(table.at(a, fields.serial), table.at(b, fields.serial)) < 0;
+            });
+        }
+    }
+    order = std::move(together);
+}
+
+// Sorts the records in the order of the fields; together: where the source has an ID field, each voucher's
+// records stand together (keepVouchersTogether).
+void sortVouchers(Table &table, const QList<OrderField> &fields, const VoucherFields &voucherFields, bool together)
+{
+    std::vector<qsizetype> order = sortedOrder(table, fields);
+    if (together && voucherFields.id >= 0)
+        keepVouchersTogether(table, voucherFields, order);
+    table.reorderRows(order);
+}
+
 // VoucherFillDown: fills the voucher cells a sheet leaves empty, and puts the records in voucher order. A blank
 // record is never filled and passes nothing on; the first record has nothing above it.
 //
@@ -177,12 +288,13 @@ void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, bool physical
     if (ordered && sourceSorts)
         sortInOrder(table, voucherOrder());
     fillVoucherAndLine(table, fields, physicalStock);
+    // Physical stock's rows without an ID follow the voucher above them in the source instead of taking the ID of
+    // their run, so this sort is its last and brings its vouchers together.
     if (ordered)
-        sortInOrder(table, voucherOrder());
-    // Physical stock's rows without an ID follow the voucher above them in the source instead.
+        sortVouchers(table, voucherOrder(), fields, physicalStock);
     if (ordered && fields.id >= 0 && !physicalStock) {
         fillIdWithinRuns(table, fields);
-        sortInOrder(table, voucherOrder(table.fieldNames().at(fields.id)));
+        sortVouchers(table, voucherOrder(table.fieldNames().at(fields.id)), fields, true);
     }
     fillWithinVoucher(table, fields);
 }
@@ -296,7 +408,7 @@ LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tab
     if (fillDown)
         VoucherFillDown(table, ordered, profile.sourceSortsRecords, importType == QLatin1String("PHYSICALSTOCK"));
     else if (ordered)
-        sortInOrder(table, voucherOrder());
+        sortVouchers(table, voucherOrder(), VoucherFields(table.fieldNames()), true);
 
     const QStringList fields = table.fieldNames();
     const qsizetype records = table.rowCount();

@@ -219,7 +219,13 @@ bool VoucherRun::beginsVoucher(const RowHandler &handler) const
     // The key alone would join vouchers that share an ID, or whose cells join to one text ("A-1" of type "Sales"
     // and "1" of type "Sales-A"): the second would go out inside the first.
     const auto differs = [&](QString CommonValues::*cell) {
-        return !(m_sourceHasId && (m_common.*cell).isEmpty()) && m_common.*cell != m_openCommon.*cell;
+        const QString &text = m_common.*cell;
+        const QString &first = m_openCommon.*cell;
+        if (text == first)
+            return false;
+        if (!m_sourceHasId)
+            return true;
+        return !text.isEmpty() && sources::voucherCellKey(text) != sources::voucherCellKey(first);
     };
     return differs(&CommonValues::VCHTYPE) || differs(&CommonValues::VCHDATE) || differs(&CommonValues::VCHNO);
 }

@@ -141,9 +141,10 @@ private:
     void postOpenVoucher(int lastRow);
     void readCommonColumns();
     // Whether the row in hand begins a voucher rather than continuing the one open: its key differs, or its
-    // voucher type, date or number differs from the voucher's first row's, the texts compared exactly. With an ID
-    // column a row may leave those cells empty and continue its voucher; a physical stock row without an ID
-    // continues the voucher above it whatever they hold.
+    // voucher type, date or number differs from the voucher's first row's: exactly without an ID column; with one,
+    // beyond letter case and the blanks around them (sources::voucherCellKey), and a row may leave those cells empty
+    // and continue its voucher; a physical stock row without an ID continues the voucher above it whatever they
+    // hold.
     bool beginsVoucher(const RowHandler &handler) const;
     // Refuses the voucher just opened when it cannot be posted as the sheet means it: no ID where the source has
     // an ID column, an ID whose group of voucher type, date and number cannot be told apart, no date, or an ID

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -94,6 +95,15 @@ QStringList withIdCell(QStringList row, const QString &id)
     return row << id;
 }
 
+const QStringList physicalFields{u"VchType"_s,   u"VchDate"_s,  u"VchNo"_s,      u"SrNo"_s,          u"RefNo"_s,
+                                 u"Narration"_s, u"ItemName"_s, u"GodownName"_s, u"BatchQuantity"_s, u"ID"_s};
+
+// A physical stock row of voucher number 1 of 20240401: its type, serial number, item and ID.
+QStringList physicalRow(const QString &type, const QString &serial, const QString &item, const QString &id)
+{
+    return {type, u"20240401"_s, u"1"_s, serial, u"PS-1"_s, u"Count"_s, item, u"Main Store"_s, u"5"_s, id};
+}
+
 pugi::xml_document parsed(const QByteArray &body)
 {
     pugi::xml_document document;
@@ -115,6 +125,18 @@ QStringList postedVouchers(const QList<tallysim::RecordedRequest> &requests)
                       QString::fromUtf8(voucher.child_value("REFERENCE")) + u"] "_s + ledgers.join(QLatin1Char(',')));
     }
     return posted;
+}
+
+// The body of each request by the REMOTEID of its voucher.
+QMap<QString, QByteArray> requestsById(const QList<tallysim::RecordedRequest> &requests)
+{
+    QMap<QString, QByteArray> bodies;
+    for (const tallysim::RecordedRequest &request : requests) {
+        const pugi::xml_document document = parsed(request.body);
+        bodies.insert(QString::fromUtf8(document.select_node("//VOUCHER").node().attribute("REMOTEID").value()),
+                      request.body);
+    }
+    return bodies;
 }
 
 // Rows whose status cell holds a result, and rows shown as failed.
@@ -464,6 +486,129 @@ private slots:
             shown.append(status.startsWith(u"ERROR"_s) ? status : status.section(QLatin1Char(' '), 0, 0));
         }
         QCOMPARE(shown, statuses);
+    }
+
+    // With an ID column, the rows of one ID whose voucher type or number differ only in letter case or blanks
+    // around them are one voucher, its texts from its first row by serial number, though another voucher of the
+    // same type, date and number sorts between them: it goes out where its first row in the voucher order
+    // stands, and its request is the one the rows written alike give. "07" and "7" stay two numbers, and so two
+    // vouchers under one ID.
+    void oneIdWrittenTwoWays_data()
+    {
+        QTest::addColumn<PostingProcedure>("procedure");
+        QTest::addColumn<QString>("listText");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QList<QStringList>>("rows");
+        // The rows with each voucher's cells written as its first row writes them; none where the rows are two
+        // vouchers.
+        QTest::addColumn<QList<QStringList>>("alike");
+        QTest::addColumn<QStringList>("posted");
+        QTest::addColumn<QStringList>("statuses");
+
+        const QString created = u"CREATED"_s;
+        const QString p = u"Payment"_s;
+        const auto payment = [](const QString &type, const QString &number, const QString &serial,
+                                const QString &ledger, const QString &id) {
+            return withIdCell(line(type, number, serial, ledger, u"5"_s, {}, u"R-"_s + id), id);
+        };
+        QTest::newRow("voucher type in letter case")
+            << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s),
+                                  payment(u"payment"_s, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s)}
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s),
+                                  payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s)}
+            << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
+        QTest::newRow("voucher type with a blank after it")
+            << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(u"Payment "_s, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s),
+                                  payment(p, u"8"_s, u"1"_s, u"Bank"_s, u"B"_s)}
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s),
+                                  payment(p, u"8"_s, u"1"_s, u"Bank"_s, u"B"_s)}
+            << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
+        QTest::newRow("voucher number with a blank after it")
+            << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7 "_s, u"2"_s, u"Cash"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s)}
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s)}
+            << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
+        // The voucher order puts "Payment" first, but the row of serial number 1 writes "payment".
+        QTest::newRow("first row by serial number")
+            << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{payment(u"payment"_s, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s),
+                                  payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s)}
+            << QList<QStringList>{payment(u"payment"_s, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s),
+                                  payment(u"payment"_s, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s)}
+            << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
+        // A sheet that is sorted but not filled down keeps vouchers of one type, date and number apart only by
+        // their serial numbers.
+        QTest::newRow("a sheet sorted only")
+            << &vouchers::PostTransaction << u"H_TRANSACTIONS"_s << withId
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s),
+                                  payment(u"PAYMENT"_s, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s)}
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s),
+                                  payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s)}
+            << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
+        QTest::newRow("physical stock in letter case")
+            << &vouchers::PostPhysicalStock << u"PHYSICALSTOCK"_s << physicalFields
+            << QList<QStringList>{physicalRow(u"Physical Stock"_s, u"1"_s, u"Widget"_s, u"PS-A"_s),
+                                  physicalRow(u"Physical Stock"_s, u"1"_s, u"Gadget"_s, u"PS-B"_s),
+                                  physicalRow(u"Physical stock"_s, u"2"_s, u"Gadget"_s, u"PS-A"_s)}
+            << QList<QStringList>{physicalRow(u"Physical Stock"_s, u"1"_s, u"Widget"_s, u"PS-A"_s),
+                                  physicalRow(u"Physical Stock"_s, u"1"_s, u"Gadget"_s, u"PS-B"_s),
+                                  physicalRow(u"Physical Stock"_s, u"2"_s, u"Gadget"_s, u"PS-A"_s)}
+            << QStringList{u"PS-A [PS-1] "_s, u"PS-B [PS-1] "_s} << QStringList{{}, created, created};
+        QTest::newRow("07 and 7")
+            << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId
+            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s),
+                                  payment(p, u"07"_s, u"2"_s, u"Cash"_s, u"A"_s)}
+            << QList<QStringList>() << QStringList{u"A [R-A] Cash"_s, u"B [R-B] Bank"_s}
+            << QStringList{created,
+                           u"ERROR: row 2 has the ID \"A\" of the voucher posted at row 1 in this run; the voucher was "
+                           u"not sent"_s,
+                           created};
+    }
+    void oneIdWrittenTwoWays()
+    {
+        QFETCH(PostingProcedure, procedure);
+        QFETCH(QString, listText);
+        QFETCH(QStringList, fields);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QList<QStringList>, alike);
+        QFETCH(QStringList, posted);
+        QFETCH(QStringList, statuses);
+
+        testsupport::loadRows(*m_window, listText, fields, rows);
+        procedure(*m_window);
+
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QList<tallysim::RecordedRequest> requests = m_server->requests();
+        QCOMPARE(postedVouchers(requests), posted);
+        QStringList shown;
+        for (int row = 1; row <= statuses.size(); ++row) {
+            const QString status = m_window->workGrid().text(row, sources::ProcessStatusKey);
+            shown.append(status.startsWith(u"ERROR"_s) ? status : status.section(QLatin1Char(' '), 0, 0));
+        }
+        QCOMPARE(shown, statuses);
+        if (alike.isEmpty())
+            return;
+
+        m_server->clearRequests();
+        m_window = newWindow(company);
+        testsupport::loadRows(*m_window, listText, fields, alike);
+        procedure(*m_window);
+        QCOMPARE(requestsById(requests), requestsById(m_server->requests()));
     }
 
     // A column the type needs and the source lacks stops the run at the first row with one error under the

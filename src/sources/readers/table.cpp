@@ -343,6 +343,11 @@ void sortInOrder(Table &table, const QStringList &fieldNames)
 
 void sortInOrder(Table &table, const QList<OrderField> &fields)
 {
+    table.reorderRows(sortedOrder(table, fields));
+}
+
+std::vector<qsizetype> sortedOrder(const Table &table, const QList<OrderField> &fields)
+{
     std::vector<qsizetype> keys;
     keys.reserve(size_t(fields.size()));
     for (const OrderField &field : fields) {
@@ -395,7 +400,7 @@ void sortInOrder(Table &table, const QList<OrderField> &fields)
         const quint32 *b = ranks.data() + size_t(right) * keyCount;
         return std::lexicographical_compare(a, a + keyCount, b, b + keyCount);
     });
-    table.reorderRows(order);
+    return order;
 }
 
 } // namespace sources

@@ -160,7 +160,8 @@ struct OrderField
 // The voucher order: VchType, VchDate and VchNo; where they tie, their exact values, so that vouchers whose
 // fields differ only in letter case (or a number written two ways) stay apart while standing where those fields
 // put them; then SrNo. With an ID field, the vouchers that share a type, date and number are kept apart by their
-// ID (compared as the other fields, then exactly) before SrNo.
+// ID (compared as the other fields, then exactly) before SrNo. An ID's rows that those exact values put apart are
+// one voucher all the same when they differ only in letter case or blanks: the loader brings them together.
 QList<OrderField> voucherOrder(const QString &idField = QString());
 
 // Compares two values in the order in which the database engine sorts a column of typed values: nulls first,
@@ -176,5 +177,7 @@ int compareForOrder(const Value &a, const Value &b);
 // engine gives for an unknown name in a statement (SourceErr::NoValueGiven), and leaves the table unchanged.
 void sortInOrder(Table &table, const QList<OrderField> &fields);
 void sortInOrder(Table &table, const QStringList &fieldNames);
+// The order sortInOrder puts the records in, as the permutation Table::reorderRows takes; the table stays as it is.
+std::vector<qsizetype> sortedOrder(const Table &table, const QList<OrderField> &fields);
 
 } // namespace sources
