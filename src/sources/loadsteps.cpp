@@ -156,16 +156,12 @@ void fillWithinVoucher(Table &table, const VoucherFields &fields)
 }
 
 // The voucher a record of an ID belongs to, as the run tells it: the ID's grid text as it stands, and the voucher
-// type's, date's and number's in the form voucherCellKey gives; null for a record whose ID is blank, which belongs
-// to no voucher by its own cells.
+// type's, date's and number's in the form voucherCellKey gives.
 QString voucherOfRecord(const Table &table, const VoucherFields &fields, qsizetype row)
 {
-    const QString id = gridText(table.at(row, fields.id));
-    if (isBlank(id))
-        return QString();
     const QChar separator(u'\x1f');
-    return id + separator + voucherCellKey(gridText(table.at(row, fields.type))) + separator +
-           voucherCellKey(gridText(table.at(row, fields.date))) + separator +
+    return gridText(table.at(row, fields.id)) + separator + voucherCellKey(gridText(table.at(row, fields.type))) +
+           separator + voucherCellKey(gridText(table.at(row, fields.date))) + separator +
            voucherCellKey(gridText(table.at(row, fields.number)));
 }
 
@@ -184,7 +180,7 @@ bool sameVoucherIds(const Table &table, const VoucherFields &fields, qsizetype a
 void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::vector<qsizetype> &order)
 {
     // The records come in runs of consecutive records of one voucher, or without an ID. A voucher's first run
-    // links to its later runs.
+    // links to its later runs, and to the voucher of its ID before it.
     struct Run
     {
         size_t begin = 0;
@@ -192,11 +188,20 @@ void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::
         qsizetype voucher = -1; // the voucher's first run; -1 for records without an ID
         qsizetype next = -1;    // the voucher's next run
         qsizetype last = -1;    // on a voucher's first run: its last run
+        qsizetype sameId = -1;  // on a voucher's first run: the first run of the voucher of its ID before it
         bool gathered = false;  // on a voucher's first run: whether its records are gathered and sorted
+        QString voucherText;    // on a voucher's first run: voucherOfRecord, once asked for
     };
     std::vector<Run> runs;
-    QHash<QString, qsizetype> firstRunOf;
-    QString voucher;
+    const auto voucherText = [&](qsizetype voucher) -> const QString & {
+        Run &run = runs[size_t(voucher)];
+        if (run.voucherText.isNull())
+            run.voucherText = voucherOfRecord(table, fields, order[run.begin]);
+        return run.voucherText;
+    };
+    // The voucher text is made only for an ID that comes again, which few do.
+    QHash<QString, qsizetype> latestVoucherOfId;
+    QString id;
     bool gathers = false;
     for (size_t at = 0; at < order.size(); ++at) {
         const qsizetype row = order[at];
@@ -204,31 +209,36 @@ void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::
             runs.back().end = at + 1;
             continue;
         }
-        QString next = voucherOfRecord(table, fields, row);
-        if (!runs.empty() && !next.isNull() && next == voucher) {
+        QString rowId = gridText(table.at(row, fields.id));
+        if (!runs.empty() && runs.back().voucher >= 0 && rowId == id &&
+            voucherOfRecord(table, fields, row) == voucherText(runs.back().voucher)) {
             runs.back().end = at + 1;
             // The same voucher in other letter case or blanks, whose records need not be in SrNo order.
             if (!sameVoucherCells(table, fields, order[at - 1], row))
                 runs[size_t(runs.back().voucher)].gathered = gathers = true;
             continue;
         }
-        voucher = std::move(next);
+        id = std::move(rowId);
         const qsizetype index = qsizetype(runs.size());
-        Run run{at, at + 1, -1, -1, index, false};
-        if (!voucher.isNull()) {
-            // Held as the run's number from 1, so that the 0 of a voucher not seen yet takes this one.
-            qsizetype &firstNumber = firstRunOf[voucher];
-            if (firstNumber == 0)
-                firstNumber = index + 1;
-            run.voucher = firstNumber - 1;
-            if (run.voucher != index) {
-                Run &first = runs[size_t(run.voucher)];
-                runs[size_t(first.last)].next = index;
-                first.last = index;
-                first.gathered = gathers = true;
-            }
+        runs.push_back({at, at + 1, -1, -1, index, -1, false, {}});
+        if (isBlank(id))
+            continue;
+        // Held as the run's number from 1, so that the 0 of an ID not seen yet says so.
+        qsizetype &latest = latestVoucherOfId[id];
+        qsizetype voucher = latest - 1;
+        while (voucher >= 0 && voucherText(voucher) != voucherText(index))
+            voucher = runs[size_t(voucher)].sameId;
+        if (voucher < 0) {
+            runs.back().voucher = index;
+            runs.back().sameId = latest - 1;
+            latest = index + 1;
+            continue;
         }
-        runs.push_back(run);
+        Run &first = runs[size_t(voucher)];
+        runs.back().voucher = voucher;
+        runs[size_t(first.last)].next = index;
+        first.last = index;
+        first.gathered = gathers = true;
     }
     if (!gathers)
         return;
