@@ -56,11 +56,11 @@ constexpr char serviceTaxRate[] = "12";
 
 // The row's line by DebitCreditRule, but a credit only when above 0. A line that is neither has no amount and
 // keeps the side of the line before, for the rows under it.
-void fillServiceTaxTdsLine(TT &state)
+void fillServiceTaxTdsLine(TT &state, VoucherRun &run)
 {
     const QString isDeemedPositive = state.entry.IsDeemedPositive;
     const QString signPrefix = state.signPrefix;
-    fillLedgerLine(state);
+    fillLedgerLine(run, state);
     if (!isNonZero(state.DEBIT) && !isAboveZero(state.CREDIT)) {
         state.entry.Amount = QStringLiteral("0");
         state.entry.IsDeemedPositive = isDeemedPositive;
@@ -81,10 +81,13 @@ void stageTdsOrPlainBill(TT &state, VoucherRun &run)
     if (!hasTdsOrPlainBill(state))
         return;
     const bool tds = !state.TDSLEDGER.isEmpty();
-    fillTdsDeduction(state.bill, tds ? static_cast<const TdsColumns &>(state) : TdsColumns());
-    state.bill.ServiceTaxLedger = state.SERVICETAXLEDGER;
+    if (tds)
+        fillTdsDeduction(run, state.bill, state);
+    else
+        fillTdsDeduction(run, state.bill, TdsColumns());
+    state.bill.ServiceTaxLedger = run.take(state.SERVICETAXLEDGER);
     state.biAId = NextCounter(state.biAId);
-    stageInvoiceBill(run, state, state.ldEId, state.biAId, signedBillAmount(state, state));
+    stageInvoiceBill(run, state, state.ldEId, state.biAId, signedBillAmount(run, state, state));
 }
 
 void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
@@ -96,8 +99,8 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
         state.ldEId = NextCounter(state.ldEId);
     // A source without ASSESSABLEAMT, or a cell without a number, has no assessable value.
     const bool assessable = isAboveZero(state.ASSESSABLEAMT);
-    fillServiceTaxTdsLine(state);
-    state.entry.TDSPartyName = assessable ? state.SERVICETAXLEDGER : QString();
+    fillServiceTaxTdsLine(state, run);
+    state.entry.TDSPartyName = assessable ? run.take(state.SERVICETAXLEDGER) : QString();
     if (ownLine) {
         state.lineStaged = isNonZero(state.entry.Amount);
         if (state.lineStaged) {
@@ -141,6 +144,11 @@ constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction, all(serv
 sources::RunOutcome PostSTTDSTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, serviceTaxTdsType);
+}
+
+QStringList serviceTaxTdsTransactionColumnKeys()
+{
+    return columnKeysOf(TableHandler<TT>(serviceTaxTdsType));
 }
 
 } // namespace vouchers

@@ -40,11 +40,11 @@ constexpr Counter<DS> tdsCounters[] = {
 void stageTdsTransaction(DS &state, VoucherRun &run)
 {
     refuseLineWithoutLedger(run, state);
-    fillLedgerLine(state);
+    fillLedgerLine(run, state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
 
-    fillTdsDeduction(state.bill, state);
-    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(state, state));
+    fillTdsDeduction(run, state.bill, state);
+    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state));
 
     stageCostRow(run, state, state.ldEId, state.COSTAMOUNT);
     state.ldEId = NextCounter(state.ldEId);
@@ -60,6 +60,11 @@ constexpr TypeTable<DS> tdsType{locationPostTDSTransaction, all(tdsColumns),  al
 sources::RunOutcome PostTDSTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, tdsType);
+}
+
+QStringList tdsTransactionColumnKeys()
+{
+    return columnKeysOf(TableHandler<DS>(tdsType));
 }
 
 } // namespace vouchers

@@ -66,12 +66,16 @@ struct TdsColumns
 // ITEMNAME holds more than blanks.
 bool isInventoryRow(const QString &itemName);
 
+// Takes the row's DEBIT or CREDIT, whichever DebitCreditRule makes the amount of the line.
+void takeLineAmount(VoucherRun &run, const LedgerColumns &line);
+// A row without a ledger line may give its amount again as that of its bill or cost row, which takes it.
+void takeAmountGivenTo(VoucherRun &run, const LedgerColumns &row, const QString &amount);
 // Fills a ledger line of the row's LEDGER, DEBIT and CREDIT by DebitCreditRule; the voucher's first line (entry
 // id 1) is its party line. Keeps the line's sign prefix.
-void fillLedgerLine(LedgerColumns &line);
+void fillLedgerLine(VoucherRun &run, LedgerColumns &line);
 
 // The bill amount under the line's sign: ADJAMOUNT formatted once more, negated on a debit line.
-QString signedBillAmount(const LedgerColumns &line, const BillColumns &bill);
+QString signedBillAmount(VoucherRun &run, const LedgerColumns &line, const BillColumns &bill);
 
 // A service-tax bill of ADJNAME under the ledger entry with that id, at the tax rate given, each amount under the
 // line's sign prefix.
@@ -80,7 +84,7 @@ void stageServiceTaxBill(VoucherRun &run, const BillColumns &bill, ServiceTaxCol
 
 // The TDS fields of a bill: the row's TDS ledger, rate and special-rate flag; a special rate ("Yes", exactly)
 // deducts under section 197.
-void fillTdsDeduction(staging::BillAllocationRec &bill, const TdsColumns &tds);
+void fillTdsDeduction(VoucherRun &run, staging::BillAllocationRec &bill, const TdsColumns &tds);
 
 // Whether the row's DEBIT or CREDIT holds an amount other than 0.
 bool givesAmount(const LedgerColumns &row);

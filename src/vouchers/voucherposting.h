@@ -2,6 +2,8 @@
 
 #include "sources/importtypes.h"
 
+#include <QStringList>
+
 // The posting procedures of the voucher import types: each is the voucher posting run with its type's row
 // handler, and returns what the run did.
 namespace vouchers {
@@ -38,24 +40,41 @@ sources::RunOutcome PostStockJV(sources::ImportWindow &window);
 // "PHYSICALSTOCK": counted quantities of stock items, with a batch row per godown counted.
 sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window);
 
+// The keys of every column each voucher type reads: the common ones and those of its tables.
+QStringList costTransactionColumnKeys();
+QStringList crDrNoteColumnKeys();
+QStringList itemizedTransactionColumnKeys();
+QStringList orderColumnKeys();
+QStringList noteColumnKeys();
+QStringList physicalStockColumnKeys();
+QStringList transactionColumnKeys();
+QStringList quickTransactionColumnKeys();
+QStringList serviceTaxTransactionColumnKeys();
+QStringList stockJournalColumnKeys();
+QStringList serviceTaxTdsTransactionColumnKeys();
+QStringList tdsTransactionColumnKeys();
+QStringList vatTransactionColumnKeys();
+QStringList forexVatTransactionColumnKeys();
+QStringList voucherRegisterColumnKeys();
+
 // The posting procedure of each voucher type, under the type's first keyword in the import-type table; its other
 // keywords post by the same procedure.
 inline constexpr sources::PostingHandler voucherHandlers[] = {
-    {QLatin1String("TRANSACTIONS"), &PostTransaction},
-    {QLatin1String("QUICKTRANSACTIONS"), &PostQuickTransaction},
-    {QLatin1String("TDSTRANSACTIONS"), &PostTDSTransaction},
-    {QLatin1String("STTDSTRANSACTIONS"), &PostSTTDSTransaction},
-    {QLatin1String("VATTRANSACTIONS"), &PostVATTransaction},
-    {QLatin1String("VATTRANSACTIONSMC"), &PostVATTransactionMC},
-    {QLatin1String("ORDERS"), &PostOrders},
-    {QLatin1String("NOTES"), &PostNotes},
-    {QLatin1String("PHYSICALSTOCK"), &PostPhysicalStock},
-    {QLatin1String("STOCKJV"), &PostStockJV},
-    {QLatin1String("CRDRNOTES"), &PostCrDrNotes},
-    {QLatin1String("SERVICETAXTRANSACTIONS"), &PostServTaxTransaction},
-    {QLatin1String("ITEM TRANSACTIONS"), &PostItemizedTransaction},
-    {QLatin1String("COST TRANSACTIONS"), &PostCostTransaction},
-    {QLatin1String("SALE REGISTER"), &PostVoucherRegister},
+    {QLatin1String("TRANSACTIONS"), &PostTransaction, &transactionColumnKeys},
+    {QLatin1String("QUICKTRANSACTIONS"), &PostQuickTransaction, &quickTransactionColumnKeys},
+    {QLatin1String("TDSTRANSACTIONS"), &PostTDSTransaction, &tdsTransactionColumnKeys},
+    {QLatin1String("STTDSTRANSACTIONS"), &PostSTTDSTransaction, &serviceTaxTdsTransactionColumnKeys},
+    {QLatin1String("VATTRANSACTIONS"), &PostVATTransaction, &vatTransactionColumnKeys},
+    {QLatin1String("VATTRANSACTIONSMC"), &PostVATTransactionMC, &forexVatTransactionColumnKeys},
+    {QLatin1String("ORDERS"), &PostOrders, &orderColumnKeys},
+    {QLatin1String("NOTES"), &PostNotes, &noteColumnKeys},
+    {QLatin1String("PHYSICALSTOCK"), &PostPhysicalStock, &physicalStockColumnKeys},
+    {QLatin1String("STOCKJV"), &PostStockJV, &stockJournalColumnKeys},
+    {QLatin1String("CRDRNOTES"), &PostCrDrNotes, &crDrNoteColumnKeys},
+    {QLatin1String("SERVICETAXTRANSACTIONS"), &PostServTaxTransaction, &serviceTaxTransactionColumnKeys},
+    {QLatin1String("ITEM TRANSACTIONS"), &PostItemizedTransaction, &itemizedTransactionColumnKeys},
+    {QLatin1String("COST TRANSACTIONS"), &PostCostTransaction, &costTransactionColumnKeys},
+    {QLatin1String("SALE REGISTER"), &PostVoucherRegister, &voucherRegisterColumnKeys},
 };
 
 } // namespace vouchers
