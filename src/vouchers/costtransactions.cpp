@@ -59,7 +59,8 @@ void stageCostTransaction(CS &state, VoucherRun &run)
         state.entry.Narration = run.take(state.LINENARRATION);
         run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
         // Every line has its bill row, an empty one too: the server is sent only those with an amount.
-        stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state));
+        stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state),
+                         ZeroBill::LeftOut);
         state.cAId = QStringLiteral("0");
     } else if (refusedCostContinuation(run, state, state, state, state.ldEId != QLatin1String(noLedgerEntryId))) {
         return;
@@ -81,9 +82,9 @@ sources::RunOutcome PostCostTransaction(sources::ImportWindow &window)
     return postWithTable(window, costType);
 }
 
-QStringList costTransactionColumnKeys()
+sources::TypeColumns costTransactionColumns()
 {
-    return columnKeysOf(TableHandler<CS>(costType));
+    return columnsOf(TableHandler<CS>(costType));
 }
 
 } // namespace vouchers

@@ -35,7 +35,8 @@ void stageCrDrNote(CS &state, VoucherRun &run)
     refuseLineWithoutLedger(run, state);
     fillLedgerLine(run, state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
-    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state));
+    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state),
+                     ZeroBill::LeftOut);
     state.ldEId = NextCounter(state.ldEId);
 }
 
@@ -51,9 +52,9 @@ sources::RunOutcome PostCrDrNotes(sources::ImportWindow &window)
     return postWithTable(window, crDrNoteType);
 }
 
-QStringList crDrNoteColumnKeys()
+sources::TypeColumns crDrNoteColumns()
 {
-    return columnKeysOf(TableHandler<CS>(crDrNoteType));
+    return columnsOf(TableHandler<CS>(crDrNoteType));
 }
 
 } // namespace vouchers

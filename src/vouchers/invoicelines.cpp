@@ -101,12 +101,9 @@ void fillInvoiceLedgerEntry(VoucherRun &run, InvoiceColumns &row, const LineValu
 }
 
 void stageInvoiceBill(VoucherRun &run, BillColumns &row, const QString &ldEId, const QString &biAId,
-                      const QString &amount)
+                      const QString &amount, ZeroBill zero)
 {
-    row.bill.Name = run.take(row.ADJNAME);
-    row.bill.BillCreditPeriod = run.take(row.ADJDATE);
-    row.bill.BillType = run.take(row.ADJMETHOD);
-    row.bill.Amount = amount;
+    fillBill(run, row, amount, zero);
     run.store().SaveBillAllocation(run.company(), row.bill, run.vchId(), ldEId, biAId);
 }
 

@@ -63,7 +63,7 @@ void fillInvoiceLedgerEntry(VoucherRun &run, InvoiceColumns &row, const LineValu
 // A bill row of ADJNAME under the ledger entry with that id, of ADJMETHOD and the credit period ADJDATE; the
 // type's own fields of the bill are set beforehand.
 void stageInvoiceBill(VoucherRun &run, BillColumns &row, const QString &ldEId, const QString &biAId,
-                      const QString &amount);
+                      const QString &amount, ZeroBill zero);
 
 // A cost-centre row under the ledger entry with that id, when COSTCENTRE holds more than blanks; the category
 // defaults as stageCostRow says.

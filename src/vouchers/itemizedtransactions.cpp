@@ -56,10 +56,7 @@ void stageLedgerLine(IS &state, VoucherRun &run)
     fillLedgerLine(run, state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
     if (!state.ADJNAME.isEmpty()) {
-        state.bill.Name = run.take(state.ADJNAME);
-        state.bill.BillCreditPeriod = run.take(state.ADJDATE);
-        state.bill.BillType = run.take(state.ADJMETHOD);
-        state.bill.Amount = signedBillAmount(run, state, state);
+        fillBill(run, state, signedBillAmount(run, state, state), ZeroBill::LeftOut);
         run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), state.ldEId, QStringLiteral("1"));
     }
     state.ldEId = NextCounter(state.ldEId);
@@ -91,9 +88,9 @@ sources::RunOutcome PostItemizedTransaction(sources::ImportWindow &window)
     return postWithTable(window, itemizedType);
 }
 
-QStringList itemizedTransactionColumnKeys()
+sources::TypeColumns itemizedTransactionColumns()
 {
-    return columnKeysOf(TableHandler<IS>(itemizedType));
+    return columnsOf(TableHandler<IS>(itemizedType));
 }
 
 } // namespace vouchers

@@ -92,7 +92,8 @@ void stageOrderLedgerRow(OS &state, VoucherRun &run)
     fillInvoiceLedgerEntry(run, state, plainLineValue(run, state), state.ldEId == QLatin1String(firstLedgerEntryId));
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
     if (!state.ADJNAME.isEmpty())
-        stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state));
+        stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state),
+                         ZeroBill::LeftOut);
     stageCostRow(run, state, state.ldEId, state.COSTAMOUNT);
     state.ldEId = NextCounter(state.ldEId);
 }
@@ -206,9 +207,9 @@ sources::RunOutcome PostOrders(sources::ImportWindow &window)
     return postWithTable(window, ordersType);
 }
 
-QStringList orderColumnKeys()
+sources::TypeColumns orderColumns()
 {
-    return columnKeysOf(TableHandler<OS>(ordersType));
+    return columnsOf(TableHandler<OS>(ordersType));
 }
 
 sources::RunOutcome PostNotes(sources::ImportWindow &window)
@@ -217,9 +218,9 @@ sources::RunOutcome PostNotes(sources::ImportWindow &window)
     return PostGridVouchers(window, handler);
 }
 
-QStringList noteColumnKeys()
+sources::TypeColumns noteColumns()
 {
-    return columnKeysOf(NotesHandler());
+    return columnsOf(NotesHandler());
 }
 
 } // namespace vouchers

@@ -81,9 +81,9 @@ sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window)
     return PostGridVouchers(window, handler);
 }
 
-QStringList physicalStockColumnKeys()
+sources::TypeColumns physicalStockColumns()
 {
-    return columnKeysOf(PhysicalStockHandler());
+    return columnsOf(PhysicalStockHandler());
 }
 
 } // namespace vouchers

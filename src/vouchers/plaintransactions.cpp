@@ -67,10 +67,7 @@ void stageTransaction(TS &state, VoucherRun &run)
         if (state.ADJMETHOD.isEmpty())
             state.ADJMETHOD = QString::fromLatin1(newRef);
         state.biAId = NextCounter(state.biAId);
-        state.bill.Name = run.take(state.ADJNAME);
-        state.bill.BillType = run.take(state.ADJMETHOD);
-        state.bill.BillCreditPeriod = run.take(state.ADJDATE);
-        state.bill.Amount = signedBillAmount(run, state, state);
+        fillBill(run, state, signedBillAmount(run, state, state), ZeroBill::LeftOut);
         run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), state.ldEId, state.biAId);
     }
 }
@@ -88,9 +85,9 @@ sources::RunOutcome PostTransaction(sources::ImportWindow &window)
     return postWithTable(window, transactionType);
 }
 
-QStringList transactionColumnKeys()
+sources::TypeColumns transactionColumns()
 {
-    return columnKeysOf(TableHandler<TS>(transactionType));
+    return columnsOf(TableHandler<TS>(transactionType));
 }
 
 } // namespace vouchers

@@ -50,10 +50,7 @@ void stageQuickLine(QS &state, VoucherRun &run, const QString &ldEId, const QStr
     state.entry.Amount = signedAmount(sign, run.take(state.AMOUNT));
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), ldEId);
 
-    state.bill.Name = run.take(state.ADJNAME);
-    state.bill.BillCreditPeriod = run.take(state.ADJDATE);
-    state.bill.BillType = run.take(state.ADJMETHOD);
-    state.bill.Amount = signedAmount(sign, cellInForm(run.take(state.ADJAMOUNT), Amount));
+    fillBill(run, state, signedAmount(sign, cellInForm(run.take(state.ADJAMOUNT), Amount)), ZeroBill::LeftOut);
     run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), ldEId, QStringLiteral("1"));
 
     stageCostRow(run, state, ldEId, signedAmount(sign, state.COSTAMOUNT));
@@ -86,9 +83,9 @@ sources::RunOutcome PostQuickTransaction(sources::ImportWindow &window)
     return postWithTable(window, quickType);
 }
 
-QStringList quickTransactionColumnKeys()
+sources::TypeColumns quickTransactionColumns()
 {
-    return columnKeysOf(TableHandler<QS>(quickType));
+    return columnsOf(TableHandler<QS>(quickType));
 }
 
 } // namespace vouchers

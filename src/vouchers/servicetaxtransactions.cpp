@@ -46,17 +46,16 @@ void stageServiceTaxTransaction(SS &state, VoucherRun &run)
     refuseLineWithoutLedger(run, state);
     fillLedgerLine(run, state);
     state.entry.TDSPartyName = assessable ? run.take(state.SERVICETAXLEDGER) : QString();
-    state.entry.BasicRateOfInvoiceTax = run.take(state.SERVICETAXRATE);
+    state.entry.BasicRateOfInvoiceTax = takeRate(run, state.SERVICETAXRATE);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
 
     if (assessable) {
         stageServiceTaxBill(run, state, state, state.ldEId, QStringLiteral("1"), state.SERVICETAXRATE, QString());
     } else {
-        state.bill.Name = run.take(state.ADJNAME);
-        state.bill.BillCreditPeriod = QString();
-        state.bill.BillType = run.take(state.ADJMETHOD);
-        state.bill.Amount = signedBillAmount(run, state, state);
-        state.bill.ServiceTaxLedger = run.take(state.SERVICETAXLEDGER);
+        const QString billAmount = signedBillAmount(run, state, state);
+        fillBill(run, state, billAmount, ZeroBill::LeftOut);
+        state.bill.ServiceTaxLedger =
+            run.takeIf(billReachesServer(billAmount, ZeroBill::LeftOut), state.SERVICETAXLEDGER);
         run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), state.ldEId, QStringLiteral("1"));
     }
 
@@ -77,9 +76,9 @@ sources::RunOutcome PostServTaxTransaction(sources::ImportWindow &window)
     return postWithTable(window, serviceTaxType);
 }
 
-QStringList serviceTaxTransactionColumnKeys()
+sources::TypeColumns serviceTaxTransactionColumns()
 {
-    return columnKeysOf(TableHandler<SS>(serviceTaxType));
+    return columnsOf(TableHandler<SS>(serviceTaxType));
 }
 
 } // namespace vouchers

@@ -161,9 +161,9 @@ sources::RunOutcome PostStockJV(sources::ImportWindow &window)
     return PostGridVouchers(window, handler);
 }
 
-QStringList stockJournalColumnKeys()
+sources::TypeColumns stockJournalColumns()
 {
-    return columnKeysOf(StockJournalHandler());
+    return columnsOf(StockJournalHandler());
 }
 
 } // namespace vouchers

@@ -44,6 +44,8 @@ constexpr Column<TT> serviceTaxTdsColumns[] = {
     {"TDSRATE", &TT::TDSRATE, Optional, Amount},
     {"ISSPECIALRATE", &TT::ISSPECIALRATE, Optional},
 };
+// A line of no amount is left out, whatever ledger it names.
+constexpr const char *serviceTaxTdsLeftOut[] = {"LEDGER"};
 constexpr auto serviceTaxTdsHeader = partyFields<TT>(&TT::LEDGER);
 // Every id advances before its row is written: the voucher's first row makes line 1.
 constexpr Counter<TT> serviceTaxTdsCounters[] = {
@@ -82,12 +84,12 @@ void stageTdsOrPlainBill(TT &state, VoucherRun &run)
         return;
     const bool tds = !state.TDSLEDGER.isEmpty();
     if (tds)
-        fillTdsDeduction(run, state.bill, state);
+        fillTdsDeduction(run, state.bill, state, true);
     else
-        fillTdsDeduction(run, state.bill, TdsColumns());
+        fillTdsDeduction(run, state.bill, TdsColumns(), true);
     state.bill.ServiceTaxLedger = run.take(state.SERVICETAXLEDGER);
     state.biAId = NextCounter(state.biAId);
-    stageInvoiceBill(run, state, state.ldEId, state.biAId, signedBillAmount(run, state, state));
+    stageInvoiceBill(run, state, state.ldEId, state.biAId, signedBillAmount(run, state, state), ZeroBill::Sent);
 }
 
 void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
@@ -103,6 +105,8 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
     state.entry.TDSPartyName = assessable ? run.take(state.SERVICETAXLEDGER) : QString();
     if (ownLine) {
         state.lineStaged = isNonZero(state.entry.Amount);
+        if (!state.lineStaged)
+            run.passOver(state.LEDGER);
         if (state.lineStaged) {
             // Only the voucher's first row makes a line of its own without a ledger.
             if (state.LEDGER.isEmpty())
@@ -135,9 +139,14 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
 
 // The location code under which error reports of this type show.
 constexpr char locationPostSTTDSTransaction[] = "F01-0025A";
-constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction, all(serviceTaxTdsColumns),
-                                          all(serviceTaxTdsHeader),     all(cashFlowHeader),
-                                          all(serviceTaxTdsCounters),   stageServiceTaxTdsTransaction};
+constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction,
+                                          all(serviceTaxTdsColumns),
+                                          all(serviceTaxTdsHeader),
+                                          all(cashFlowHeader),
+                                          all(serviceTaxTdsCounters),
+                                          stageServiceTaxTdsTransaction,
+                                          nullptr,
+                                          all(serviceTaxTdsLeftOut)};
 
 } // namespace
 
@@ -146,9 +155,9 @@ sources::RunOutcome PostSTTDSTransaction(sources::ImportWindow &window)
     return postWithTable(window, serviceTaxTdsType);
 }
 
-QStringList serviceTaxTdsTransactionColumnKeys()
+sources::TypeColumns serviceTaxTdsTransactionColumns()
 {
-    return columnKeysOf(TableHandler<TT>(serviceTaxTdsType));
+    return columnsOf(TableHandler<TT>(serviceTaxTdsType));
 }
 
 } // namespace vouchers

@@ -50,6 +50,9 @@ template <typename State> struct TypeTable
     void (*stageLines)(State &state, VoucherRun &run);
     // Header fields the tables cannot say, set last.
     void (*headerStep)(const State &state, VoucherRun &run, staging::VoucherRec &header) = nullptr;
+    // The columns whose cell the type leaves out on purpose in some rows whatever it holds, such as the ledger of
+    // a line of no amount; the routine that leaves one out passes it over.
+    std::span<const char *const> leftOut = {};
 };
 
 // The row handler an import type's tables make. A type with a step the tables cannot say (its own voucher key, a
@@ -64,6 +67,13 @@ public:
     {
         QList<ColumnKey> keys;
         appendColumnKeys(keys, m_type.columns);
+        return keys;
+    }
+    QStringList columnsLeftOut() const override
+    {
+        QStringList keys;
+        for (const char *key : m_type.leftOut)
+            keys.append(QString::fromLatin1(key));
         return keys;
     }
     void startRun(VoucherRun &) override { resetCounters(); }

@@ -43,8 +43,9 @@ void stageTdsTransaction(DS &state, VoucherRun &run)
     fillLedgerLine(run, state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
 
-    fillTdsDeduction(run, state.bill, state);
-    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state));
+    const QString billAmount = signedBillAmount(run, state, state);
+    fillTdsDeduction(run, state.bill, state, billReachesServer(billAmount, ZeroBill::LeftOut));
+    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), billAmount, ZeroBill::LeftOut);
 
     stageCostRow(run, state, state.ldEId, state.COSTAMOUNT);
     state.ldEId = NextCounter(state.ldEId);
@@ -62,9 +63,9 @@ sources::RunOutcome PostTDSTransaction(sources::ImportWindow &window)
     return postWithTable(window, tdsType);
 }
 
-QStringList tdsTransactionColumnKeys()
+sources::TypeColumns tdsTransactionColumns()
 {
-    return columnKeysOf(TableHandler<DS>(tdsType));
+    return columnsOf(TableHandler<DS>(tdsType));
 }
 
 } // namespace vouchers

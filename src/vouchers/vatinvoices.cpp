@@ -63,7 +63,7 @@ template <typename State> constexpr std::array<Column<State>, 22> vatLineColumns
 void fillVatItem(VoucherRun &run, VatColumns &row, const QString &assessable)
 {
     row.allocation.TaxClassificationName = row.TAXCLASSIFICATION;
-    row.allocation.BasicRateOfInvoiceTax = run.take(row.TAXRATE);
+    row.allocation.BasicRateOfInvoiceTax = takeRate(run, row.TAXRATE);
     row.allocation.VATAssessableValue = assessable;
     run.take(row.ASSESSABLEAMT);
     row.batch.GodownName = row.GODOWNNAME.isEmpty() ? QString::fromLatin1(mainLocation) : run.take(row.GODOWNNAME);
@@ -162,7 +162,7 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
         state.ldEId = NextCounter(state.ldEId);
         fillInvoiceLedgerEntry(run, state, plainLineValue(run, state),
                                state.ldEId == QLatin1String(firstLedgerEntryId));
-        state.entry.BasicRateOfInvoiceTax = run.take(state.TAXRATE);
+        state.entry.BasicRateOfInvoiceTax = takeRate(run, state.TAXRATE);
         state.entry.VATAssessableValue = run.take(state.ASSESSABLEAMT);
         state.entry.TDSPartyName = serviceTax ? run.take(state.SERVICETAXON) : QString();
         run.store().SaveAllLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
@@ -202,7 +202,8 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
         const sources::Decimal amount = sources::NumericValue(run.take(state.ADJAMOUNT));
         state.bill.ServiceTaxLedger = run.take(state.SERVICETAXLEDGER);
         stageInvoiceBill(run, state, state.ldEId, state.biAId,
-                         isNonZero(state.DEBIT) ? sources::NumberText(amount.negated()) : state.ADJAMOUNT);
+                         isNonZero(state.DEBIT) ? sources::NumberText(amount.negated()) : state.ADJAMOUNT,
+                         ZeroBill::Sent);
         state.biAId = NextCounter(state.biAId);
     }
 
@@ -312,12 +313,13 @@ void stageForexTransaction(FS &state, VoucherRun &run)
         state.ldEId = NextCounter(state.ldEId);
         fillInvoiceLedgerEntry(run, state, forexLineValue(run, state, false),
                                state.ldEId == QLatin1String(firstLedgerEntryId));
-        state.entry.BasicRateOfInvoiceTax = run.take(state.TAXRATE);
+        state.entry.BasicRateOfInvoiceTax = takeRate(run, state.TAXRATE);
         state.entry.VATAssessableValue = forexAssessable(run, state);
         run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
         if (!state.ADJNAME.isEmpty())
             stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"),
-                             ForexAmountText(currenciesOf(run, state), run.take(state.ADJAMOUNT), state.signPrefix));
+                             ForexAmountText(currenciesOf(run, state), run.take(state.ADJAMOUNT), state.signPrefix),
+                             ZeroBill::LeftOut);
     } else if (refusedCostContinuation(run, state, state, state, state.ldEId != QLatin1String(noLedgerEntryId))) {
         return;
     }
@@ -345,9 +347,9 @@ sources::RunOutcome PostVATTransaction(sources::ImportWindow &window)
     return PostGridVouchers(window, handler);
 }
 
-QStringList vatTransactionColumnKeys()
+sources::TypeColumns vatTransactionColumns()
 {
-    return columnKeysOf(VatHandler());
+    return columnsOf(VatHandler());
 }
 
 sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window)
@@ -355,9 +357,9 @@ sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window)
     return postWithTable(window, forexType);
 }
 
-QStringList forexVatTransactionColumnKeys()
+sources::TypeColumns forexVatTransactionColumns()
 {
-    return columnKeysOf(TableHandler<FS>(forexType));
+    return columnsOf(TableHandler<FS>(forexType));
 }
 
 } // namespace vouchers

@@ -1,6 +1,7 @@
 #include "vouchers/voucherlines.h"
 
 #include "sources/gridtext.h"
+#include "staging/amounttext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/voucherconstants.h"
 #include "vouchers/voucherrun.h"
@@ -50,6 +51,26 @@ void fillLedgerLine(VoucherRun &run, LedgerColumns &line)
     line.signPrefix = sign.signPrefix;
 }
 
+bool billReachesServer(const QString &amount, ZeroBill zero)
+{
+    // The request builder's own test, which reads an amount in two currencies too.
+    return zero == ZeroBill::Sent || !staging::isZeroAmount(amount);
+}
+
+const QString &takeRate(VoucherRun &run, const QString &rate)
+{
+    return run.takeIf(staging::leadingNumberIsPositive(QString(rate).remove(QLatin1Char('%'))), rate);
+}
+
+void fillBill(VoucherRun &run, BillColumns &row, const QString &amount, ZeroBill zero)
+{
+    const bool sent = billReachesServer(amount, zero);
+    row.bill.Name = run.takeIf(sent, row.ADJNAME);
+    row.bill.BillCreditPeriod = run.takeIf(sent, row.ADJDATE);
+    row.bill.BillType = run.takeIf(sent, row.ADJMETHOD);
+    row.bill.Amount = amount;
+}
+
 QString signedBillAmount(VoucherRun &run, const LedgerColumns &line, const BillColumns &bill)
 {
     return signedAmount(line.signPrefix, cellInForm(run.take(bill.ADJAMOUNT), CellForm::Amount));
@@ -71,11 +92,11 @@ void stageServiceTaxBill(VoucherRun &run, const BillColumns &bill, ServiceTaxCol
     run.store().SaveTaxBillAllocation(run.company(), taxBill, run.vchId(), ldEId, tBiAId);
 }
 
-void fillTdsDeduction(VoucherRun &run, staging::BillAllocationRec &bill, const TdsColumns &tds)
+void fillTdsDeduction(VoucherRun &run, staging::BillAllocationRec &bill, const TdsColumns &tds, bool reachesServer)
 {
-    bill.TDSLedgerNC = run.take(tds.TDSLEDGER);
-    bill.TDSDeducteeSpecialRate = run.take(tds.TDSRATE);
-    bill.TDSDeducteeIsSpecialRate = run.take(tds.ISSPECIALRATE);
+    bill.TDSLedgerNC = run.takeIf(reachesServer, tds.TDSLEDGER);
+    bill.TDSDeducteeSpecialRate = run.takeIf(reachesServer, tds.TDSRATE);
+    bill.TDSDeducteeIsSpecialRate = run.takeIf(reachesServer, tds.ISSPECIALRATE);
     bill.TDSDeducteeSectionNumber = tds.ISSPECIALRATE == QLatin1String("Yes") ? QStringLiteral("197") : QString();
 }
 

@@ -2,8 +2,6 @@
 
 #include "sources/importtypes.h"
 
-#include <QStringList>
-
 // The posting procedures of the voucher import types: each is the voucher posting run with its type's row
 // handler, and returns what the run did.
 namespace vouchers {
@@ -40,41 +38,41 @@ sources::RunOutcome PostStockJV(sources::ImportWindow &window);
 // "PHYSICALSTOCK": counted quantities of stock items, with a batch row per godown counted.
 sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window);
 
-// The keys of every column each voucher type reads: the common ones and those of its tables.
-QStringList costTransactionColumnKeys();
-QStringList crDrNoteColumnKeys();
-QStringList itemizedTransactionColumnKeys();
-QStringList orderColumnKeys();
-QStringList noteColumnKeys();
-QStringList physicalStockColumnKeys();
-QStringList transactionColumnKeys();
-QStringList quickTransactionColumnKeys();
-QStringList serviceTaxTransactionColumnKeys();
-QStringList stockJournalColumnKeys();
-QStringList serviceTaxTdsTransactionColumnKeys();
-QStringList tdsTransactionColumnKeys();
-QStringList vatTransactionColumnKeys();
-QStringList forexVatTransactionColumnKeys();
-QStringList voucherRegisterColumnKeys();
+// The columns each voucher type reads: the common ones and those of its tables.
+sources::TypeColumns costTransactionColumns();
+sources::TypeColumns crDrNoteColumns();
+sources::TypeColumns itemizedTransactionColumns();
+sources::TypeColumns orderColumns();
+sources::TypeColumns noteColumns();
+sources::TypeColumns physicalStockColumns();
+sources::TypeColumns transactionColumns();
+sources::TypeColumns quickTransactionColumns();
+sources::TypeColumns serviceTaxTransactionColumns();
+sources::TypeColumns stockJournalColumns();
+sources::TypeColumns serviceTaxTdsTransactionColumns();
+sources::TypeColumns tdsTransactionColumns();
+sources::TypeColumns vatTransactionColumns();
+sources::TypeColumns forexVatTransactionColumns();
+sources::TypeColumns voucherRegisterColumns();
 
 // The posting procedure of each voucher type, under the type's first keyword in the import-type table; its other
 // keywords post by the same procedure.
 inline constexpr sources::PostingHandler voucherHandlers[] = {
-    {QLatin1String("TRANSACTIONS"), &PostTransaction, &transactionColumnKeys},
-    {QLatin1String("QUICKTRANSACTIONS"), &PostQuickTransaction, &quickTransactionColumnKeys},
-    {QLatin1String("TDSTRANSACTIONS"), &PostTDSTransaction, &tdsTransactionColumnKeys},
-    {QLatin1String("STTDSTRANSACTIONS"), &PostSTTDSTransaction, &serviceTaxTdsTransactionColumnKeys},
-    {QLatin1String("VATTRANSACTIONS"), &PostVATTransaction, &vatTransactionColumnKeys},
-    {QLatin1String("VATTRANSACTIONSMC"), &PostVATTransactionMC, &forexVatTransactionColumnKeys},
-    {QLatin1String("ORDERS"), &PostOrders, &orderColumnKeys},
-    {QLatin1String("NOTES"), &PostNotes, &noteColumnKeys},
-    {QLatin1String("PHYSICALSTOCK"), &PostPhysicalStock, &physicalStockColumnKeys},
-    {QLatin1String("STOCKJV"), &PostStockJV, &stockJournalColumnKeys},
-    {QLatin1String("CRDRNOTES"), &PostCrDrNotes, &crDrNoteColumnKeys},
-    {QLatin1String("SERVICETAXTRANSACTIONS"), &PostServTaxTransaction, &serviceTaxTransactionColumnKeys},
-    {QLatin1String("ITEM TRANSACTIONS"), &PostItemizedTransaction, &itemizedTransactionColumnKeys},
-    {QLatin1String("COST TRANSACTIONS"), &PostCostTransaction, &costTransactionColumnKeys},
-    {QLatin1String("SALE REGISTER"), &PostVoucherRegister, &voucherRegisterColumnKeys},
+    {QLatin1String("TRANSACTIONS"), &PostTransaction, &transactionColumns},
+    {QLatin1String("QUICKTRANSACTIONS"), &PostQuickTransaction, &quickTransactionColumns},
+    {QLatin1String("TDSTRANSACTIONS"), &PostTDSTransaction, &tdsTransactionColumns},
+    {QLatin1String("STTDSTRANSACTIONS"), &PostSTTDSTransaction, &serviceTaxTdsTransactionColumns},
+    {QLatin1String("VATTRANSACTIONS"), &PostVATTransaction, &vatTransactionColumns},
+    {QLatin1String("VATTRANSACTIONSMC"), &PostVATTransactionMC, &forexVatTransactionColumns},
+    {QLatin1String("ORDERS"), &PostOrders, &orderColumns},
+    {QLatin1String("NOTES"), &PostNotes, &noteColumns},
+    {QLatin1String("PHYSICALSTOCK"), &PostPhysicalStock, &physicalStockColumns},
+    {QLatin1String("STOCKJV"), &PostStockJV, &stockJournalColumns},
+    {QLatin1String("CRDRNOTES"), &PostCrDrNotes, &crDrNoteColumns},
+    {QLatin1String("SERVICETAXTRANSACTIONS"), &PostServTaxTransaction, &serviceTaxTransactionColumns},
+    {QLatin1String("ITEM TRANSACTIONS"), &PostItemizedTransaction, &itemizedTransactionColumns},
+    {QLatin1String("COST TRANSACTIONS"), &PostCostTransaction, &costTransactionColumns},
+    {QLatin1String("SALE REGISTER"), &PostVoucherRegister, &voucherRegisterColumns},
 };
 
 } // namespace vouchers

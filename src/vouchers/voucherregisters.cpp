@@ -254,10 +254,11 @@ bool stageMappedColumn(RS &state, VoucherRun &run, const Tag &tag)
         return true;
     }
     staging::BillAllocationRec &bill = state.bill;
-    bill.Name = run.take(state.ADJNAME);
-    bill.BillCreditPeriod = run.take(state.ADJDATE);
-    bill.BillType = run.take(state.ADJMETHOD);
     bill.Amount = party ? signedAmount(side->signPrefix, run.take(state.ADJAMOUNT)) : entry.Amount;
+    const bool sent = billReachesServer(bill.Amount, ZeroBill::LeftOut);
+    bill.Name = run.takeIf(sent, state.ADJNAME);
+    bill.BillCreditPeriod = run.takeIf(sent, state.ADJDATE);
+    bill.BillType = run.takeIf(sent, state.ADJMETHOD);
     // A VAT line's bill names no service-tax ledger, whatever an earlier line's named.
     bill.ServiceTaxLedger = vatLine ? QString() : tag[ServiceTaxLedger];
     run.store().SaveBillAllocation(run.company(), bill, run.vchId(), ldEId, QStringLiteral("1"));
@@ -316,9 +317,9 @@ sources::RunOutcome PostVoucherRegister(sources::ImportWindow &window)
     return PostGridVouchers(window, handler);
 }
 
-QStringList voucherRegisterColumnKeys()
+sources::TypeColumns voucherRegisterColumns()
 {
-    return columnKeysOf(RegisterHandler());
+    return columnsOf(RegisterHandler());
 }
 
 } // namespace vouchers

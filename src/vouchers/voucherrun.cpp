@@ -76,17 +76,18 @@ bool holdsNoValue(const QString &cell, bool number)
 
 } // namespace
 
-QStringList columnKeysOf(const RowHandler &handler)
+sources::TypeColumns columnsOf(const RowHandler &handler)
 {
     QList<ColumnKey> keys;
     appendColumnKeys(keys, std::span<const Column<CommonValues>>(commonColumns));
     keys.append(handler.columnKeys());
-    QStringList names;
+    sources::TypeColumns columns;
     for (const ColumnKey &key : std::as_const(keys)) {
-        if (!names.contains(key.key))
-            names.append(key.key);
+        if (!columns.read.contains(key.key))
+            columns.read.append(key.key);
     }
-    return names;
+    columns.leftOut = handler.columnsLeftOut();
+    return columns;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/importtypes.h"
 #include "sources/rowmarking.h"
 #include "sources/runoutcome.h"
 #include "staging/stagingrecords.h"
@@ -153,6 +154,8 @@ public:
     // gives the same value there has nothing to lose.
     const QString &take(const QString &member);
     void passOver(const QString &member) { take(member); }
+    // Takes the member only when the record it goes into reaches the server.
+    const QString &takeIf(bool reachesServer, const QString &member) { return reachesServer ? take(member) : member; }
     // Takes a member that gives again, as the same number, an amount a record took from another column (a row
     // without a line whose DEBIT is its bill's ADJAMOUNT).
     void takeIfSameAmount(const QString &member, const QString &amount);
@@ -175,7 +178,7 @@ private:
     };
 
     friend sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
-    friend QStringList columnKeysOf(const RowHandler &handler);
+    friend sources::TypeColumns columnsOf(const RowHandler &handler);
     void declareColumns(const RowHandler &handler);
     ReadColumn &declaredColumn(const char *key);
     // Starts the cells of a row afresh: none read, none taken.
@@ -268,6 +271,8 @@ public:
     virtual void startRun(VoucherRun &) {}
     // Every column the type's tables read, besides the common ones: the run accounts for their cells.
     virtual QList<ColumnKey> columnKeys() const = 0;
+    // The columns among them whose cell the type leaves out on purpose in some rows, whatever it holds.
+    virtual QStringList columnsLeftOut() const { return {}; }
     // Reads the type's own columns of the row in hand; the run has read the common ones.
     virtual void readRow(VoucherRun &run) = 0;
     // The row's voucher key, given the key the run forms: the ID cell when the source has an ID column, else
@@ -295,7 +300,7 @@ public:
 // handler's location code; vouchers posted before keep their results. Returns what the run did.
 sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
 
-// The keys of every column a voucher import type reads: the common ones and the handler's.
-QStringList columnKeysOf(const RowHandler &handler);
+// The columns a voucher import type reads: the common ones and the handler's.
+sources::TypeColumns columnsOf(const RowHandler &handler);
 
 } // namespace vouchers

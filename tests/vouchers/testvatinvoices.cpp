@@ -225,13 +225,14 @@ private slots:
         m_bed.verifySentOrRefused(int(rows.size()), status);
     }
 
-    // A foreign-currency invoice's bill of 0 is left out as a bill of 0 in one currency is, with or without the
-    // currency columns; any other amount goes out in two currencies.
+    // A foreign-currency invoice's bill of 0 would be left out as a bill of 0 in one currency is, with or without
+    // the currency columns, and its name with it: the voucher is kept back. Any other amount goes out in two
+    // currencies.
     void billInTwoCurrencies_data()
     {
         QTest::addColumn<bool>("currencies");
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("sent"); // the bill's amount, empty when it is left out
+        QTest::addColumn<QString>("sent"); // the bill's amount, empty when the voucher is kept back
 
         QTest::newRow("0") << true << u"0"_s << QString();
         QTest::newRow("empty") << true << QString() << QString();
@@ -262,12 +263,16 @@ private slots:
         testsupport::loadRows(*m_bed.window, u"VATTRANSACTIONSMC"_s, fields, rows);
         vouchers::PostVATTransactionMC(*m_bed.window);
 
+        if (sent.isEmpty()) {
+            m_bed.verifySentOrRefused(2, u"ERROR: row 1 gives ADJNAME E-1, which no line of its voucher takes; the "
+                                         u"voucher was not sent"_s);
+            return;
+        }
         QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
         QCOMPARE(m_bed.server->requests().size(), 1);
         const QByteArray body = m_bed.server->requests().front().body;
-        QCOMPARE(body.count("<BILLALLOCATIONS.LIST>"), sent.isEmpty() ? 0 : 1);
-        if (!sent.isEmpty())
-            QVERIFY2(body.contains(QByteArray("<AMOUNT>" + sent.toUtf8() + "</AMOUNT>")), body.constData());
+        QCOMPARE(body.count("<BILLALLOCATIONS.LIST>"), 1);
+        QVERIFY2(body.contains(QByteArray("<AMOUNT>" + sent.toUtf8() + "</AMOUNT>")), body.constData());
     }
 
     // The two-currency texts of a foreign-currency invoice, from the cells as a row reads them: the exchange rate
