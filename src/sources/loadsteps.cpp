@@ -7,6 +7,7 @@
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
+#include "sources/readers/sourceerror.h"
 #include "sources/registermap.h"
 #include "sources/sourceconnection.h"
 #include "sources/sourcegrid.h"
@@ -14,9 +15,13 @@
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <numeric>
 #include <span>
 #include <string_view>
 
@@ -40,7 +45,7 @@ bool isBlankRecord(const Table &table, qsizetype row)
 }
 
 // The field as ColPos would find it in the source grid once the table is there.
-qsizetype fieldPosition(const QStringList &fieldNames, QLatin1String name)
+qsizetype fieldPosition(const QStringList &fieldNames, const QString &name)
 {
     const QString wanted = fieldKey(name);
     for (qsizetype j = 0; j < fieldNames.size(); ++j) {
@@ -48,6 +53,19 @@ qsizetype fieldPosition(const QStringList &fieldNames, QLatin1String name)
             return j;
     }
     return -1;
+}
+
+// Sorts in voucher order, each field found as ColPos finds it: a header with blanks around its name orders as its
+// column. A field the table lacks keeps the order's name for it, for the sort to refuse.
+void sortInVoucherOrder(Table &table, const QString &idField = QString())
+{
+    QList<OrderField> order = voucherOrder(idField);
+    for (OrderField &field : order) {
+        const qsizetype position = fieldPosition(table.fieldNames(), field.name);
+        if (position >= 0)
+            field.name = table.fieldNames().at(position);
+    }
+    sortInOrder(table, order);
 }
 
 // A record whose every cell is blank. Only one whose voucher type is blank can be, which spares reading the rest
@@ -171,18 +189,18 @@ void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, bool physical
                 errors::raise(errors::ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         }
         if (ordered)
-            sortInOrder(table, voucherOrder());
+            sortInVoucherOrder(table);
         return;
     }
     if (ordered && sourceSorts)
-        sortInOrder(table, voucherOrder());
+        sortInVoucherOrder(table);
     fillVoucherAndLine(table, fields, physicalStock);
     if (ordered)
-        sortInOrder(table, voucherOrder());
+        sortInVoucherOrder(table);
     // Physical stock's rows without an ID follow the voucher above them in the source instead.
     if (ordered && fields.id >= 0 && !physicalStock) {
         fillIdWithinRuns(table, fields);
-        sortInOrder(table, voucherOrder(table.fieldNames().at(fields.id)));
+        sortInVoucherOrder(table, table.fieldNames().at(fields.id));
     }
     fillWithinVoucher(table, fields);
 }
@@ -192,7 +210,7 @@ void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, bool physical
 void requireOrderFields(const Table &table)
 {
     Table fieldsOnly(table.fieldNames());
-    sortInOrder(fieldsOnly, voucherOrder());
+    sortInVoucherOrder(fieldsOnly);
 }
 
 bool isNumberColumn(const Table &table, qsizetype field)
@@ -263,14 +281,15 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
     if (route == LoadRoute::Unknown)
         return reportUnknownType(window, importType);
 
+    const QStringList keysRead = window.columnKeysRead(listText);
     const std::unique_ptr<SourceReader> source = connectSource(spec);
     if (route == LoadRoute::Register)
-        return loadRegister(window, *source, importType, profile);
+        return loadRegister(window, *source, importType, profile, keysRead);
 
     const std::optional<QString> table = findTable(source->tables(), nameWanted);
     if (!table)
         return LoadEnd::NotInSource;
-    return loadTable(window, *source, *table, importType, listText, profile);
+    return loadTable(window, *source, *table, importType, listText, profile, keysRead);
 }
 
 std::optional<QString> findTable(const QList<TableEntry> &tables, const QString &nameWanted)
@@ -285,10 +304,51 @@ std::optional<QString> findTable(const QList<TableEntry> &tables, const QString 
     return std::nullopt;
 }
 
+QString repeatedReadColumns(const QStringList &fieldNames, const QStringList &keysRead)
+{
+    if (keysRead.isEmpty())
+        return QString();
+    QSet<QString> read;
+    for (const QString &key : keysRead)
+        read.insert(fieldKey(key));
+    // The places of each key read, the keys in the order of their first columns.
+    QStringList keys;
+    QHash<QString, QList<qsizetype>> places;
+    for (qsizetype j = 0; j < fieldNames.size(); ++j) {
+        const QString key = fieldKey(fieldNames.at(j));
+        if (!read.contains(key))
+            continue;
+        QList<qsizetype> &columns = places[key];
+        if (columns.isEmpty())
+            keys.append(key);
+        columns.append(j);
+    }
+
+    QStringList refusals;
+    for (const QString &key : std::as_const(keys)) {
+        const QList<qsizetype> columns = places.value(key);
+        if (columns.size() < 2)
+            continue;
+        QStringList named;
+        for (const qsizetype j : columns)
+            named.append(QStringLiteral("%1 \"%2\"").arg(QString::number(j + 1), fieldNames.at(j)));
+        const QString last = named.takeLast();
+        const bool two = columns.size() == 2;
+        refusals.append(QStringLiteral("Columns %1 and %2 %3 name the field %4, and only one column can be read for "
+                                       "it: remove or rename the %5.")
+                            .arg(named.join(QStringLiteral(", ")), last,
+                                 two ? QStringLiteral("both") : QStringLiteral("all"), key,
+                                 two ? QStringLiteral("other") : QStringLiteral("others")));
+    }
+    return refusals.join(QLatin1Char(' '));
+}
+
 LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tableName, const QString &importType,
-                  const QString &listTextUpper, const LoaderProfile &profile)
+                  const QString &listTextUpper, const LoaderProfile &profile, const QStringList &keysRead)
 {
     Table table = source.readTable(tableName);
+    if (const QString repeated = repeatedReadColumns(table.fieldNames(), keysRead); !repeated.isEmpty())
+        errors::raise(SourceErr::OpenFailed, repeated);
     const bool ordered = readsInVoucherOrder(listTextUpper);
     const bool fillDown = receivesVoucherFillDown(importType);
     if (ordered)
@@ -296,7 +356,7 @@ LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tab
     if (fillDown)
         VoucherFillDown(table, ordered, profile.sourceSortsRecords, importType == QLatin1String("PHYSICALSTOCK"));
     else if (ordered)
-        sortInOrder(table, voucherOrder());
+        sortInVoucherOrder(table);
 
     const QStringList fields = table.fieldNames();
     const qsizetype records = table.rowCount();
@@ -419,14 +479,13 @@ QString readingRecordsText(qsizetype record, qsizetype records)
 void addFieldColumns(WorkGrid &grid, const QStringList &fields)
 {
     for (const QString &field : fields)
-        grid.addColumn(field.toUpper(), field);
+        grid.addColumn(fieldKey(field), field);
 }
 
 void fitFieldColumns(WorkGrid &grid, const QStringList &fields)
 {
-    std::vector<int> columns;
-    for (const QString &field : fields)
-        columns.push_back(grid.columnOfKey(field.toUpper()));
+    std::vector<int> columns(std::size_t(fields.size()));
+    std::iota(columns.begin(), columns.end(), 1);
     grid.fitColumnWidths(columns);
 }
 
