@@ -107,7 +107,7 @@ QString MasterCells::whyNotTaken(const Watched &column, int row) const
             continue;
         const char *lacking = line.absentGate;
         for (auto filled = line.filled.cbegin(); !lacking && filled != line.filled.cend(); ++filled) {
-            if (m_grid.text(row, filled->second).isEmpty())
+            if (filled->second == 0 || m_grid.text(row, filled->second).isEmpty())
                 lacking = filled->first;
         }
         if (lacking)

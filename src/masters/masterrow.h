@@ -113,7 +113,7 @@ template <typename Rec> void assignFixedValues(Rec &record, std::span<const Fixe
 // One kind of line a row of a master may add to one of its lists (an opening bill, a batch, a component): its
 // columns in reading order, of which the first `gates` must all be in the source for the kind to be read at all,
 // and the first `filled` of those must hold text (blanks count) for a row to give a line. A row that gives none
-// takes none of its cells; whatever they hold keeps the master from the server, its row saying what the line
+// takes none of its cells: a value in any of them keeps the master from the server, its row saying what the line
 // lacks.
 template <typename Line> struct LineKind
 {
