@@ -17,17 +17,29 @@ sources::RunOutcome PostCostCentres(sources::ImportWindow &window);
 sources::RunOutcome PostLedgers(sources::ImportWindow &window);
 sources::RunOutcome PostStockItems(sources::ImportWindow &window);
 
-// The posting procedure of each master type, under the type's first keyword in the import-type table.
+// The keys of every column each master type reads, NAME first, from the tables its loop reads its rows by.
+QStringList LedgerGroupColumnKeys();
+QStringList UnitColumnKeys();
+QStringList GodownColumnKeys();
+QStringList StockGroupColumnKeys();
+QStringList StockCategoryColumnKeys();
+QStringList CostCategoryColumnKeys();
+QStringList CostCentreColumnKeys();
+QStringList LedgerColumnKeys();
+QStringList StockItemColumnKeys();
+
+// The posting procedure of each master type and the keys of the columns it reads, under the type's first keyword in
+// the import-type table.
 inline constexpr sources::PostingHandler masterHandlers[] = {
-    {QLatin1String("LEDGERS"), &PostLedgers},
-    {QLatin1String("LEDGER GROUPS"), &PostLedgerGroups},
-    {QLatin1String("UNITS"), &PostUnits},
-    {QLatin1String("GODOWNS"), &PostGodowns},
-    {QLatin1String("STOCK GROUPS"), &PostStockGroups},
-    {QLatin1String("STOCK CATEGORIES"), &PostStockCategories},
-    {QLatin1String("STOCK ITEMS"), &PostStockItems},
-    {QLatin1String("COST CATEGORIES"), &PostCostCategories},
-    {QLatin1String("COST CENTRES"), &PostCostCentres},
+    {QLatin1String("LEDGERS"), &PostLedgers, &LedgerColumnKeys},
+    {QLatin1String("LEDGER GROUPS"), &PostLedgerGroups, &LedgerGroupColumnKeys},
+    {QLatin1String("UNITS"), &PostUnits, &UnitColumnKeys},
+    {QLatin1String("GODOWNS"), &PostGodowns, &GodownColumnKeys},
+    {QLatin1String("STOCK GROUPS"), &PostStockGroups, &StockGroupColumnKeys},
+    {QLatin1String("STOCK CATEGORIES"), &PostStockCategories, &StockCategoryColumnKeys},
+    {QLatin1String("STOCK ITEMS"), &PostStockItems, &StockItemColumnKeys},
+    {QLatin1String("COST CATEGORIES"), &PostCostCategories, &CostCategoryColumnKeys},
+    {QLatin1String("COST CENTRES"), &PostCostCentres, &CostCentreColumnKeys},
 };
 
 } // namespace masters
