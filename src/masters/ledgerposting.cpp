@@ -140,9 +140,9 @@ sources::RunOutcome PostLedgers(sources::ImportWindow &window)
     return outcome;
 }
 
-QStringList LedgerColumnKeys()
+sources::TypeColumns ledgerTypeColumns()
 {
-    return ledgerColumnsRead().keys();
+    return {ledgerColumnsRead().keys(), {}};
 }
 
 } // namespace masters

@@ -41,7 +41,7 @@ struct LineRule
 };
 
 // Every column a master type reads, gathered from the tables it reads its rows by, NAME first. What the check
-// walks, and what the type's columnKeys gives, so that a column added to a table is checked and listed with no
+// walks, and what the type's columns function gives, so that a column added to a table is checked and listed with no
 // list of its own.
 class MasterColumns
 {

@@ -18,28 +18,28 @@ sources::RunOutcome PostLedgers(sources::ImportWindow &window);
 sources::RunOutcome PostStockItems(sources::ImportWindow &window);
 
 // The keys of every column each master type reads, NAME first, from the tables its loop reads its rows by.
-QStringList LedgerGroupColumnKeys();
-QStringList UnitColumnKeys();
-QStringList GodownColumnKeys();
-QStringList StockGroupColumnKeys();
-QStringList StockCategoryColumnKeys();
-QStringList CostCategoryColumnKeys();
-QStringList CostCentreColumnKeys();
-QStringList LedgerColumnKeys();
-QStringList StockItemColumnKeys();
+sources::TypeColumns ledgerGroupTypeColumns();
+sources::TypeColumns unitTypeColumns();
+sources::TypeColumns godownTypeColumns();
+sources::TypeColumns stockGroupTypeColumns();
+sources::TypeColumns stockCategoryTypeColumns();
+sources::TypeColumns costCategoryTypeColumns();
+sources::TypeColumns costCentreTypeColumns();
+sources::TypeColumns ledgerTypeColumns();
+sources::TypeColumns stockItemTypeColumns();
 
 // The posting procedure of each master type and the keys of the columns it reads, under the type's first keyword in
 // the import-type table.
 inline constexpr sources::PostingHandler masterHandlers[] = {
-    {QLatin1String("LEDGERS"), &PostLedgers, &LedgerColumnKeys},
-    {QLatin1String("LEDGER GROUPS"), &PostLedgerGroups, &LedgerGroupColumnKeys},
-    {QLatin1String("UNITS"), &PostUnits, &UnitColumnKeys},
-    {QLatin1String("GODOWNS"), &PostGodowns, &GodownColumnKeys},
-    {QLatin1String("STOCK GROUPS"), &PostStockGroups, &StockGroupColumnKeys},
-    {QLatin1String("STOCK CATEGORIES"), &PostStockCategories, &StockCategoryColumnKeys},
-    {QLatin1String("STOCK ITEMS"), &PostStockItems, &StockItemColumnKeys},
-    {QLatin1String("COST CATEGORIES"), &PostCostCategories, &CostCategoryColumnKeys},
-    {QLatin1String("COST CENTRES"), &PostCostCentres, &CostCentreColumnKeys},
+    {QLatin1String("LEDGERS"), &PostLedgers, &ledgerTypeColumns},
+    {QLatin1String("LEDGER GROUPS"), &PostLedgerGroups, &ledgerGroupTypeColumns},
+    {QLatin1String("UNITS"), &PostUnits, &unitTypeColumns},
+    {QLatin1String("GODOWNS"), &PostGodowns, &godownTypeColumns},
+    {QLatin1String("STOCK GROUPS"), &PostStockGroups, &stockGroupTypeColumns},
+    {QLatin1String("STOCK CATEGORIES"), &PostStockCategories, &stockCategoryTypeColumns},
+    {QLatin1String("STOCK ITEMS"), &PostStockItems, &stockItemTypeColumns},
+    {QLatin1String("COST CATEGORIES"), &PostCostCategories, &costCategoryTypeColumns},
+    {QLatin1String("COST CENTRES"), &PostCostCentres, &costCentreTypeColumns},
 };
 
 } // namespace masters

@@ -325,39 +325,39 @@ sources::RunOutcome PostCostCentres(sources::ImportWindow &window)
                                                      ImportCostCentre});
 }
 
-QStringList LedgerGroupColumnKeys()
+sources::TypeColumns ledgerGroupTypeColumns()
 {
-    return groupColumnsRead().keys();
+    return {groupColumnsRead().keys(), {}};
 }
 
-QStringList UnitColumnKeys()
+sources::TypeColumns unitTypeColumns()
 {
-    return unitColumnsRead().keys();
+    return {unitColumnsRead().keys(), {}};
 }
 
-QStringList GodownColumnKeys()
+sources::TypeColumns godownTypeColumns()
 {
-    return godownColumnsRead().keys();
+    return {godownColumnsRead().keys(), {}};
 }
 
-QStringList StockGroupColumnKeys()
+sources::TypeColumns stockGroupTypeColumns()
 {
-    return stockGroupColumnsRead().keys();
+    return {stockGroupColumnsRead().keys(), {}};
 }
 
-QStringList StockCategoryColumnKeys()
+sources::TypeColumns stockCategoryTypeColumns()
 {
-    return stockCategoryColumnsRead().keys();
+    return {stockCategoryColumnsRead().keys(), {}};
 }
 
-QStringList CostCategoryColumnKeys()
+sources::TypeColumns costCategoryTypeColumns()
 {
-    return costCategoryColumnsRead().keys();
+    return {costCategoryColumnsRead().keys(), {}};
 }
 
-QStringList CostCentreColumnKeys()
+sources::TypeColumns costCentreTypeColumns()
 {
-    return costCentreColumnsRead().keys();
+    return {costCentreColumnsRead().keys(), {}};
 }
 
 } // namespace masters

@@ -160,9 +160,9 @@ sources::RunOutcome PostStockItems(sources::ImportWindow &window)
     return outcome;
 }
 
-QStringList StockItemColumnKeys()
+sources::TypeColumns stockItemTypeColumns()
 {
-    return itemColumnsRead().keys();
+    return {itemColumnsRead().keys(), {}};
 }
 
 } // namespace masters

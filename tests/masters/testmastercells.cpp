@@ -129,8 +129,8 @@ private slots:
         QTest::addColumn<QStringList>("otherKeys"); // the type's columns the sheet holds as well, empty
 
         for (const sources::PostingHandler &handler : masters::masterHandlers) {
-            QVERIFY2(handler.columnKeys, handler.keyword.data());
-            const QStringList keys = handler.columnKeys();
+            QVERIFY2(handler.columns, handler.keyword.data());
+            const QStringList keys = handler.columns().read;
             QVERIFY2(keys.contains(u"NAME"_s), handler.keyword.data());
             for (const QString &key : keys) {
                 QTest::addRow("%s %s alone", handler.keyword.data(), qPrintable(key))
