@@ -39,7 +39,7 @@ QString MasterRow::cell(const char *key, CellForm form) const
     case CellForm::NumberAsText:
         break;
     }
-    return text;
+    return sources::WithAsciiSign(text);
 }
 
 bool MasterRow::sourceHas(const char *key) const

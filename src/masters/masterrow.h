@@ -17,8 +17,9 @@ class SourceGrid;
 namespace masters {
 
 // How a cell goes into its member: as it stands, or as the number text of its value (negated for values the
-// server wants with the opposite sign), or as it stands but read as a number all the same. A cell of a number
-// form that is no number as sources::CellNumber reads it keeps its master from the server.
+// server wants with the opposite sign), or as it stands but read as a number all the same, the sign in front of
+// its number written in ASCII (sources::WithAsciiSign). A cell of a number form that is no number as
+// sources::CellNumber reads it keeps its master from the server.
 enum class CellForm
 {
     Text,
