@@ -43,7 +43,7 @@ QString MasterRow::cell(const char *key, CellForm form) const
     case CellForm::RateAsText:
         break;
     }
-    return text;
+    return sources::WithAsciiSign(text);
 }
 
 QString MasterRow::take(const char *key, CellForm form) const

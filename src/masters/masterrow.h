@@ -21,7 +21,8 @@ class MasterCells;
 
 // How a cell goes into its member: as it stands, or as the number text of its value (negated for values the
 // server wants with the opposite sign), or as it stands but read as a number all the same, or as it stands but
-// read as a rate, whose "%" signs go before its number is read. A cell of a number form that is no number as
+// read as a rate, whose "%" signs go before its number is read; a text kept as it stands has the sign in front of
+// its number written in ASCII (sources::WithAsciiSign). A cell of a number form that is no number as
 // sources::CellNumber reads it keeps its master from the server.
 enum class CellForm
 {
