@@ -3,6 +3,7 @@
 #include "app/dlgipaddress.h"
 #include "app/frmabout.h"
 #include "app/icons.h"
+#include "app/importtypedispatch.h"
 #include "app/modcommandl.h"
 #include "controls/buttonwindow.h"
 #include "controls/propertybag.h"
@@ -644,6 +645,11 @@ void frmExcel::editServerSettings()
 {
     dlgIPAddress dialog(this);
     dialog.exec();
+}
+
+QStringList frmExcel::columnKeysRead(const QString &importType) const
+{
+    return app::columnKeysRead(importType);
 }
 
 void frmExcel::ShowServerDialog()

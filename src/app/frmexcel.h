@@ -62,6 +62,7 @@ public:
     void setCompanyEntries(const QStringList &names) override;
     void selectCompany(const QString &name) override;
     void editServerSettings() override;
+    QStringList columnKeysRead(const QString &importType) const override;
 
     void setSilent(bool silent) { m_Silent = silent; }
 

@@ -40,7 +40,7 @@ sources::PostingProcedure findPostingProcedure(const QString &importType)
 QStringList columnKeysRead(const QString &importType)
 {
     const sources::PostingHandler *handler = findHandler(importType);
-    return handler && handler->columnKeys ? handler->columnKeys() : QStringList();
+    return handler && handler->columns ? handler->columns().read : QStringList();
 }
 
 std::optional<sources::RunOutcome> ImportTypeDispatch(const QString &importType, sources::ImportWindow &window)

@@ -1,5 +1,6 @@
 #include "masters/groupedposting.h"
 
+#include "masters/mastercells.h"
 #include "masters/masterrow.h"
 
 #include "errors/errortrap.h"
@@ -17,8 +18,8 @@
 
 namespace masters {
 
-void walkMasterGroups(sources::ImportWindow &window, const char *progress, GroupedMasterType &type,
-                      sources::RunOutcome &outcome)
+void walkMasterGroups(sources::ImportWindow &window, const char *progress, const MasterColumns &columns,
+                      GroupedMasterType &type, sources::RunOutcome &outcome)
 {
     // One server for the whole run, read once rather than for every master; a failure that repeats from master to
     // master is shown once.
@@ -32,6 +33,7 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, Group
     // text, so that every name, "00" included, is a name.
     std::optional<QString> pending;
     tally::XmlTextCheck check;
+    MasterCells cells(window, columns);
     // Once the server stopped answering or the program was told to stop, the masters after it are gathered as
     // ever, to mark each as not tried, and not sent.
     std::optional<sources::StoppedRun> stopped;
@@ -45,7 +47,11 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, Group
             stopped->markNotTried(rows);
             return;
         }
-        const tally::TallyReply reply = check.passed() ? type.postMaster() : check.heldBack();
+        tally::TallyReply reply = check.heldBack();
+        if (check.passed()) {
+            const std::optional<tally::TallyReply> refusal = cells.refusal(lastRow);
+            reply = refusal ? *refusal : type.postMaster();
+        }
         lastTriedRow = lastRow;
         if (!sources::PostAndMark(window, rows, reply,
                                   progressText + QString::number(type.progressRow(lastRow, triggeringRow)), outcome))
@@ -67,9 +73,12 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, Group
             pending = name;
             check.reset();
             check.check(nameKey, name);
-            type.beginMaster(MasterRow(window, i, &check), name);
+            cells.begin(i);
+            type.beginMaster(MasterRow(window, i, &check, &cells), name);
         }
-        type.addSubLines(MasterRow(window, i, &check));
+        // A continuation row's name is the master's own, or none.
+        cells.mark(i, "NAME");
+        type.addSubLines(MasterRow(window, i, &check, &cells));
     }
     if (pending)
         post(rows, rows + 1);

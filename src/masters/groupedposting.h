@@ -13,6 +13,7 @@ struct RunOutcome;
 
 namespace masters {
 
+class MasterColumns;
 class MasterRow;
 
 // A master type whose masters may span several rows: a first row that names the master and carries its
@@ -35,9 +36,10 @@ public:
 // Walks the work grid once, gathering consecutive rows into masters and posting each when the next begins.
 // A blank row ends the master above it and begins none; a row that holds data without a name begins a nameless
 // master, which is posted so that the server's answer shows in its row. A master still pending after the last
-// row is posted too. A master one of whose cells holds a character XML cannot carry is not sent. Each master counts
-// in the run's outcome as it is posted, kept back or not tried.
-void walkMasterGroups(sources::ImportWindow &window, const char *progress, GroupedMasterType &type,
-                      sources::RunOutcome &outcome);
+// row is posted too. A master one of whose cells holds a character XML cannot carry is not sent, nor is one a cell
+// of whose rows holds a value in one of the type's columns that went nowhere (MasterCells). Each master counts in
+// the run's outcome as it is posted, kept back or not tried.
+void walkMasterGroups(sources::ImportWindow &window, const char *progress, const MasterColumns &columns,
+                      GroupedMasterType &type, sources::RunOutcome &outcome);
 
 } // namespace masters

@@ -1,5 +1,6 @@
 #include "masters/groupedposting.h"
 #include "masters/masterbuilders.h"
+#include "masters/mastercells.h"
 #include "masters/masterconstants.h"
 #include "masters/masterposting.h"
 #include "masters/masterrow.h"
@@ -51,52 +52,66 @@ constexpr FixedValue<LedgerRec> ledgerStartValues[] = {
     {&LedgerRec::IsFBTApplicable, "No"},  {&LedgerRec::IsGSTApplicable, "No"},
 };
 
-constexpr const char *addressColumns[] = {"ADDRESS1", "ADDRESS2", "ADDRESS3", "ADDRESS4"};
+// The lines of the address a ledger's first row gives, when the source has their columns.
+struct AddressLines
+{
+    QString line1;
+    QString line2;
+    QString line3;
+    QString line4;
+};
 
-constexpr const char *billDateColumn = "OPENINGBILLDATE";
-constexpr const char *billNameColumn = "OPENINGNAME";
-constexpr const char *billCreditPeriodColumn = "OPENINGCREDITPERIOD";
-constexpr const char *billAmountColumn = "OPENINGBALANCE";
+constexpr Column<AddressLines> addressColumns[] = {
+    {"ADDRESS1", &AddressLines::line1, ColumnUse::Optional},
+    {"ADDRESS2", &AddressLines::line2, ColumnUse::Optional},
+    {"ADDRESS3", &AddressLines::line3, ColumnUse::Optional},
+    {"ADDRESS4", &AddressLines::line4, ColumnUse::Optional},
+};
+
+// Any row of a ledger, its first one included, gives an opening bill when the source has all four columns and the
+// row's four cells all hold text. OPENINGBALANCE serves twice: in the first row it is the ledger's own opening
+// balance as well.
+constexpr Column<OpeningBill> billColumns[] = {
+    {"OPENINGBILLDATE", &OpeningBill::billDate},
+    {"OPENINGNAME", &OpeningBill::billName},
+    {"OPENINGCREDITPERIOD", &OpeningBill::creditPeriod},
+    {"OPENINGBALANCE", &OpeningBill::amount, ColumnUse::Required, CellForm::NumberAsText},
+};
+constexpr LineKind<OpeningBill> openingBills{"opening bill", billColumns, 4, 4};
+
+const MasterColumns &ledgerColumnsRead()
+{
+    static const MasterColumns columns = MasterColumns("ledger")
+                                             .master(std::span<const Column<LedgerRec>>(ledgerColumns))
+                                             .master(std::span<const Column<AddressLines>>(addressColumns))
+                                             .line(openingBills);
+    return columns;
+}
 
 class LedgerType final : public GroupedMasterType
 {
 public:
-    explicit LedgerType(sources::ImportWindow &window) : m_window(window)
-    {
-        m_billColumns = sourceHasColumn(window, billDateColumn) && sourceHasColumn(window, billNameColumn) &&
-                        sourceHasColumn(window, billCreditPeriodColumn) && sourceHasColumn(window, billAmountColumn);
-    }
+    explicit LedgerType(sources::ImportWindow &window) : m_window(window), m_bills(window, openingBills) {}
 
     void beginMaster(const MasterRow &row, const QString &name) override
     {
-        m_bills.clear();
+        m_ledger.OpeningBills.clear();
         m_ledger.Name = name;
         assignFixedValues(m_ledger, std::span<const FixedValue<LedgerRec>>(ledgerStartValues));
         readColumns(m_ledger, row, std::span<const Column<LedgerRec>>(ledgerColumns));
 
-        m_ledger.Address = QStringList(ledgerAddressLines);
-        for (int line = 0; line < int(std::size(addressColumns)); ++line) {
-            if (row.sourceHas(addressColumns[line]))
-                m_ledger.Address[line] = row.cell(addressColumns[line]);
-        }
+        AddressLines address;
+        readColumns(address, row, std::span<const Column<AddressLines>>(addressColumns));
+        m_ledger.Address = QStringList{address.line1, address.line2, address.line3, address.line4};
+        m_ledger.Address.resize(ledgerAddressLines);
         if (!sources::isBlank(m_ledger.TDSDeducteeType))
             m_ledger.IsTDSApplicable = QStringLiteral("Yes");
     }
 
-    void addSubLines(const MasterRow &row) override
-    {
-        if (!m_billColumns)
-            return;
-        OpeningBill bill{row.cell(billDateColumn), row.cell(billNameColumn), row.cell(billCreditPeriodColumn),
-                         row.cell(billAmountColumn, CellForm::NumberAsText)};
-        if (bill.billDate.isEmpty() || bill.billName.isEmpty() || bill.creditPeriod.isEmpty() || bill.amount.isEmpty())
-            return;
-        m_bills.append(std::move(bill));
-    }
+    void addSubLines(const MasterRow &row) override { m_bills.read(row, m_ledger.OpeningBills); }
 
     tally::TallyReply postMaster() override
     {
-        m_ledger.OpeningBills = m_bills;
         return ImportLedger(m_window.currentCompany(), m_ledger, QString::fromLatin1(actionCreate));
     }
 
@@ -106,8 +121,7 @@ public:
 private:
     sources::ImportWindow &m_window;
     LedgerRec m_ledger;
-    QList<OpeningBill> m_bills;
-    bool m_billColumns = false;
+    LineReader<OpeningBill> m_bills;
 };
 
 } // namespace
@@ -120,10 +134,15 @@ sources::RunOutcome PostLedgers(sources::ImportWindow &window)
         window.selectFirstDataTab();
         window.currentCompany() = window.companyListText();
         LedgerType ledgers(window);
-        walkMasterGroups(window, progressLedgers, ledgers, outcome);
+        walkMasterGroups(window, progressLedgers, ledgerColumnsRead(), ledgers, outcome);
     });
     outcome.errorsReported = errors::errorInCount() - errorsBefore;
     return outcome;
+}
+
+sources::TypeColumns ledgerTypeColumns()
+{
+    return {ledgerColumnsRead().keys(), {}};
 }
 
 } // namespace masters

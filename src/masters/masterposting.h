@@ -17,17 +17,29 @@ sources::RunOutcome PostCostCentres(sources::ImportWindow &window);
 sources::RunOutcome PostLedgers(sources::ImportWindow &window);
 sources::RunOutcome PostStockItems(sources::ImportWindow &window);
 
-// The posting procedure of each master type, under the type's first keyword in the import-type table.
+// The keys of every column each master type reads, NAME first, from the tables its loop reads its rows by.
+sources::TypeColumns ledgerGroupTypeColumns();
+sources::TypeColumns unitTypeColumns();
+sources::TypeColumns godownTypeColumns();
+sources::TypeColumns stockGroupTypeColumns();
+sources::TypeColumns stockCategoryTypeColumns();
+sources::TypeColumns costCategoryTypeColumns();
+sources::TypeColumns costCentreTypeColumns();
+sources::TypeColumns ledgerTypeColumns();
+sources::TypeColumns stockItemTypeColumns();
+
+// The posting procedure of each master type and the keys of the columns it reads, under the type's first keyword in
+// the import-type table.
 inline constexpr sources::PostingHandler masterHandlers[] = {
-    {QLatin1String("LEDGERS"), &PostLedgers},
-    {QLatin1String("LEDGER GROUPS"), &PostLedgerGroups},
-    {QLatin1String("UNITS"), &PostUnits},
-    {QLatin1String("GODOWNS"), &PostGodowns},
-    {QLatin1String("STOCK GROUPS"), &PostStockGroups},
-    {QLatin1String("STOCK CATEGORIES"), &PostStockCategories},
-    {QLatin1String("STOCK ITEMS"), &PostStockItems},
-    {QLatin1String("COST CATEGORIES"), &PostCostCategories},
-    {QLatin1String("COST CENTRES"), &PostCostCentres},
+    {QLatin1String("LEDGERS"), &PostLedgers, &ledgerTypeColumns},
+    {QLatin1String("LEDGER GROUPS"), &PostLedgerGroups, &ledgerGroupTypeColumns},
+    {QLatin1String("UNITS"), &PostUnits, &unitTypeColumns},
+    {QLatin1String("GODOWNS"), &PostGodowns, &godownTypeColumns},
+    {QLatin1String("STOCK GROUPS"), &PostStockGroups, &stockGroupTypeColumns},
+    {QLatin1String("STOCK CATEGORIES"), &PostStockCategories, &stockCategoryTypeColumns},
+    {QLatin1String("STOCK ITEMS"), &PostStockItems, &stockItemTypeColumns},
+    {QLatin1String("COST CATEGORIES"), &PostCostCategories, &costCategoryTypeColumns},
+    {QLatin1String("COST CENTRES"), &PostCostCentres, &costCentreTypeColumns},
 };
 
 } // namespace masters

@@ -1,5 +1,7 @@
 #include "masters/masterrow.h"
 
+#include "masters/mastercells.h"
+
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
 #include "sources/numbertext.h"
@@ -9,8 +11,8 @@
 
 namespace masters {
 
-MasterRow::MasterRow(sources::ImportWindow &window, int row, tally::XmlTextCheck *check)
-    : m_grid(window.workGrid()), m_source(window.sourceGrid()), m_row(row), m_check(check)
+MasterRow::MasterRow(sources::ImportWindow &window, int row, tally::XmlTextCheck *check, MasterCells *cells)
+    : m_grid(window.workGrid()), m_source(window.sourceGrid()), m_row(row), m_check(check), m_cells(cells)
 {}
 
 QString MasterRow::cell(const char *key) const
@@ -27,7 +29,8 @@ QString MasterRow::cell(const char *key, CellForm form) const
     const QString text = cell(key);
     if (form == CellForm::Text)
         return text;
-    const std::optional<sources::Decimal> value = sources::CellNumber(text);
+    const std::optional<sources::Decimal> value =
+        sources::CellNumber(form == CellForm::RateAsText ? QString(text).remove(QLatin1Char('%')) : text);
     if (!value && m_check && m_check->passed())
         m_check->notANumber(QString::fromLatin1(key), text);
     switch (form) {
@@ -37,8 +40,17 @@ QString MasterRow::cell(const char *key, CellForm form) const
         return sources::NumberText(value.value_or(sources::Decimal()).negated());
     case CellForm::Text:
     case CellForm::NumberAsText:
+    case CellForm::RateAsText:
         break;
     }
+    return sources::WithAsciiSign(text);
+}
+
+QString MasterRow::take(const char *key, CellForm form) const
+{
+    QString text = cell(key, form);
+    if (m_cells)
+        m_cells->mark(m_row, key);
     return text;
 }
 

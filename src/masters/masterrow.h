@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <span>
@@ -16,36 +17,53 @@ class SourceGrid;
 
 namespace masters {
 
+class MasterCells;
+
 // How a cell goes into its member: as it stands, or as the number text of its value (negated for values the
-// server wants with the opposite sign), or as it stands but read as a number all the same. A cell of a number
-// form that is no number as sources::CellNumber reads it keeps its master from the server.
+// server wants with the opposite sign), or as it stands but read as a number all the same, or as it stands but
+// read as a rate, whose "%" signs go before its number is read; a text kept as it stands has the sign in front of
+// its number written in ASCII (sources::WithAsciiSign). A cell of a number form that is no number as
+// sources::CellNumber reads it keeps its master from the server.
 enum class CellForm
 {
     Text,
     Number,
     NegatedNumber,
     NumberAsText,
+    RateAsText,
 };
+
+// Whether the form's cells are numbers.
+constexpr bool isNumberForm(CellForm form)
+{
+    return form != CellForm::Text;
+}
 
 // One work-grid row as a posting loop reads it: cells by column key, as their text, untrimmed. A key the
 // grid lacks is a run-time error; whether the source has a column at all is asked of the source grid. Every
 // cell read goes through the master's check, when it has one, so that a master holding a character XML cannot
-// carry, or a number column's cell that is no number, is never sent.
+// carry, or a number column's cell that is no number, is never sent. A cell whose value goes into the master is
+// taken rather than only read, so that the master's cells can tell it from one whose value goes nowhere.
 class MasterRow final
 {
 public:
-    MasterRow(sources::ImportWindow &window, int row, tally::XmlTextCheck *check = nullptr);
+    MasterRow(sources::ImportWindow &window, int row, tally::XmlTextCheck *check = nullptr,
+              MasterCells *cells = nullptr);
 
     QString cell(const char *key) const;
     // The cell in that form.
     QString cell(const char *key, CellForm form) const;
+    // The cell in that form, marked as gone into the master.
+    QString take(const char *key, CellForm form = CellForm::Text) const;
     bool sourceHas(const char *key) const;
+    int row() const { return m_row; }
 
 private:
     const sources::WorkGrid &m_grid;
     const sources::SourceGrid &m_source;
     int m_row;
     tally::XmlTextCheck *m_check;
+    MasterCells *m_cells;
 };
 
 // Whether the source has a field of that name (its column in the work grid is keyed by it).
@@ -58,12 +76,15 @@ enum class ColumnUse
     Optional,
 };
 
+// One column and the member its cell goes into. A joined column's cell is followed by that of a second column,
+// read without asking whenever the first one is read, with nothing between them (a quantity and its unit).
 template <typename Rec> struct Column
 {
     const char *key;
     QString Rec::*field;
     ColumnUse use = ColumnUse::Required;
     CellForm form = CellForm::Text;
+    const char *joinedKey = nullptr;
 };
 
 template <typename Rec> struct FixedValue
@@ -78,7 +99,9 @@ template <typename Rec> void readColumns(Rec &record, const MasterRow &row, std:
     for (const Column<Rec> &column : columns) {
         if (column.use == ColumnUse::Optional && !row.sourceHas(column.key))
             continue;
-        record.*(column.field) = row.cell(column.key, column.form);
+        record.*(column.field) = row.take(column.key, column.form);
+        if (column.joinedKey)
+            record.*(column.field) += row.take(column.joinedKey);
     }
 }
 
@@ -87,5 +110,47 @@ template <typename Rec> void assignFixedValues(Rec &record, std::span<const Fixe
     for (const FixedValue<Rec> &value : values)
         record.*(value.field) = QString::fromLatin1(value.value);
 }
+
+// One kind of line a row of a master may add to one of its lists (an opening bill, a batch, a component): its
+// columns in reading order, of which the first `gates` must all be in the source for the kind to be read at all,
+// and the first `filled` of those must hold text (blanks count) for a row to give a line. A row that gives none
+// takes none of its cells: a value in any of them keeps the master from the server, its row saying what the line
+// lacks.
+template <typename Line> struct LineKind
+{
+    const char *what;
+    std::span<const Column<Line>> columns;
+    int gates;
+    int filled;
+};
+
+// Reads one kind of line from the rows of a master; whether the source has the kind's gate columns is asked once.
+template <typename Line> class LineReader
+{
+public:
+    LineReader(sources::ImportWindow &window, const LineKind<Line> &kind) : m_kind(kind)
+    {
+        for (int i = 0; i < kind.gates; ++i)
+            m_read = m_read && sourceHasColumn(window, kind.columns[std::size_t(i)].key);
+    }
+
+    // Adds the row's line, when it gives one.
+    void read(const MasterRow &row, QList<Line> &lines) const
+    {
+        if (!m_read)
+            return;
+        for (int i = 0; i < m_kind.filled; ++i) {
+            if (row.cell(m_kind.columns[std::size_t(i)].key).isEmpty())
+                return;
+        }
+        Line line;
+        readColumns(line, row, m_kind.columns);
+        lines.append(std::move(line));
+    }
+
+private:
+    const LineKind<Line> &m_kind;
+    bool m_read = true;
+};
 
 } // namespace masters

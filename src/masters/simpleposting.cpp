@@ -1,4 +1,5 @@
 #include "masters/masterbuilders.h"
+#include "masters/mastercells.h"
 #include "masters/masterconstants.h"
 #include "masters/masterposting.h"
 #include "masters/masterrow.h"
@@ -17,7 +18,8 @@
 #include <optional>
 
 // The seven master types whose masters are one grid row each. What a type reads from its row is the table of
-// its columns; what it adds to that is the table of its fixed values and, for two types, a last step.
+// its columns; what it adds to that is the table of its fixed values and, for two types, a last step. Every column
+// a type reads, the last step's included, is in its columnsRead, which the check of its cells walks.
 namespace masters {
 
 namespace {
@@ -26,10 +28,13 @@ template <typename Rec> struct SimpleMasterType
 {
     const char *location;
     const char *progress;
+    const MasterColumns &(*columnsRead)();
     std::span<const Column<Rec>> columns;
     std::span<const FixedValue<Rec>> fixedValues;
     void (*lastStep)(Rec &record, const MasterRow &row);
     tally::TallyReply (*import)(const QString &company, const Rec &record, const QString &action);
+    // Why the record took none of a cell that holds a value, when its type can say more than the check does.
+    QString (*whyNotTaken)(const Rec &record) = nullptr;
 };
 
 // A row that is blank all through holds no master, even when its NAME cell holds blanks.
@@ -54,16 +59,23 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
         sources::WorkGrid &grid = window.workGrid();
         const QString progress = QString::fromLatin1(type.progress);
         const QString action = QString::fromLatin1(actionCreate);
+        const QString nameKey = QStringLiteral("NAME");
 
         Rec record;
+        MasterCells cells(window, type.columnsRead());
         // Once the server stopped answering or the program was told to stop, the masters after it are marked
         // as not tried.
         std::optional<sources::StoppedRun> stopped;
         int lastTriedRow = 0;
         const int rows = grid.rows();
         for (int i = 1; i <= rows; ++i) {
-            const QString name = grid.text(i, QStringLiteral("NAME"));
-            if (!holdsMaster(grid, i, name))
+            const QString name = grid.text(i, nameKey);
+            cells.begin(i);
+            // A row without a name holds no master; what it gives in the type's columns would be lost with it.
+            std::optional<tally::TallyReply> refusal;
+            if (name.isEmpty())
+                refusal = cells.refusal(i, QStringLiteral("the row has no NAME"));
+            if (!refusal && !holdsMaster(grid, i, name))
                 continue;
             if (!stopped && platform::stopRequested())
                 stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
@@ -72,16 +84,22 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
                 continue;
             }
             tally::XmlTextCheck check;
-            check.check(QStringLiteral("NAME"), name);
-            const MasterRow row(window, i, &check);
-            record.Name = name;
-            readColumns(record, row, type.columns);
-            assignFixedValues(record, type.fixedValues);
-            if (type.lastStep)
-                type.lastStep(record, row);
+            if (!refusal) {
+                check.check(nameKey, name);
+                const MasterRow row(window, i, &check, &cells);
+                record.Name = name;
+                cells.mark(i, "NAME");
+                readColumns(record, row, type.columns);
+                assignFixedValues(record, type.fixedValues);
+                if (type.lastStep)
+                    type.lastStep(record, row);
+                if (check.passed())
+                    refusal = cells.refusal(i, type.whyNotTaken ? type.whyNotTaken(record) : QString());
+            }
 
-            const tally::TallyReply reply =
-                check.passed() ? type.import(window.currentCompany(), record, action) : check.heldBack();
+            tally::TallyReply reply = check.heldBack();
+            if (check.passed())
+                reply = refusal ? *refusal : type.import(window.currentCompany(), record, action);
             lastTriedRow = i;
             if (!sources::PostAndMark(window, sources::PostedRows::master(i), reply, progress + QString::number(i),
                                       outcome))
@@ -113,12 +131,12 @@ constexpr Column<UnitRec> unitColumns[] = {
 };
 constexpr Column<UnitRec> simpleUnitColumns[] = {
     {"ORIGINALNAME", &UnitRec::OriginalName},
-    {"DECIMALPLACES", &UnitRec::DecimalPlaces},
+    {"DECIMALPLACES", &UnitRec::DecimalPlaces, ColumnUse::Required, CellForm::NumberAsText},
 };
 constexpr Column<UnitRec> compoundUnitColumns[] = {
     {"BASEUNITS", &UnitRec::BaseUnits},
     {"ADDITIONALUNITS", &UnitRec::AdditionalUnits},
-    {"CONVERSION", &UnitRec::Conversion},
+    {"CONVERSION", &UnitRec::Conversion, ColumnUse::Required, CellForm::NumberAsText},
 };
 
 UnitKind unitKind(const QString &isSimpleUnit)
@@ -130,10 +148,19 @@ void readUnitKind(UnitRec &unit, const MasterRow &row)
 {
     unit.Kind = unitKind(unit.IsSimpleUnit);
     const bool compound = unit.Kind == UnitKind::Compound;
-    for (const auto &column : simpleUnitColumns)
-        unit.*(column.field) = compound ? QString() : row.cell(column.key);
-    for (const auto &column : compoundUnitColumns)
-        unit.*(column.field) = compound ? row.cell(column.key) : QString();
+    const std::span<const Column<UnitRec>> simple(simpleUnitColumns);
+    const std::span<const Column<UnitRec>> compoundColumns(compoundUnitColumns);
+    const std::span<const Column<UnitRec>> read = compound ? compoundColumns : simple;
+    const std::span<const Column<UnitRec>> emptied = compound ? simple : compoundColumns;
+    for (const Column<UnitRec> &column : emptied)
+        unit.*(column.field) = QString();
+    readColumns(unit, row, read);
+}
+
+QString whyUnitTakesNot(const UnitRec &unit)
+{
+    return unit.Kind == UnitKind::Compound ? QStringLiteral("the unit is compound (ISSIMPLEUNIT is No)")
+                                           : QStringLiteral("the unit is simple (ISSIMPLEUNIT is not No)");
 }
 
 constexpr Column<GodownRec> godownColumns[] = {
@@ -167,7 +194,7 @@ constexpr Column<CostCentreRec> costCentreColumns[] = {
     {"FORPAYROLL", &CostCentreRec::ForPayroll, ColumnUse::Optional},
     {"FORJOBCOSTING", &CostCentreRec::ForJobCosting, ColumnUse::Optional},
     {"ISEMPLOYEEGROUP", &CostCentreRec::IsEmployeeGroup, ColumnUse::Optional},
-    {"SORTPOSITION", &CostCentreRec::SortPosition, ColumnUse::Optional},
+    {"SORTPOSITION", &CostCentreRec::SortPosition, ColumnUse::Optional, CellForm::NumberAsText},
 };
 
 // A cost centre without a category belongs to the category every company has.
@@ -182,36 +209,94 @@ template <typename T, std::size_t N> constexpr std::span<const T> all(const T (&
     return std::span<const T>(table);
 }
 
+const MasterColumns &groupColumnsRead()
+{
+    static const MasterColumns columns = MasterColumns("ledger group").master(all(groupColumns));
+    return columns;
+}
+
+// A unit reads the columns of its kind; a cell in a column of the other kind has nowhere to go.
+const MasterColumns &unitColumnsRead()
+{
+    static const MasterColumns columns =
+        MasterColumns("unit").master(all(unitColumns)).master(all(simpleUnitColumns)).master(all(compoundUnitColumns));
+    return columns;
+}
+
+const MasterColumns &godownColumnsRead()
+{
+    static const MasterColumns columns = MasterColumns("godown").master(all(godownColumns));
+    return columns;
+}
+
+const MasterColumns &stockGroupColumnsRead()
+{
+    static const MasterColumns columns = MasterColumns("stock group").master(all(stockGroupColumns));
+    return columns;
+}
+
+const MasterColumns &stockCategoryColumnsRead()
+{
+    static const MasterColumns columns = MasterColumns("stock category").master(all(stockCategoryColumns));
+    return columns;
+}
+
+const MasterColumns &costCategoryColumnsRead()
+{
+    static const MasterColumns columns = MasterColumns("cost category").master(all(costCategoryColumns));
+    return columns;
+}
+
+const MasterColumns &costCentreColumnsRead()
+{
+    static const MasterColumns columns = MasterColumns("cost centre").master(all(costCentreColumns));
+    return columns;
+}
+
 } // namespace
 
 sources::RunOutcome PostLedgerGroups(sources::ImportWindow &window)
 {
-    return postSimpleMasters<LedgerGroupRec>(window, {locationPostLedgerGroups, progressLedgerGroups, all(groupColumns),
-                                                      all(groupFixedValues), nullptr, ImportLedgerGroup});
+    return postSimpleMasters<LedgerGroupRec>(window,
+                                             {locationPostLedgerGroups, progressLedgerGroups, groupColumnsRead,
+                                              all(groupColumns), all(groupFixedValues), nullptr, ImportLedgerGroup});
 }
 
 sources::RunOutcome PostUnits(sources::ImportWindow &window)
 {
-    return postSimpleMasters<UnitRec>(
-        window, {locationPostUnits, progressUnits, all(unitColumns), {}, readUnitKind, ImportUnit});
+    return postSimpleMasters<UnitRec>(window, {locationPostUnits,
+                                               progressUnits,
+                                               unitColumnsRead,
+                                               all(unitColumns),
+                                               {},
+                                               readUnitKind,
+                                               ImportUnit,
+                                               whyUnitTakesNot});
 }
 
 sources::RunOutcome PostGodowns(sources::ImportWindow &window)
 {
     return postSimpleMasters<GodownRec>(
-        window, {locationPostGodowns, progressGodowns, all(godownColumns), {}, nullptr, ImportGodown});
+        window,
+        {locationPostGodowns, progressGodowns, godownColumnsRead, all(godownColumns), {}, nullptr, ImportGodown});
 }
 
 sources::RunOutcome PostStockGroups(sources::ImportWindow &window)
 {
-    return postSimpleMasters<StockGroupRec>(
-        window, {locationPostStockGroups, progressStockGroups, all(stockGroupColumns), {}, nullptr, ImportStockGroup});
+    return postSimpleMasters<StockGroupRec>(window, {locationPostStockGroups,
+                                                     progressStockGroups,
+                                                     stockGroupColumnsRead,
+                                                     all(stockGroupColumns),
+                                                     {},
+                                                     nullptr,
+                                                     ImportStockGroup});
 }
 
 sources::RunOutcome PostStockCategories(sources::ImportWindow &window)
 {
     return postSimpleMasters<StockCategoryRec>(window, {locationPostStockCategories,
                                                         progressStockCategories,
+                                                        stockCategoryColumnsRead,
                                                         all(stockCategoryColumns),
                                                         {},
                                                         nullptr,
@@ -222,6 +307,7 @@ sources::RunOutcome PostCostCategories(sources::ImportWindow &window)
 {
     return postSimpleMasters<CostCategoryRec>(window, {locationPostCostCategories,
                                                        progressCostCategories,
+                                                       costCategoryColumnsRead,
                                                        all(costCategoryColumns),
                                                        {},
                                                        nullptr,
@@ -232,10 +318,46 @@ sources::RunOutcome PostCostCentres(sources::ImportWindow &window)
 {
     return postSimpleMasters<CostCentreRec>(window, {locationPostCostCentres,
                                                      progressCostCentres,
+                                                     costCentreColumnsRead,
                                                      all(costCentreColumns),
                                                      {},
                                                      defaultCostCategory,
                                                      ImportCostCentre});
+}
+
+sources::TypeColumns ledgerGroupTypeColumns()
+{
+    return {groupColumnsRead().keys(), {}};
+}
+
+sources::TypeColumns unitTypeColumns()
+{
+    return {unitColumnsRead().keys(), {}};
+}
+
+sources::TypeColumns godownTypeColumns()
+{
+    return {godownColumnsRead().keys(), {}};
+}
+
+sources::TypeColumns stockGroupTypeColumns()
+{
+    return {stockGroupColumnsRead().keys(), {}};
+}
+
+sources::TypeColumns stockCategoryTypeColumns()
+{
+    return {stockCategoryColumnsRead().keys(), {}};
+}
+
+sources::TypeColumns costCategoryTypeColumns()
+{
+    return {costCategoryColumnsRead().keys(), {}};
+}
+
+sources::TypeColumns costCentreTypeColumns()
+{
+    return {costCentreColumnsRead().keys(), {}};
 }
 
 } // namespace masters

@@ -1,5 +1,6 @@
 #include "masters/groupedposting.h"
 #include "masters/masterbuilders.h"
+#include "masters/mastercells.h"
 #include "masters/masterconstants.h"
 #include "masters/masterposting.h"
 #include "masters/masterrow.h"
@@ -18,6 +19,7 @@ constexpr FixedValue<StockItemRec> itemStartValues[] = {
     {&StockItemRec::ValuationMethod, "Avg. Price"},
 };
 
+// Rates go out as the sheet gives them, "%" and all, once their number reads.
 constexpr Column<StockItemRec> itemColumns[] = {
     {"NAMEALIAS", &StockItemRec::Alias, ColumnUse::Optional},
     {"PARENT", &StockItemRec::Parent},
@@ -26,10 +28,10 @@ constexpr Column<StockItemRec> itemColumns[] = {
     {"VALUATIONMETHOD", &StockItemRec::ValuationMethod, ColumnUse::Optional},
     {"BASEUNITS", &StockItemRec::BaseUnits},
     {"ADDITIONALUNIT", &StockItemRec::AdditionalUnits, ColumnUse::Optional},
-    {"DENOMINATOR", &StockItemRec::Denominator, ColumnUse::Optional},
-    {"CONVERSION", &StockItemRec::Conversion, ColumnUse::Optional},
-    {"BASICRATEOFEXCISE", &StockItemRec::BasicRateOfExcise},
-    {"RATEOFVAT", &StockItemRec::RateOfVat},
+    {"DENOMINATOR", &StockItemRec::Denominator, ColumnUse::Optional, CellForm::NumberAsText},
+    {"CONVERSION", &StockItemRec::Conversion, ColumnUse::Optional, CellForm::NumberAsText},
+    {"BASICRATEOFEXCISE", &StockItemRec::BasicRateOfExcise, ColumnUse::Required, CellForm::RateAsText},
+    {"RATEOFVAT", &StockItemRec::RateOfVat, ColumnUse::Required, CellForm::RateAsText},
     {"ISBATCHWISEON", &StockItemRec::IsBatchwiseOn},
     {"ISCOSTCENTRESON", &StockItemRec::IsCostCentresOn},
     {"IGNORENEGATIVESTOCK", &StockItemRec::IgnoreNegativeStock},
@@ -39,113 +41,107 @@ constexpr Column<StockItemRec> itemColumns[] = {
     {"PARTNO", &StockItemRec::PartNo, ColumnUse::Optional},
     {"DESCRIPTION", &StockItemRec::Description, ColumnUse::Optional},
     {"REMARK", &StockItemRec::Narration, ColumnUse::Optional},
-};
-
-constexpr Column<StockItemRec> itemCommodityColumns[] = {
+    // The quantity and its unit are written together, without a blank between them.
+    {"MFGQTY", &StockItemRec::BasicQty, ColumnUse::Optional, CellForm::NumberAsText, "MFGUNIT"},
     {"EXCISECOMMODITY", &StockItemRec::BasicTariffType, ColumnUse::Optional},
     {"VATCOMMODITY", &StockItemRec::VatCommodity, ColumnUse::Optional},
 };
 
-// Which sub-line columns the source has, asked once per run.
-struct SubLineColumns
-{
-    bool godown = false;
-    bool batch = false;
-    bool standardCost = false;
-    bool standardPrice = false;
-    bool components = false;
-    bool exciseGodown = false;
-
-    explicit SubLineColumns(sources::ImportWindow &window)
-    {
-        auto has = [&](const char *key) { return sourceHasColumn(window, key); };
-        godown = has("GODOWNNAME");
-        batch = has("BATCHNAME");
-        standardCost = has("STDCOST") && has("STDCOSTDATE");
-        standardPrice = has("STDPRICE") && has("STDPRICEDATE");
-        components = has("BOMITEM") && has("BOMGODOWN") && has("BOMQTY") && has("BOMUNIT");
-        exciseGodown = has("EXCISEGODOWN");
-    }
+// The lines any row of an item may give, its first row included. A batch line's opening numbers are those of its
+// own row; the item's own are those of its first row, and nothing adds the batch lines up.
+constexpr Column<BatchAllocation> batchColumns[] = {
+    {"GODOWNNAME", &BatchAllocation::godownName},
+    {"BATCHNAME", &BatchAllocation::batchName, ColumnUse::Optional},
+    {"OPENINGBALANCE", &BatchAllocation::openingBalance, ColumnUse::Required, CellForm::Number},
+    {"OPENINGVALUE", &BatchAllocation::openingValue, ColumnUse::Required, CellForm::NegatedNumber},
+    {"OPENINGRATE", &BatchAllocation::openingRate, ColumnUse::Required, CellForm::Number},
 };
+constexpr Column<StandardRate> standardCostColumns[] = {
+    {"STDCOST", &StandardRate::rate, ColumnUse::Required, CellForm::NumberAsText},
+    {"STDCOSTDATE", &StandardRate::date},
+};
+constexpr Column<StandardRate> standardPriceColumns[] = {
+    {"STDPRICE", &StandardRate::rate, ColumnUse::Required, CellForm::NumberAsText},
+    {"STDPRICEDATE", &StandardRate::date},
+};
+constexpr Column<Component> componentColumns[] = {
+    {"BOMITEM", &Component::stockItemName},
+    {"BOMGODOWN", &Component::godownName},
+    {"BOMQTY", &Component::quantity, ColumnUse::Required, CellForm::NumberAsText},
+    {"BOMUNIT", &Component::unit},
+};
+constexpr Column<ExciseGodown> exciseGodownColumns[] = {
+    {"EXCISEGODOWN", &ExciseGodown::godownName},
+    {"EXCISEUNITNAME", &ExciseGodown::reportingUnits},
+    {"VALUATIONTYPE", &ExciseGodown::allocationType},
+    {"STOCKITEMTYPE", &ExciseGodown::stockItemType},
+};
+
+constexpr LineKind<BatchAllocation> batches{"batch", batchColumns, 1, 1};
+constexpr LineKind<StandardRate> standardCosts{"standard cost", standardCostColumns, 2, 2};
+constexpr LineKind<StandardRate> standardPrices{"standard price", standardPriceColumns, 2, 2};
+// A component needs all four columns, but only an item and a godown.
+constexpr LineKind<Component> components{"component", componentColumns, 4, 2};
+constexpr LineKind<ExciseGodown> exciseGodowns{"excise godown", exciseGodownColumns, 1, 1};
+
+const MasterColumns &itemColumnsRead()
+{
+    static const MasterColumns columns = MasterColumns("stock item")
+                                             .master(std::span<const Column<StockItemRec>>(itemColumns))
+                                             .line(batches)
+                                             .line(standardCosts)
+                                             .line(standardPrices)
+                                             .line(components)
+                                             .line(exciseGodowns);
+    return columns;
+}
 
 class StockItemType final : public GroupedMasterType
 {
 public:
-    explicit StockItemType(sources::ImportWindow &window) : m_window(window), m_columns(window) {}
+    explicit StockItemType(sources::ImportWindow &window)
+        : m_window(window), m_batches(window, batches), m_standardCosts(window, standardCosts),
+          m_standardPrices(window, standardPrices), m_components(window, components),
+          m_exciseGodowns(window, exciseGodowns)
+    {}
 
     void beginMaster(const MasterRow &row, const QString &name) override
     {
-        m_batches.clear();
-        m_standardCosts.clear();
-        m_standardPrices.clear();
-        m_components.clear();
-        m_exciseGodowns.clear();
+        m_item.BatchAllocations.clear();
+        m_item.StandardCosts.clear();
+        m_item.StandardPrices.clear();
+        m_item.Components.clear();
+        m_item.ExciseGodowns.clear();
 
         m_item.Name = name;
         assignFixedValues(m_item, std::span<const FixedValue<StockItemRec>>(itemStartValues));
         readColumns(m_item, row, std::span<const Column<StockItemRec>>(itemColumns));
-        // The quantity and its unit are written together, without a blank between them.
-        if (row.sourceHas("MFGQTY"))
-            m_item.BasicQty = row.cell("MFGQTY") + row.cell("MFGUNIT");
-        readColumns(m_item, row, std::span<const Column<StockItemRec>>(itemCommodityColumns));
     }
 
     void addSubLines(const MasterRow &row) override
     {
-        if (m_columns.godown) {
-            const QString godown = row.cell("GODOWNNAME");
-            if (!godown.isEmpty()) {
-                m_batches.append({godown, m_columns.batch ? row.cell("BATCHNAME") : QString(),
-                                  row.cell("OPENINGBALANCE", CellForm::Number),
-                                  row.cell("OPENINGVALUE", CellForm::NegatedNumber),
-                                  row.cell("OPENINGRATE", CellForm::Number)});
-            }
-        }
-        if (m_columns.standardCost)
-            addRate(m_standardCosts, row.cell("STDCOSTDATE"), row.cell("STDCOST"));
-        if (m_columns.standardPrice)
-            addRate(m_standardPrices, row.cell("STDPRICEDATE"), row.cell("STDPRICE"));
-        if (m_columns.components) {
-            Component component{row.cell("BOMITEM"), row.cell("BOMGODOWN"), row.cell("BOMQTY"), row.cell("BOMUNIT")};
-            if (!component.stockItemName.isEmpty() && !component.godownName.isEmpty())
-                m_components.append(std::move(component));
-        }
-        if (m_columns.exciseGodown) {
-            const QString godown = row.cell("EXCISEGODOWN");
-            if (!godown.isEmpty()) {
-                m_exciseGodowns.append(
-                    {godown, row.cell("EXCISEUNITNAME"), row.cell("VALUATIONTYPE"), row.cell("STOCKITEMTYPE")});
-            }
-        }
+        m_batches.read(row, m_item.BatchAllocations);
+        m_standardCosts.read(row, m_item.StandardCosts);
+        m_standardPrices.read(row, m_item.StandardPrices);
+        m_components.read(row, m_item.Components);
+        m_exciseGodowns.read(row, m_item.ExciseGodowns);
     }
 
     tally::TallyReply postMaster() override
     {
-        m_item.BatchAllocations = m_batches;
-        m_item.StandardCosts = m_standardCosts;
-        m_item.StandardPrices = m_standardPrices;
-        m_item.Components = m_components;
-        m_item.ExciseGodowns = m_exciseGodowns;
         return ImportStockItem(m_window.currentCompany(), m_item, QString::fromLatin1(actionCreate));
     }
 
     int progressRow(int lastRow, int) const override { return lastRow; }
 
 private:
-    static void addRate(QList<StandardRate> &rates, const QString &date, const QString &rate)
-    {
-        if (!date.isEmpty() && !rate.isEmpty())
-            rates.append({date, rate});
-    }
-
     sources::ImportWindow &m_window;
-    SubLineColumns m_columns;
     StockItemRec m_item;
-    QList<BatchAllocation> m_batches;
-    QList<StandardRate> m_standardCosts;
-    QList<StandardRate> m_standardPrices;
-    QList<Component> m_components;
-    QList<ExciseGodown> m_exciseGodowns;
+    LineReader<BatchAllocation> m_batches;
+    LineReader<StandardRate> m_standardCosts;
+    LineReader<StandardRate> m_standardPrices;
+    LineReader<Component> m_components;
+    LineReader<ExciseGodown> m_exciseGodowns;
 };
 
 } // namespace
@@ -158,10 +154,15 @@ sources::RunOutcome PostStockItems(sources::ImportWindow &window)
         window.selectFirstDataTab();
         window.currentCompany() = window.companyListText();
         StockItemType items(window);
-        walkMasterGroups(window, progressStockItems, items, outcome);
+        walkMasterGroups(window, progressStockItems, itemColumnsRead(), items, outcome);
     });
     outcome.errorsReported = errors::errorInCount() - errorsBefore;
     return outcome;
+}
+
+sources::TypeColumns stockItemTypeColumns()
+{
+    return {itemColumnsRead().keys(), {}};
 }
 
 } // namespace masters

@@ -2,6 +2,15 @@
 
 namespace sources {
 
+namespace {
+
+bool isSpaceSeparator(QChar c)
+{
+    return c == QLatin1Char(' ') || (c.unicode() > 0x7F && c.category() == QChar::Separator_Space);
+}
+
+} // namespace
+
 QString trimSpaces(const QString &text)
 {
     qsizetype first = 0;
@@ -24,7 +33,13 @@ bool isBlank(const QString &text)
 
 QString fieldKey(const QString &name)
 {
-    return trimSpaces(name).toUpper();
+    qsizetype first = 0;
+    qsizetype last = name.size();
+    while (first < last && isSpaceSeparator(name.at(first)))
+        ++first;
+    while (last > first && isSpaceSeparator(name.at(last - 1)))
+        --last;
+    return first == 0 && last == name.size() ? name.toUpper() : name.sliced(first, last - first).toUpper();
 }
 
 QString voucherCellKey(const QString &text)

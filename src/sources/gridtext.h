@@ -13,7 +13,9 @@ QString trimSpaces(const QString &text);
 // True when nothing is left of the text once its leading and trailing spaces are removed.
 bool isBlank(const QString &text);
 
-// The form in which field names are compared: spaces trimmed, upper-cased.
+// The form in which field names are compared: upper-cased, without the blanks before and after the name. Here
+// every Unicode space separator is a blank (a no-break space a sheet was exported with too), so that a header cell
+// names one column whatever blanks it carries.
 QString fieldKey(const QString &name);
 
 // The form in which the rows of one voucher ID compare their voucher type, date and number: spaces trimmed, letter

@@ -63,8 +63,14 @@ struct ImportType
 // A posting procedure: it reads the company list and the work grid of the window it is given, posts, writes each
 // result into the grid, traps its own errors and returns what it did.
 using PostingProcedure = RunOutcome (*)(ImportWindow &window);
-// The keys of every column an import type reads, from the tables its posting procedure reads the rows by.
-using ColumnKeysRead = QStringList (*)();
+// The columns an import type reads, from the tables its posting procedure reads the rows by: the key of each, and
+// those among them whose cell the type leaves out on purpose in some rows, whatever it holds.
+struct TypeColumns
+{
+    QStringList read;
+    QStringList leftOut;
+};
+using ColumnsOfType = TypeColumns (*)();
 
 // A row of the masters' or the vouchers' table of posting procedures: the procedure that posts the import type
 // whose first keyword (the list's entry) is the keyword. Every type that loads has one row in one of them; a type
@@ -73,7 +79,7 @@ struct PostingHandler
 {
     QLatin1String keyword;
     PostingProcedure post = nullptr;
-    ColumnKeysRead columnKeys = nullptr;
+    ColumnsOfType columns = nullptr;
 };
 
 // ImportTypeTable: one row per import type, in the order the Post dispatch tests them.

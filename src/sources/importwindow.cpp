@@ -34,4 +34,9 @@ void ImportWindow::selectCompany(const QString &) {}
 
 void ImportWindow::editServerSettings() {}
 
+QStringList ImportWindow::columnKeysRead(const QString &) const
+{
+    return {};
+}
+
 } // namespace sources

@@ -76,6 +76,9 @@ public:
     virtual void selectCompany(const QString &name);
     // Shows the server settings dialog (dlgIPAddress) modally and returns when it closes.
     virtual void editServerSettings();
+    // The keys of the columns the procedure that posts the import type (the list's text, upper-cased) reads; a load
+    // refuses a source that names one of them in two columns. None by default: no column is then checked.
+    virtual QStringList columnKeysRead(const QString &importType) const;
 };
 
 } // namespace sources

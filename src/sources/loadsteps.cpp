@@ -7,6 +7,7 @@
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
+#include "sources/readers/sourceerror.h"
 #include "sources/registermap.h"
 #include "sources/sourceconnection.h"
 #include "sources/sourcegrid.h"
@@ -15,10 +16,12 @@
 #include "sources/workgrid.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <numeric>
 #include <span>
 #include <string_view>
 
@@ -42,7 +45,7 @@ bool isBlankRecord(const Table &table, qsizetype row)
 }
 
 // The field as ColPos would find it in the source grid once the table is there.
-qsizetype fieldPosition(const QStringList &fieldNames, QLatin1String name)
+qsizetype fieldPosition(const QStringList &fieldNames, const QString &name)
 {
     const QString wanted = fieldKey(name);
     for (qsizetype j = 0; j < fieldNames.size(); ++j) {
@@ -50,6 +53,24 @@ qsizetype fieldPosition(const QStringList &fieldNames, QLatin1String name)
             return j;
     }
     return -1;
+}
+
+// The voucher order, each field found as ColPos finds it: a header with blanks around its name orders as its
+// column. A field the table lacks keeps the order's name for it, for the sort to refuse.
+QList<OrderField> voucherOrderOf(const Table &table, const QString &idField = QString())
+{
+    QList<OrderField> order = voucherOrder(idField);
+    for (OrderField &field : order) {
+        const qsizetype position = fieldPosition(table.fieldNames(), field.name);
+        if (position >= 0)
+            field.name = table.fieldNames().at(position);
+    }
+    return order;
+}
+
+void sortInVoucherOrder(Table &table, const QString &idField = QString())
+{
+    sortInOrder(table, voucherOrderOf(table, idField));
 }
 
 // A record whose every cell is blank. Only one whose voucher type is blank can be, which spares reading the rest
@@ -264,11 +285,11 @@ void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::
     order = std::move(together);
 }
 
-// Sorts the records in the order of the fields; together: where the source has an ID field, each voucher's
+// Sorts in voucher order as sortInVoucherOrder does; together: where the source has an ID field, each voucher's
 // records stand together (keepVouchersTogether).
-void sortVouchers(Table &table, const QList<OrderField> &fields, const VoucherFields &voucherFields, bool together)
+void sortVouchers(Table &table, const QString &idField, const VoucherFields &voucherFields, bool together)
 {
-    std::vector<qsizetype> order = sortedOrder(table, fields);
+    std::vector<qsizetype> order = sortedOrder(table, voucherOrderOf(table, idField));
     if (together && voucherFields.id >= 0)
         keepVouchersTogether(table, voucherFields, order);
     table.reorderRows(order);
@@ -292,19 +313,19 @@ void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, bool physical
                 errors::raise(errors::ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         }
         if (ordered)
-            sortInOrder(table, voucherOrder());
+            sortInVoucherOrder(table);
         return;
     }
     if (ordered && sourceSorts)
-        sortInOrder(table, voucherOrder());
+        sortInVoucherOrder(table);
     fillVoucherAndLine(table, fields, physicalStock);
     // Physical stock's rows without an ID follow the voucher above them in the source instead of taking the ID of
     // their run, so this sort is its last and brings its vouchers together.
     if (ordered)
-        sortVouchers(table, voucherOrder(), fields, physicalStock);
+        sortVouchers(table, QString(), fields, physicalStock);
     if (ordered && fields.id >= 0 && !physicalStock) {
         fillIdWithinRuns(table, fields);
-        sortVouchers(table, voucherOrder(table.fieldNames().at(fields.id)), fields, true);
+        sortVouchers(table, table.fieldNames().at(fields.id), fields, true);
     }
     fillWithinVoucher(table, fields);
 }
@@ -314,7 +335,7 @@ void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, bool physical
 void requireOrderFields(const Table &table)
 {
     Table fieldsOnly(table.fieldNames());
-    sortInOrder(fieldsOnly, voucherOrder());
+    sortInVoucherOrder(fieldsOnly);
 }
 
 bool isNumberColumn(const Table &table, qsizetype field)
@@ -385,14 +406,15 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
     if (route == LoadRoute::Unknown)
         return reportUnknownType(window, importType);
 
+    const QStringList keysRead = window.columnKeysRead(listText);
     const std::unique_ptr<SourceReader> source = connectSource(spec);
     if (route == LoadRoute::Register)
-        return loadRegister(window, *source, importType, profile);
+        return loadRegister(window, *source, importType, profile, keysRead);
 
     const std::optional<QString> table = findTable(source->tables(), nameWanted);
     if (!table)
         return LoadEnd::NotInSource;
-    return loadTable(window, *source, *table, importType, listText, profile);
+    return loadTable(window, *source, *table, importType, listText, profile, keysRead);
 }
 
 std::optional<QString> findTable(const QList<TableEntry> &tables, const QString &nameWanted)
@@ -407,10 +429,51 @@ std::optional<QString> findTable(const QList<TableEntry> &tables, const QString 
     return std::nullopt;
 }
 
+QString repeatedReadColumns(const QStringList &fieldNames, const QStringList &keysRead)
+{
+    if (keysRead.isEmpty())
+        return QString();
+    QSet<QString> read;
+    for (const QString &key : keysRead)
+        read.insert(fieldKey(key));
+    // The places of each key read, the keys in the order of their first columns.
+    QStringList keys;
+    QHash<QString, QList<qsizetype>> places;
+    for (qsizetype j = 0; j < fieldNames.size(); ++j) {
+        const QString key = fieldKey(fieldNames.at(j));
+        if (!read.contains(key))
+            continue;
+        QList<qsizetype> &columns = places[key];
+        if (columns.isEmpty())
+            keys.append(key);
+        columns.append(j);
+    }
+
+    QStringList refusals;
+    for (const QString &key : std::as_const(keys)) {
+        const QList<qsizetype> columns = places.value(key);
+        if (columns.size() < 2)
+            continue;
+        QStringList named;
+        for (const qsizetype j : columns)
+            named.append(QStringLiteral("%1 \"%2\"").arg(QString::number(j + 1), fieldNames.at(j)));
+        const QString last = named.takeLast();
+        const bool two = columns.size() == 2;
+        refusals.append(QStringLiteral("Columns %1 and %2 %3 name the field %4, and only one column can be read for "
+                                       "it: remove or rename the %5.")
+                            .arg(named.join(QStringLiteral(", ")), last,
+                                 two ? QStringLiteral("both") : QStringLiteral("all"), key,
+                                 two ? QStringLiteral("other") : QStringLiteral("others")));
+    }
+    return refusals.join(QLatin1Char(' '));
+}
+
 LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tableName, const QString &importType,
-                  const QString &listTextUpper, const LoaderProfile &profile)
+                  const QString &listTextUpper, const LoaderProfile &profile, const QStringList &keysRead)
 {
     Table table = source.readTable(tableName);
+    if (const QString repeated = repeatedReadColumns(table.fieldNames(), keysRead); !repeated.isEmpty())
+        errors::raise(SourceErr::OpenFailed, repeated);
     const bool ordered = readsInVoucherOrder(listTextUpper);
     const bool fillDown = receivesVoucherFillDown(importType);
     if (ordered)
@@ -418,7 +481,7 @@ LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tab
     if (fillDown)
         VoucherFillDown(table, ordered, profile.sourceSortsRecords, importType == QLatin1String("PHYSICALSTOCK"));
     else if (ordered)
-        sortVouchers(table, voucherOrder(), VoucherFields(table.fieldNames()), true);
+        sortVouchers(table, QString(), VoucherFields(table.fieldNames()), true);
 
     const QStringList fields = table.fieldNames();
     const qsizetype records = table.rowCount();
@@ -541,14 +604,13 @@ QString readingRecordsText(qsizetype record, qsizetype records)
 void addFieldColumns(WorkGrid &grid, const QStringList &fields)
 {
     for (const QString &field : fields)
-        grid.addColumn(field.toUpper(), field);
+        grid.addColumn(fieldKey(field), field);
 }
 
 void fitFieldColumns(WorkGrid &grid, const QStringList &fields)
 {
-    std::vector<int> columns;
-    for (const QString &field : fields)
-        columns.push_back(grid.columnOfKey(field.toUpper()));
+    std::vector<int> columns(std::size_t(fields.size()));
+    std::iota(columns.begin(), columns.end(), 1);
     grid.fitColumnWidths(columns);
 }
 

@@ -58,7 +58,7 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);
 // The skeleton every loader shares: routes the import type by the list's text (the placeholder loads nothing,
 // an unknown type gets its message) before anything is opened, connects to the source, and loads either the
 // register with its map or the first table matching the name wanted. A source without them holds nothing of the
-// type.
+// type. The keys the window says the type reads are those no two columns may name.
 LoadEnd loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec, const QString &nameWanted,
                    const LoaderProfile &profile);
 
@@ -66,11 +66,18 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
 // counts only when no table matches.
 std::optional<QString> findTable(const QList<TableEntry> &tables, const QString &nameWanted);
 
+// Why the fields cannot be loaded for a type that reads the keys: two or more of them name one column the type
+// reads (letter case and the blanks around a name aside), and all but the first would go unread. Each such column
+// is named by its place, counted from 1 as the user counts columns, and its header text. Empty when every key read
+// names one field at most; fields the type does not read may repeat.
+QString repeatedReadColumns(const QStringList &fieldNames, const QStringList &keysRead);
+
 // Reads the table into the source grid and builds the work grid from it: voucher tables filled down and sorted
 // in voucher order (VoucherFillDown), one keyed column per field, the synthesized ID column where a
-// voucher source lacks one, the status column, one row per record.
+// voucher source lacks one, the status column, one row per record. A table whose fields name one of the keys read
+// twice (repeatedReadColumns) is refused before either grid changes.
 LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tableName, const QString &importType,
-                  const QString &listTextUpper, const LoaderProfile &profile);
+                  const QString &listTextUpper, const LoaderProfile &profile, const QStringList &keysRead);
 
 // Fills the source grid with the table: the field names in row 0 and a row per record, number columns aligned
 // right. A table without records leaves two empty rows.
@@ -109,8 +116,9 @@ private:
 // "Reading Records => i/R"
 QString readingRecordsText(qsizetype record, qsizetype records);
 
-// Adds a column per field: the name upper-cased as key, the name as caption.
+// Adds a column per field: the name as fieldKey gives it as key, the name as caption.
 void addFieldColumns(WorkGrid &grid, const QStringList &fields);
+// Fits the columns addFieldColumns added, the first ones of the grid.
 void fitFieldColumns(WorkGrid &grid, const QStringList &fields);
 
 } // namespace loading

@@ -6,9 +6,37 @@ namespace sources {
 
 namespace {
 
+// Unicode's white space: the blank, tabs, line breaks and every space separator, among them the no-break spaces
+// (U+00A0, U+2007, U+202F) that French and SI-style exports group thousands with. QChar::isSpace answers ASCII
+// without a table look-up.
 bool isSkipped(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+    return c.isSpace();
+}
+
+enum class Sign
+{
+    None,
+    Minus,
+    Plus,
+};
+
+// The sign a character gives in front of a number or of its exponent. Besides ASCII's, U+2212 MINUS SIGN and the
+// full-width hyphen-minus are a minus and the full-width plus a plus, as typeset and East Asian text write them;
+// any other dash or mathematical sign ("–100", "±100") is none, for which sign it means would be a guess.
+Sign signOf(QChar c)
+{
+    switch (c.unicode()) {
+    case u'-':
+    case u'\u2212':
+    case u'\uFF0D':
+        return Sign::Minus;
+    case u'+':
+    case u'\uFF0B':
+        return Sign::Plus;
+    default:
+        return Sign::None;
+    }
 }
 
 bool isDigit(QChar c)
@@ -82,7 +110,7 @@ QString numberText(bool negative, std::size_t leadingZeros, const std::string &d
 // What a number may hold besides one sign, digits and one point.
 struct NumberForm
 {
-    bool blanksInside; // blanks, tabs and line breaks skipped wherever they stand
+    bool blanksInside; // blanks skipped wherever they stand
     bool grouping;     // "," between digits before the point
     bool exponent;     // "E", a sign and digits after a digit
 };
@@ -134,8 +162,8 @@ Scan scanNumber(QStringView text, NumberForm form)
         return at;
     };
     qsizetype i = 0;
-    if (i < length && (text.at(i) == u'-' || text.at(i) == u'+')) {
-        scan.negative = text.at(i) == u'-';
+    if (const Sign sign = length > 0 ? signOf(text.front()) : Sign::None; sign != Sign::None) {
+        scan.negative = sign == Sign::Minus;
         ++i;
     }
     bool pointSeen = false;
@@ -180,8 +208,8 @@ Scan scanNumber(QStringView text, NumberForm form)
         return scan;
     qsizetype at = next(i + 1);
     bool negativeExponent = false;
-    if (at < length && (text.at(at) == u'-' || text.at(at) == u'+')) {
-        negativeExponent = text.at(at) == u'-';
+    if (const Sign sign = at < length ? signOf(text.at(at)) : Sign::None; sign != Sign::None) {
+        negativeExponent = sign == Sign::Minus;
         at = next(at + 1);
     }
     if (at == length || !isDigit(text.at(at)))
@@ -203,33 +231,105 @@ char32_t codePointAt(QStringView text, qsizetype at)
     return c.unicode();
 }
 
-// Whether the text starts with "Dr" or "Cr" as a word of its own, in any letter case, a point after it or not.
-bool startsWithBalanceSide(QStringView text)
+char32_t codePointBefore(QStringView text, qsizetype at)
 {
-    if (!text.startsWith(u"dr", Qt::CaseInsensitive) && !text.startsWith(u"cr", Qt::CaseInsensitive))
+    const QChar c = text.at(at - 1);
+    if (c.isLowSurrogate() && at >= 2 && text.at(at - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(at - 2), c);
+    return c.unicode();
+}
+
+qsizetype codePointWidth(char32_t c)
+{
+    return QChar::requiresSurrogates(c) ? 2 : 1;
+}
+
+qsizetype skipBlanks(QStringView text, qsizetype at)
+{
+    while (at < text.size() && isSkipped(text.at(at)))
+        ++at;
+    return at;
+}
+
+// Whether a character after a number goes on with it whatever follows: a digit of any script or another character
+// Unicode counts as numeric ("4١", "12½", "10²", "5Ⅻ"), a dash ("100-", "100–", "12-15") or a mathematical sign
+// ("100−", "100+", "100±5", "100×2").
+bool goesOnWithNumber(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Punctuation_Dash:
+    case QChar::Symbol_Math:
+        return true;
+    default:
         return false;
-    return text.size() == 2 || !QChar::isLetterOrNumber(codePointAt(text, 2));
+    }
+}
+
+// Whether a character after a number joins it to a digit that follows it: anything but a letter. That takes in the
+// points, commas and apostrophes of every script ("1’000", "1٫5", "1，000", "1ʼ000"), a slash ("12 1/2",
+// "13/04/2024"), a colon ("10:30") and a currency ("12€50"), and brackets too, for the low quotation mark "‚" that
+// looks like a comma is one. A modifier letter counts as no letter, for the apostrophe U+02BC is one.
+bool joinsDigits(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Other:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Whether the text holds "Dr" or "Cr" as a word of its own, in any letter case, a point after it or not: the side
+// of a balance, wherever it stands after the number ("5,000.00 Cr", "100CR", "1,000.00/- Dr").
+bool holdsBalanceSide(QStringView text)
+{
+    for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+        // Or-ing in 0x20 lowers an ASCII letter's case; no other UTF-16 unit becomes 'c', 'd' or 'r' by it.
+        const char16_t first = text.at(at).unicode() | 0x20;
+        if ((first != u'd' && first != u'c') || (text.at(at + 1).unicode() | 0x20) != u'r')
+            continue;
+        if (at > 0 && QChar::isLetterOrNumber(codePointBefore(text, at)))
+            continue;
+        if (at + 2 < text.size() && QChar::isLetterOrNumber(codePointAt(text, at + 2)))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 // Whether what follows a cell's leading number, from the first character that is not a blank, shows that the cell
-// means some other number than the one read: more digits, of whatever script; a second point or a comma the
-// number could not take ("1.2.3", "1,,500", "12,"); a sign ("100-" for a negative, "12-15" for a range); a "/"
-// before a digit ("12 1/2", "13/04/2024"); or the side of a balance ("5,000.00 Cr"). A unit or a word after the
-// number ("12.50 kg", "100/kg", "1,000/-") leaves it as it is.
+// means some other number than the one read: a character that goes on with a number; an ASCII point or comma the
+// number could not take ("1.2.3", "1,,500", "12,"); a character other than a letter with a digit after it; or the
+// side of a balance. A unit or a word after the number ("12.50 kg", "100/kg", "1,000/-", "12.5%") leaves it as it
+// is.
 bool numberGoesOn(QStringView rest)
 {
     if (rest.isEmpty())
         return false;
-    const QChar first = rest.front();
-    if (first == u'.' || first == u',' || first == u'-' || first == u'+' || QChar::isDigit(codePointAt(rest, 0)))
+    const char32_t first = codePointAt(rest, 0);
+    if (first == U'.' || first == U',' || goesOnWithNumber(first))
         return true;
-    if (first == u'/') {
-        qsizetype at = 1;
-        while (at < rest.size() && isSkipped(rest.at(at)))
-            ++at;
-        return at < rest.size() && QChar::isDigit(codePointAt(rest, at));
+    if (joinsDigits(first)) {
+        const qsizetype at = skipBlanks(rest, codePointWidth(first));
+        if (at < rest.size() && QChar::isNumber(codePointAt(rest, at)))
+            return true;
     }
-    return startsWithBalanceSide(rest);
+    return holdsBalanceSide(rest);
+}
+
+// What follows a cell's number as numberGoesOn reads it. An "E" that begins no exponent is text after the number,
+// unless what follows it would go on with a number ("1E–3", "5E-").
+bool cellNumberGoesOn(QStringView rest)
+{
+    if (rest.startsWith(u'E', Qt::CaseInsensitive) && numberGoesOn(rest.sliced(skipBlanks(rest, 1))))
+        return true;
+    return numberGoesOn(rest);
 }
 
 QStringView withoutSkippedEnds(QStringView text)
@@ -326,10 +426,10 @@ Decimal Decimal::rounded(int decimals) const
 std::optional<Decimal> CellNumber(QStringView text)
 {
     const QStringView cell = withoutSkippedEnds(text);
-    if (cell.isEmpty() || cell == u"-")
+    if (cell.isEmpty() || (cell.size() == 1 && signOf(cell.front()) == Sign::Minus))
         return Decimal();
     Scan scan = scanNumber(cell, cellForm);
-    if (!scan.digitSeen || scan.refused || numberGoesOn(cell.sliced(scan.end)))
+    if (!scan.digitSeen || scan.refused || cellNumberGoesOn(cell.sliced(scan.end)))
         return std::nullopt;
     return Decimal::fromDigits(scan.negative, std::move(scan.digits), scan.scale, scan.exponent);
 }
@@ -346,6 +446,19 @@ std::optional<Decimal> WholeNumber(QStringView text)
     if (!scan.digitSeen || scan.refused || scan.end != number.size())
         return std::nullopt;
     return Decimal::fromDigits(scan.negative, std::move(scan.digits), scan.scale, scan.exponent);
+}
+
+QString WithAsciiSign(const QString &text)
+{
+    const qsizetype at = skipBlanks(text, 0);
+    if (at == text.size() || text.at(at).unicode() < 0x80)
+        return text;
+    const Sign sign = signOf(text.at(at));
+    if (sign == Sign::None)
+        return text;
+    QString ascii = text;
+    ascii[at] = sign == Sign::Minus ? u'-' : u'+';
+    return ascii;
 }
 
 LeadingNumber ReadLeadingNumber(QStringView text)

@@ -47,37 +47,44 @@ private:
     int m_scale = 0; // how many of the digits stand after the decimal point
 };
 
-// The number a cell of a number column holds: blanks, tabs and line breaks are skipped wherever they stand, one
-// leading sign is allowed, "." is the decimal point, "," is read between digits before the point, and an exponent
-// ("1.5E+3") is part of the number; a unit or word after it is left, so "12.50 kg" is 12.5 and "100/kg" 100. An
-// empty cell, one of blanks and a lone "-" are 0. Any other cell is no number when it does not begin with one
-// ("NaN", "(100)", "Rs 100"); when its commas do not group its digits as thousands ("1,234,567") or lakhs
-// ("1,23,456") but stand where a decimal comma would ("1,5", "12,34", "1,2345", "0,500"); when what follows the
-// number, blanks skipped, is a digit of any script, a point, a comma, a sign, a "/" before a digit, or the word
-// "Dr" or "Cr" in any letter case ("1.2.3", "12,", "100-", "12-15 Nos", "12 1/2", "13/04/2024",
-// "5,000.00 Cr"); or when its exponent makes it more than 15 whole digits long: a cell taken for some other
-// number than the one it shows is refused.
+// The number a cell of a number column holds, read as the sheet shows it. Blanks are Unicode's white space: the
+// blank, tabs, line breaks and every space separator, the no-break spaces among them; they are skipped wherever they
+// stand. Digits are ASCII digits. One sign may lead: "-", "+", U+2212 MINUS SIGN and the full-width "－" and "＋".
+// "." is the decimal point, "," is read between digits before the point, and an exponent ("1.5E+3") is part of the
+// number. A unit or word after it is left, so "12.50 kg" is 12.5 and "100/kg" 100. An empty cell, one of blanks
+// and a lone minus are 0. Any other cell is no number when it does not begin with one ("NaN", "(100)", "Rs 100",
+// "–100", "१००"); when its commas do not group its digits as thousands ("1,234,567") or lakhs ("1,23,456") but
+// stand where a decimal comma would ("1,5", "12,34", "1,2345", "0,500"); when what follows the number, blanks
+// skipped, is a character Unicode counts as numeric ("4١", "12½"), a dash or mathematical sign ("100-", "100−",
+// "12–15 Nos"), an ASCII point or comma ("1.2.3", "12,"), or any character but a letter before a digit ("12 1/2",
+// "1’000", "10:30"); when the word "Dr" or "Cr" stands anywhere after it, in any letter case ("5,000.00 Cr",
+// "1,000.00/- Dr"); or when its exponent makes it more than 15 whole digits long: a cell taken for some other number
+// than the one it shows is refused.
 std::optional<Decimal> CellNumber(QStringView text);
 
 // The number of a text as CellNumber reads it, 0 when it is no number: for texts that have been read as numbers
 // before, or whose number only decides a sign or a zero test.
 Decimal NumericValue(QStringView text);
 
-// The value of a text that is a number and nothing else: blanks, tabs and line breaks around it, then one sign,
-// digits with "," grouping those before the point as CellNumber allows, one "." with digits after it, and an
-// exponent. Anything else, the empty text included, is no number.
+// The value of a text that is a number and nothing else: blanks around it, then one sign, digits with ","
+// grouping those before the point as CellNumber allows, one "." with digits after it, and an exponent, blanks and
+// signs as CellNumber reads them. Anything else, the empty text included, is no number.
 std::optional<Decimal> WholeNumber(QStringView text);
 
-// The number a text begins with as the voucher builder's tests on a staged amount or rate read it: blanks, tabs and
-// line breaks are skipped wherever they stand, then one sign, digits and one "." are read up to the first other
-// character, a "," and an "E" among them ("1,234.50" is 1, "1.5E3" is 1.5, "12-15" is 12). Nothing is refused:
-// a text that does not begin with a number is 0, and what follows the number only decides whether the number is
-// the whole text.
+// The text of a cell as a column that sends its text as it stands ("12 Nos") gives it to the server: a sign in
+// front of its number written as ASCII's "-" or "+", the only signs the server reads, and the rest as it stands.
+QString WithAsciiSign(const QString &text);
+
+// The number a text begins with as the voucher builder's tests on a staged amount or rate read it: blanks are
+// skipped wherever they stand, then one sign, digits and one "." are read up to the first other character, a ","
+// and an "E" among them ("1,234.50" is 1, "1.5E3" is 1.5, "12-15" is 12), blanks and signs as CellNumber reads
+// them. Nothing is refused: a text that does not begin with a number is 0, and what follows the number only decides
+// whether the number is the whole text.
 struct LeadingNumber
 {
     Decimal value;
     bool digitSeen = false; // false for a text with no digit before its first other character ("", "-", "abc")
-    bool wholeText = false; // nothing but blanks, tabs and line breaks after the number
+    bool wholeText = false; // nothing but blanks after the number
 };
 LeadingNumber ReadLeadingNumber(QStringView text);
 

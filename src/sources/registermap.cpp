@@ -4,6 +4,7 @@
 #include "platform/prompter.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
+#include "sources/readers/sourceerror.h"
 #include "sources/sourcegrid.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
@@ -50,6 +51,19 @@ QString requiredValue(const Table &map, qsizetype record, QLatin1String field)
 }
 
 const QString crlf = QStringLiteral("\r\n");
+
+// The register columns the map's records name; none when the map has no column names.
+QStringList mappedColumns(const Table &map)
+{
+    QStringList names;
+    const qsizetype columnName = mapField(map, columnNameField);
+    for (qsizetype record = 0; columnName >= 0 && record < map.rowCount(); ++record) {
+        const QString name = gridText(map.at(record, columnName));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
 
 // Tags the work-grid columns the map names; false when a record names a column the register lacks.
 bool tagRegisterColumns(ImportWindow &window, const Table &map, bool optionalFields)
@@ -108,7 +122,7 @@ QString RegisterMapTag(const Table &map, qsizetype record, bool optionalFields)
 namespace loading {
 
 LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &importType,
-                     const LoaderProfile &profile)
+                     const LoaderProfile &profile, const QStringList &keysRead)
 {
     const QString ending = profile.registerNamesEndInDollar ? QStringLiteral("$") : QString();
     const QString registerWanted = importType.toUpper() + ending;
@@ -137,6 +151,9 @@ LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &
             return LoadEnd::Stopped;
         }
     }
+    const Table map = source.readTable(*mapTable);
+    if (const QString repeated = repeatedReadColumns(fields, keysRead + mappedColumns(map)); !repeated.isEmpty())
+        errors::raise(SourceErr::OpenFailed, repeated);
     const qsizetype count = records.rowCount();
     SourceGrid &sourceGrid = window.sourceGrid();
     fillSourceGrid(sourceGrid, std::move(records));
@@ -150,7 +167,7 @@ LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &
         idColumn = grid.addColumn(IdKey, IdKey);
     grid.addColumn(ProcessStatusKey, ProcessStatusCaption);
 
-    if (!tagRegisterColumns(window, source.readTable(*mapTable), profile.readsOptionalMapFields))
+    if (!tagRegisterColumns(window, map, profile.readsOptionalMapFields))
         return LoadEnd::Stopped;
 
     // Every register record is a row, a blank one too.

@@ -44,7 +44,7 @@ constexpr Counter<CS> costCounters[] = {
 };
 
 // Sales and purchases are invoices; the type's name must be written exactly so.
-void costInvoiceFlag(const CS &, const VoucherRun &run, VoucherRec &header)
+void costInvoiceFlag(const CS &, VoucherRun &run, VoucherRec &header)
 {
     const QString &type = run.common().VCHTYPE;
     if (type == QLatin1String("Sales") || type == QLatin1String("Purchase"))
@@ -55,11 +55,12 @@ void stageCostTransaction(CS &state, VoucherRun &run)
 {
     if (!state.LEDGER.isEmpty()) {
         state.ldEId = NextCounter(state.ldEId);
-        fillLedgerLine(state);
-        state.entry.Narration = state.LINENARRATION;
+        fillLedgerLine(run, state);
+        state.entry.Narration = run.take(state.LINENARRATION);
         run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
         // Every line has its bill row, an empty one too: the server is sent only those with an amount.
-        stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(state, state));
+        stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state),
+                         ZeroBill::LeftOut);
         state.cAId = QStringLiteral("0");
     } else if (refusedCostContinuation(run, state, state, state, state.ldEId != QLatin1String(noLedgerEntryId))) {
         return;
@@ -79,6 +80,11 @@ constexpr TypeTable<CS> costType{
 sources::RunOutcome PostCostTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, costType);
+}
+
+sources::TypeColumns costTransactionColumns()
+{
+    return columnsOf(TableHandler<CS>(costType));
 }
 
 } // namespace vouchers

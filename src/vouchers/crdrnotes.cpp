@@ -33,9 +33,10 @@ constexpr Counter<CS> crDrNoteCounters[] = {
 void stageCrDrNote(CS &state, VoucherRun &run)
 {
     refuseLineWithoutLedger(run, state);
-    fillLedgerLine(state);
+    fillLedgerLine(run, state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
-    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(state, state));
+    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state),
+                     ZeroBill::LeftOut);
     state.ldEId = NextCounter(state.ldEId);
 }
 
@@ -49,6 +50,11 @@ constexpr TypeTable<CS> crDrNoteType{locationPostCrDrNotes, all(crDrNoteColumns)
 sources::RunOutcome PostCrDrNotes(sources::ImportWindow &window)
 {
     return postWithTable(window, crDrNoteType);
+}
+
+sources::TypeColumns crDrNoteColumns()
+{
+    return columnsOf(TableHandler<CS>(crDrNoteType));
 }
 
 } // namespace vouchers

@@ -40,21 +40,23 @@ double numberOf(const QString &text)
 
 } // namespace
 
-LineValue plainLineValue(const InvoiceColumns &row)
+LineValue plainLineValue(VoucherRun &run, const InvoiceColumns &row)
 {
     const DebitCredit sign = DebitCreditRule(row.DEBIT, row.CREDIT);
-    return {sign.amount, row.RATE + QLatin1Char('/') + row.UNIT, sign.isDeemedPositive, sign.signPrefix};
+    takeLineAmount(run, row);
+    return {sign.amount, run.take(row.RATE) + QLatin1Char('/') + run.take(row.UNIT), sign.isDeemedPositive,
+            sign.signPrefix};
 }
 
-QString quantityText(const InvoiceColumns &row)
+QString quantityText(VoucherRun &run, const InvoiceColumns &row)
 {
-    return row.QUANTITY + QLatin1Char(' ') + row.UNIT;
+    return run.take(row.QUANTITY) + QLatin1Char(' ') + run.take(row.UNIT);
 }
 
 void stageItemLine(VoucherRun &run, InvoiceColumns &row, const LineValue &value)
 {
-    const QString quantity = quantityText(row);
-    row.item.StockItemName = row.ITEMNAME;
+    const QString quantity = quantityText(run, row);
+    row.item.StockItemName = run.take(row.ITEMNAME);
     row.item.IsDeemedPositive = value.isDeemedPositive;
     row.item.IsAutoNigate = QStringLiteral("No");
     row.item.Rate = value.rate;
@@ -63,13 +65,13 @@ void stageItemLine(VoucherRun &run, InvoiceColumns &row, const LineValue &value)
     row.item.BilledQty = quantity;
     run.store().SaveInventoryEntry(run.company(), row.item, run.vchId(), row.inEId);
 
-    row.allocation.LedgerName = row.LEDGER;
+    row.allocation.LedgerName = run.take(row.LEDGER);
     row.allocation.IsDeemedPositive = value.isDeemedPositive;
     row.allocation.LedgerFromItem = QStringLiteral("No");
     row.allocation.RemoveZeroEntries = QStringLiteral("No");
     row.allocation.IsPartyLedger = QStringLiteral("No");
     row.allocation.Amount = value.amount;
-    row.allocation.TaxClassificationName = row.TAXCLASSIFICATION;
+    row.allocation.TaxClassificationName = run.take(row.TAXCLASSIFICATION);
     run.store().SaveAccountingAllocation(run.company(), row.allocation, run.vchId(), row.inEId, QStringLiteral("1"));
 
     row.batch.Amount = value.amount;
@@ -86,25 +88,22 @@ void refuseQuantityWithoutItem(VoucherRun &run, const InvoiceColumns &row)
         refuseWithNowhereToGo(run, "a quantity", "ITEMNAME");
 }
 
-void fillInvoiceLedgerEntry(InvoiceColumns &row, const LineValue &value, bool partyLine)
+void fillInvoiceLedgerEntry(VoucherRun &run, InvoiceColumns &row, const LineValue &value, bool partyLine)
 {
-    row.entry.LedgerName = row.LEDGER;
+    row.entry.LedgerName = run.take(row.LEDGER);
     row.entry.IsDeemedPositive = value.isDeemedPositive;
     row.entry.LedgerFromItem = QStringLiteral("No");
     row.entry.RemoveZeroEntries = QStringLiteral("No");
     row.entry.IsPartyLedger = partyLine ? QStringLiteral("Yes") : QStringLiteral("No");
     row.entry.Amount = value.amount;
-    row.entry.TaxClassificationName = row.TAXCLASSIFICATION;
+    row.entry.TaxClassificationName = run.take(row.TAXCLASSIFICATION);
     row.signPrefix = value.signPrefix;
 }
 
 void stageInvoiceBill(VoucherRun &run, BillColumns &row, const QString &ldEId, const QString &biAId,
-                      const QString &amount)
+                      const QString &amount, ZeroBill zero)
 {
-    row.bill.Name = row.ADJNAME;
-    row.bill.BillCreditPeriod = row.ADJDATE;
-    row.bill.BillType = row.ADJMETHOD;
-    row.bill.Amount = amount;
+    fillBill(run, row, amount, zero);
     run.store().SaveBillAllocation(run.company(), row.bill, run.vchId(), ldEId, biAId);
 }
 
@@ -120,8 +119,8 @@ void stageOrderLine(VoucherRun &run, OrderDetailColumns &row)
     if (row.ORDERNOS.isEmpty() || row.ORDERDATES.isEmpty())
         return;
     row.iOLId = NextCounter(row.iOLId);
-    row.order.BasicPurchaseOrderNo = row.ORDERNOS;
-    row.order.BasicOrderDate = row.ORDERDATES;
+    row.order.BasicPurchaseOrderNo = run.take(row.ORDERNOS);
+    row.order.BasicOrderDate = run.take(row.ORDERDATES);
     run.store().SaveInvoiceOrderList(run.company(), row.order, run.vchId(), row.iOLId);
 }
 
@@ -129,8 +128,8 @@ void stageOrderDetails(VoucherRun &run, OrderDetailColumns &row)
 {
     if (!row.DELNOTENOS.isEmpty() && !row.DELNOTEDATES.isEmpty()) {
         row.iDNId = NextCounter(row.iDNId);
-        row.delNote.BasicShipDeliveryNote = row.DELNOTENOS;
-        row.delNote.BasicShippingDate = row.DELNOTEDATES;
+        row.delNote.BasicShipDeliveryNote = run.take(row.DELNOTENOS);
+        row.delNote.BasicShippingDate = run.take(row.DELNOTEDATES);
         run.store().SaveInvoiceDelNotes(run.company(), row.delNote, run.vchId(), row.iDNId);
     }
     stageOrderLine(run, row);
@@ -140,7 +139,7 @@ void stageOrderDetails(VoucherRun &run, OrderDetailColumns &row)
             continue;
         QString &id = row.*(line.id);
         id = NextCounter(id);
-        (run.store().*(line.save))(run.company(), value, run.vchId(), id);
+        (run.store().*(line.save))(run.company(), run.take(value), run.vchId(), id);
     }
 }
 

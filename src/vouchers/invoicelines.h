@@ -41,10 +41,10 @@ struct LineValue
 };
 
 // The row's value by DebitCreditRule, with the item's rate as RATE per UNIT.
-LineValue plainLineValue(const InvoiceColumns &row);
+LineValue plainLineValue(VoucherRun &run, const InvoiceColumns &row);
 
 // QUANTITY and UNIT, as the quantities of an item line and of its batch row read.
-QString quantityText(const InvoiceColumns &row);
+QString quantityText(VoucherRun &run, const InvoiceColumns &row);
 
 // An item line: the inventory entry, the accounting allocation that books its value to LEDGER and the batch row
 // that places its quantity, all under the current inventory entry id, which then advances. The type's own
@@ -58,12 +58,12 @@ void refuseQuantityWithoutItem(VoucherRun &run, const InvoiceColumns &row);
 
 // Fills the ledger entry of the row's LEDGER with its value, side and tax classification and keeps the line's
 // sign prefix for the rows under it. The party line is the voucher's first ledger entry.
-void fillInvoiceLedgerEntry(InvoiceColumns &row, const LineValue &value, bool partyLine);
+void fillInvoiceLedgerEntry(VoucherRun &run, InvoiceColumns &row, const LineValue &value, bool partyLine);
 
 // A bill row of ADJNAME under the ledger entry with that id, of ADJMETHOD and the credit period ADJDATE; the
 // type's own fields of the bill are set beforehand.
 void stageInvoiceBill(VoucherRun &run, BillColumns &row, const QString &ldEId, const QString &biAId,
-                      const QString &amount);
+                      const QString &amount, ZeroBill zero);
 
 // A cost-centre row under the ledger entry with that id, when COSTCENTRE holds more than blanks; the category
 // defaults as stageCostRow says.

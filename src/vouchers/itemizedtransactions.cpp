@@ -44,21 +44,19 @@ constexpr Counter<IS> itemizedCounters[] = {
 // An item line, its batch in the godown the row names.
 void stageItemizedItem(IS &state, VoucherRun &run)
 {
-    state.batch.GodownName = state.GODOWNNAME.isEmpty() ? QString::fromLatin1(mainLocation) : state.GODOWNNAME;
+    state.batch.GodownName =
+        state.GODOWNNAME.isEmpty() ? QString::fromLatin1(mainLocation) : run.take(state.GODOWNNAME);
     state.batch.BatchName = QString::fromLatin1(primaryBatch);
-    stageItemLine(run, state, plainLineValue(state));
+    stageItemLine(run, state, plainLineValue(run, state));
 }
 
 // A ledger line, with a bill when the row names one.
 void stageLedgerLine(IS &state, VoucherRun &run)
 {
-    fillLedgerLine(state);
+    fillLedgerLine(run, state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
     if (!state.ADJNAME.isEmpty()) {
-        state.bill.Name = state.ADJNAME;
-        state.bill.BillCreditPeriod = state.ADJDATE;
-        state.bill.BillType = state.ADJMETHOD;
-        state.bill.Amount = signedBillAmount(state, state);
+        fillBill(run, state, signedBillAmount(run, state, state), ZeroBill::LeftOut);
         run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), state.ldEId, QStringLiteral("1"));
     }
     state.ldEId = NextCounter(state.ldEId);
@@ -88,6 +86,11 @@ constexpr TypeTable<IS> itemizedType{
 sources::RunOutcome PostItemizedTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, itemizedType);
+}
+
+sources::TypeColumns itemizedTransactionColumns()
+{
+    return columnsOf(TableHandler<IS>(itemizedType));
 }
 
 } // namespace vouchers

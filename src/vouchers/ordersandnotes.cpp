@@ -62,14 +62,14 @@ constexpr char firstLedgerEntryId[] = "1";
 // godown or "Main Location".
 void stageOrderItem(OS &state, VoucherRun &run, const QString &orderNo, const QString &trackingNo)
 {
-    state.batch.GodownName = state.GODOWNNAME;
+    state.batch.GodownName = run.take(state.GODOWNNAME);
     state.batch.BatchName = QString::fromLatin1(primaryBatch);
     state.batch.DestinationGodownName =
         state.GODOWNNAME.isEmpty() ? QString::fromLatin1(mainLocation) : state.GODOWNNAME;
     state.batch.OrderNo = orderNo;
     state.batch.TrackingNo = trackingNo;
-    state.batch.OrderDueDate = state.ORDERDUEON;
-    stageItemLine(run, state, plainLineValue(state));
+    state.batch.OrderDueDate = run.take(state.ORDERDUEON);
+    stageItemLine(run, state, plainLineValue(run, state));
 }
 
 // A ledger line with its bill and cost row. A row that names no ledger stages none of them: an entry without a
@@ -89,10 +89,11 @@ void stageOrderLedgerRow(OS &state, VoucherRun &run)
             refuseWithoutLedger(run, "a cost centre", onlyVoucherLines);
         return;
     }
-    fillInvoiceLedgerEntry(state, plainLineValue(state), state.ldEId == QLatin1String(firstLedgerEntryId));
+    fillInvoiceLedgerEntry(run, state, plainLineValue(run, state), state.ldEId == QLatin1String(firstLedgerEntryId));
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
     if (!state.ADJNAME.isEmpty())
-        stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(state, state));
+        stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state),
+                         ZeroBill::LeftOut);
     stageCostRow(run, state, state.ldEId, state.COSTAMOUNT);
     state.ldEId = NextCounter(state.ldEId);
 }
@@ -129,10 +130,10 @@ constexpr Counter<OS> ordersCounters[] = {
 };
 
 // The consignee and the buyer are the party ledger unless the voucher's first row names them.
-void ordersParties(const OS &state, const VoucherRun &, VoucherRec &header)
+void ordersParties(const OS &state, VoucherRun &run, VoucherRec &header)
 {
-    header.BasicBuyerName = state.CONSIGNEE.isEmpty() ? state.LEDGER : state.CONSIGNEE;
-    header.PartyName = state.BUYER.isEmpty() ? state.LEDGER : state.BUYER;
+    header.BasicBuyerName = state.CONSIGNEE.isEmpty() ? state.LEDGER : run.take(state.CONSIGNEE);
+    header.PartyName = state.BUYER.isEmpty() ? state.LEDGER : run.take(state.BUYER);
 }
 
 void stageOrderRow(OS &state, VoucherRun &run)
@@ -175,7 +176,7 @@ void stageNoteRow(OS &state, VoucherRun &run)
 {
     stageOrderLine(run, state);
     if (isInventoryRow(state.ITEMNAME))
-        stageOrderItem(state, run, state.ORDERNO, state.TRACKINGNO);
+        stageOrderItem(state, run, run.take(state.ORDERNO), run.take(state.TRACKINGNO));
     else
         stageOrderLedgerRow(state, run);
 }
@@ -206,10 +207,20 @@ sources::RunOutcome PostOrders(sources::ImportWindow &window)
     return postWithTable(window, ordersType);
 }
 
+sources::TypeColumns orderColumns()
+{
+    return columnsOf(TableHandler<OS>(ordersType));
+}
+
 sources::RunOutcome PostNotes(sources::ImportWindow &window)
 {
     NotesHandler handler;
     return PostGridVouchers(window, handler);
+}
+
+sources::TypeColumns noteColumns()
+{
+    return columnsOf(NotesHandler());
 }
 
 } // namespace vouchers

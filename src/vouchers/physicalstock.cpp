@@ -21,6 +21,7 @@ struct PhysicalStockState : StockBatchColumns
 };
 using PS = PhysicalStockState;
 
+constexpr auto physicalStockColumns = stockBatchColumns<PS>();
 constexpr FixedValue<VoucherRec> physicalStockHeader[] = {
     {&VoucherRec::HasCashFlow, "Yes"},
     {&VoucherRec::IsInvoice, "No"},
@@ -40,10 +41,10 @@ void stagePhysicalStock(PS &state, VoucherRun &run)
     if (isInventoryRow(state.ITEMNAME)) {
         state.inEId = NextCounter(state.inEId);
         state.baAId = QStringLiteral("0");
-        state.item.StockItemName = state.ITEMNAME;
+        state.item.StockItemName = run.take(state.ITEMNAME);
         state.item.IsDeemedPositive = QStringLiteral("Yes");
         state.item.IsAutoNigate = QStringLiteral("No");
-        state.item.ActualQty = batchQuantity(state);
+        state.item.ActualQty = batchQuantity(run, state);
         run.store().SaveAllInventoryEntry(run.company(), state.item, run.vchId(), state.inEId);
     } else if (state.GODOWNNAME.isEmpty() && isNonZero(state.BATCHQUANTITY)) {
         refuseWithNowhereToGo(run, "a quantity", "ITEMNAME or GODOWNNAME");
@@ -53,16 +54,14 @@ void stagePhysicalStock(PS &state, VoucherRun &run)
 
 // The location code under which error reports of this type show.
 constexpr char locationPostPhysicalStock[] = "F01-0051";
-constexpr TypeTable<PS> physicalStockType{
-    locationPostPhysicalStock, {}, {}, all(physicalStockHeader), all(physicalStockCounters), stagePhysicalStock};
+constexpr TypeTable<PS> physicalStockType{locationPostPhysicalStock, all(physicalStockColumns),  {},
+                                          all(physicalStockHeader),  all(physicalStockCounters), stagePhysicalStock};
 
 // With an ID column of the source's own, a row whose ID is blank continues the voucher above it.
 class PhysicalStockHandler final : public TableHandler<PS>
 {
 public:
     PhysicalStockHandler() : TableHandler<PS>(physicalStockType) {}
-
-    void readRow(VoucherRun &run) override { run.readColumns<StockBatchColumns>(state(), all(stockBatchColumns)); }
 
     // A row without an ID that follows no voucher keeps its empty key: the run refuses such a voucher.
     QString voucherKey(VoucherRun &run, const QString &sharedKey) override
@@ -80,6 +79,11 @@ sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window)
 {
     PhysicalStockHandler handler;
     return PostGridVouchers(window, handler);
+}
+
+sources::TypeColumns physicalStockColumns()
+{
+    return columnsOf(PhysicalStockHandler());
 }
 
 } // namespace vouchers

@@ -40,24 +40,26 @@ constexpr Counter<TS> transactionCounters[] = {
     {&TS::biAId, "0"},
 };
 
-void transactionEffectiveDate(const TS &state, const VoucherRun &, VoucherRec &header)
+void transactionEffectiveDate(const TS &state, VoucherRun &run, VoucherRec &header)
 {
     if (!sources::isBlank(state.EFFECTIVEDATE))
-        header.EffectiveDate = state.EFFECTIVEDATE;
+        header.EffectiveDate = run.take(state.EFFECTIVEDATE);
 }
 
 void stageTransaction(TS &state, VoucherRun &run)
 {
     if (!state.LEDGER.isEmpty()) {
         state.ldEId = NextCounter(state.ldEId);
-        fillLedgerLine(state);
-        state.entry.Narration = state.LINENARRATION;
+        fillLedgerLine(run, state);
+        state.entry.Narration = run.take(state.LINENARRATION);
         run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
     } else if (givesAmount(state) && (state.ADJNAME.isEmpty() || !isNonZero(state.ADJAMOUNT))) {
         refuseWithoutLedger(run, "an amount", "its bill to the line above");
         return;
     }
     if (!state.ADJNAME.isEmpty()) {
+        if (state.LEDGER.isEmpty())
+            takeAmountGivenTo(run, state, state.ADJAMOUNT);
         if (state.ldEId == QLatin1String(noLedgerEntryId)) {
             refuseWithoutLineAbove(run, "a bill");
             return;
@@ -65,10 +67,7 @@ void stageTransaction(TS &state, VoucherRun &run)
         if (state.ADJMETHOD.isEmpty())
             state.ADJMETHOD = QString::fromLatin1(newRef);
         state.biAId = NextCounter(state.biAId);
-        state.bill.Name = state.ADJNAME;
-        state.bill.BillType = state.ADJMETHOD;
-        state.bill.BillCreditPeriod = state.ADJDATE;
-        state.bill.Amount = signedBillAmount(state, state);
+        fillBill(run, state, signedBillAmount(run, state, state), ZeroBill::LeftOut);
         run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), state.ldEId, state.biAId);
     }
 }
@@ -84,6 +83,11 @@ constexpr TypeTable<TS> transactionType{locationPostTransaction, all(transaction
 sources::RunOutcome PostTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, transactionType);
+}
+
+sources::TypeColumns transactionColumns()
+{
+    return columnsOf(TableHandler<TS>(transactionType));
 }
 
 } // namespace vouchers

@@ -42,18 +42,15 @@ constexpr Counter<QS> quickCounters[] = {
 // One side of a quick row: its line, its bill and its cost row, the debit side under "-".
 void stageQuickLine(QS &state, VoucherRun &run, const QString &ldEId, const QString &ledger, const QString &sign)
 {
-    state.entry.LedgerName = ledger;
+    state.entry.LedgerName = run.take(ledger);
     state.entry.IsDeemedPositive = sign.isEmpty() ? QStringLiteral("No") : QStringLiteral("Yes");
     state.entry.LedgerFromItem = QStringLiteral("No");
     state.entry.RemoveZeroEntries = QStringLiteral("No");
     state.entry.IsPartyLedger = QStringLiteral("Yes");
-    state.entry.Amount = signedAmount(sign, state.AMOUNT);
+    state.entry.Amount = signedAmount(sign, run.take(state.AMOUNT));
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), ldEId);
 
-    state.bill.Name = state.ADJNAME;
-    state.bill.BillCreditPeriod = state.ADJDATE;
-    state.bill.BillType = state.ADJMETHOD;
-    state.bill.Amount = signedAmount(sign, cellInForm(state.ADJAMOUNT, Amount));
+    fillBill(run, state, signedAmount(sign, cellInForm(run.take(state.ADJAMOUNT), Amount)), ZeroBill::LeftOut);
     run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), ldEId, QStringLiteral("1"));
 
     stageCostRow(run, state, ldEId, signedAmount(sign, state.COSTAMOUNT));
@@ -84,6 +81,11 @@ constexpr TypeTable<QS> quickType{locationPostQuickTransaction, all(quickColumns
 sources::RunOutcome PostQuickTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, quickType);
+}
+
+sources::TypeColumns quickTransactionColumns()
+{
+    return columnsOf(TableHandler<QS>(quickType));
 }
 
 } // namespace vouchers

@@ -44,19 +44,18 @@ void stageServiceTaxTransaction(SS &state, VoucherRun &run)
     // A source without ASSESSABLEAMT, or a cell without a number, makes a plain line.
     const bool assessable = isAboveZero(state.ASSESSABLEAMT);
     refuseLineWithoutLedger(run, state);
-    fillLedgerLine(state);
-    state.entry.TDSPartyName = assessable ? state.SERVICETAXLEDGER : QString();
-    state.entry.BasicRateOfInvoiceTax = state.SERVICETAXRATE;
+    fillLedgerLine(run, state);
+    state.entry.TDSPartyName = assessable ? run.take(state.SERVICETAXLEDGER) : QString();
+    state.entry.BasicRateOfInvoiceTax = takeRate(run, state.SERVICETAXRATE);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
 
     if (assessable) {
         stageServiceTaxBill(run, state, state, state.ldEId, QStringLiteral("1"), state.SERVICETAXRATE, QString());
     } else {
-        state.bill.Name = state.ADJNAME;
-        state.bill.BillCreditPeriod = QString();
-        state.bill.BillType = state.ADJMETHOD;
-        state.bill.Amount = signedBillAmount(state, state);
-        state.bill.ServiceTaxLedger = state.SERVICETAXLEDGER;
+        const QString billAmount = signedBillAmount(run, state, state);
+        fillBill(run, state, billAmount, ZeroBill::LeftOut);
+        state.bill.ServiceTaxLedger =
+            run.takeIf(billReachesServer(billAmount, ZeroBill::LeftOut), state.SERVICETAXLEDGER);
         run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), state.ldEId, QStringLiteral("1"));
     }
 
@@ -75,6 +74,11 @@ constexpr TypeTable<SS> serviceTaxType{locationPostServTaxTransaction, all(servi
 sources::RunOutcome PostServTaxTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, serviceTaxType);
+}
+
+sources::TypeColumns serviceTaxTransactionColumns()
+{
+    return columnsOf(TableHandler<SS>(serviceTaxType));
 }
 
 } // namespace vouchers

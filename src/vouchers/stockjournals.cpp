@@ -25,18 +25,23 @@ struct StockJournalState : StockBatchColumns
     QString RATE;
     QString AMOUNT;
     QString BATCHAMOUNT;
-    QString DIRECTION;
+    QString DIRECTION; // the direction of the last row that gave one
+    QString directionCell;
     QString reference;
     InventoryEntryInOutRec inward;
     InventoryEntryInOutRec outward;
 };
 using SJ = StockJournalState;
 
-constexpr Column<SJ> stockJournalColumns[] = {
-    {"QUANTITY", &SJ::QUANTITY, Required, WideAmountOfText}, {"UNIT", &SJ::UNIT},
-    {"RATE", &SJ::RATE, Required, WideAmountOfText},         {"AMOUNT", &SJ::AMOUNT, Optional, Amount},
+constexpr std::array<Column<SJ>, 6> stockJournalOwnColumns{{
+    {"QUANTITY", &SJ::QUANTITY, Required, WideAmountOfText},
+    {"UNIT", &SJ::UNIT},
+    {"RATE", &SJ::RATE, Required, WideAmountOfText},
+    {"AMOUNT", &SJ::AMOUNT, Optional, Amount},
     {"BATCHAMOUNT", &SJ::BATCHAMOUNT, Optional, Amount},
-};
+    {"DIRECTION", &SJ::directionCell, Optional},
+}};
+constexpr auto stockJournalColumns = joined(stockJournalOwnColumns, stockBatchColumns<SJ>());
 constexpr FixedValue<VoucherRec> stockJournalHeader[] = {
     {&VoucherRec::HasCashFlow, "No"},
     {&VoucherRec::AsOriginal, "No"},
@@ -50,9 +55,9 @@ constexpr Counter<SJ> stockJournalCounters[] = {
     {&SJ::baAId, "0"},
 };
 
-void stockJournalReference(const SJ &state, const VoucherRun &, VoucherRec &header)
+void stockJournalReference(const SJ &state, VoucherRun &run, VoucherRec &header)
 {
-    header.Reference = state.reference;
+    header.Reference = run.take(state.reference);
 }
 
 // DIRECTION as it is compared: "IN" and "OUT" in any letter case, with blanks around them.
@@ -61,12 +66,14 @@ QString directionOf(const SJ &state)
     return sources::trimSpaces(state.DIRECTION).toUpper();
 }
 
-void fillMovement(const SJ &state, InventoryEntryInOutRec &entry, const QString &amount, const char *isDeemedPositive)
+void fillMovement(const SJ &state, VoucherRun &run, InventoryEntryInOutRec &entry, const QString &amount,
+                  const char *isDeemedPositive)
 {
-    const QString quantity = state.QUANTITY + QLatin1Char(' ') + state.UNIT;
-    entry.StockItemName = state.ITEMNAME;
+    const QString quantity = run.take(state.QUANTITY) + QLatin1Char(' ') + run.take(state.UNIT);
+    entry.StockItemName = run.take(state.ITEMNAME);
     entry.IsAutoNigate = QStringLiteral("No");
-    entry.Rate = state.RATE + QLatin1Char('/') + state.UNIT;
+    entry.Rate = run.take(state.RATE) + QLatin1Char('/') + state.UNIT;
+    run.take(state.directionCell);
     entry.Amount = amount;
     entry.IsDeemedPositive = QString::fromLatin1(isDeemedPositive);
     entry.ActualQty = quantity;
@@ -81,10 +88,10 @@ void stageMovement(SJ &state, VoucherRun &run)
     state.baAId = QStringLiteral("0");
     const QString direction = directionOf(state);
     if (direction == QLatin1String("IN")) {
-        fillMovement(state, state.inward, signedAmount(QStringLiteral("-"), state.AMOUNT), "Yes");
+        fillMovement(state, run, state.inward, signedAmount(QStringLiteral("-"), run.take(state.AMOUNT)), "Yes");
         run.store().SaveInventoryEntryIN(run.company(), state.inward, run.vchId(), state.inEId);
     } else if (direction == QLatin1String("OUT")) {
-        fillMovement(state, state.outward, state.AMOUNT, "No");
+        fillMovement(state, run, state.outward, run.take(state.AMOUNT), "No");
         run.store().SaveInventoryEntryOut(run.company(), state.outward, run.vchId(), state.inEId);
     } else {
         run.refuseRow(QStringLiteral("gives its item the direction \"%1\", neither IN nor OUT").arg(state.DIRECTION));
@@ -101,6 +108,10 @@ void refuseMovementWithoutItem(const SJ &state, VoucherRun &run)
         refuseWithNowhereToGo(run, "a quantity", "ITEMNAME");
     else if (isNonZero(state.AMOUNT) && !(batchRow && isNonZero(state.BATCHAMOUNT)))
         refuseWithNowhereToGo(run, "an amount", "ITEMNAME");
+    else if (batchRow) {
+        run.takeIfSameAmount(state.QUANTITY, state.BATCHQUANTITY);
+        run.takeIfSameAmount(state.AMOUNT, state.BATCHAMOUNT);
+    }
 }
 
 void stageStockJournal(SJ &state, VoucherRun &run)
@@ -110,10 +121,13 @@ void stageStockJournal(SJ &state, VoucherRun &run)
     else
         refuseMovementWithoutItem(state, run);
     // The batch row moves its godown's stock the way its item moves; it names the godown as its destination too.
-    const QString batchSign = directionOf(state) == QLatin1String("IN") ? QStringLiteral("-") : QString();
-    state.batch.DestinationGodownName = state.GODOWNNAME;
-    state.batch.Amount = signedAmount(batchSign, state.BATCHAMOUNT);
-    state.batch.BilledQty = batchQuantity(state);
+    if (!state.GODOWNNAME.isEmpty()) {
+        const QString batchSign = directionOf(state) == QLatin1String("IN") ? QStringLiteral("-") : QString();
+        run.take(state.directionCell);
+        state.batch.DestinationGodownName = state.GODOWNNAME;
+        state.batch.Amount = signedAmount(batchSign, run.take(state.BATCHAMOUNT));
+        state.batch.BilledQty = batchQuantity(run, state);
+    }
     stageStockBatch(run, state, noItemYet);
 }
 
@@ -131,15 +145,11 @@ public:
     void readRow(VoucherRun &run) override
     {
         TableHandler<SJ>::readRow(run);
-        run.readColumns<StockBatchColumns>(state(), all(stockBatchColumns));
         // An empty cell leaves the value of the last row that gave one.
         if (!run.common().REFNO.isEmpty())
             state().reference = run.common().REFNO;
-        if (run.sourceHas("DIRECTION")) {
-            const QString direction = run.cell("DIRECTION");
-            if (!direction.isEmpty())
-                state().DIRECTION = direction;
-        }
+        if (!state().directionCell.isEmpty())
+            state().DIRECTION = state().directionCell;
     }
 };
 
@@ -149,6 +159,11 @@ sources::RunOutcome PostStockJV(sources::ImportWindow &window)
 {
     StockJournalHandler handler;
     return PostGridVouchers(window, handler);
+}
+
+sources::TypeColumns stockJournalColumns()
+{
+    return columnsOf(StockJournalHandler());
 }
 
 } // namespace vouchers

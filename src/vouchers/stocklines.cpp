@@ -5,9 +5,9 @@
 
 namespace vouchers {
 
-QString batchQuantity(const StockBatchColumns &row)
+QString batchQuantity(VoucherRun &run, const StockBatchColumns &row)
 {
-    return row.BATCHQUANTITY + QLatin1Char(' ') + row.BATCHUNIT;
+    return run.take(row.BATCHQUANTITY) + QLatin1Char(' ') + run.take(row.BATCHUNIT);
 }
 
 void stageStockBatch(VoucherRun &run, StockBatchColumns &row, const char *noItemId)
@@ -19,11 +19,11 @@ void stageStockBatch(VoucherRun &run, StockBatchColumns &row, const char *noItem
         return;
     }
     row.baAId = NextCounter(row.baAId);
-    row.batch.GodownName = row.GODOWNNAME;
-    row.batch.BatchName = row.BATCHNAME;
-    row.batch.MFDOn = row.MFDDATE;
-    row.batch.ExpiryPeriod = row.EXPIRYPERIOD;
-    row.batch.ActualQty = batchQuantity(row);
+    row.batch.GodownName = run.take(row.GODOWNNAME);
+    row.batch.BatchName = run.take(row.BATCHNAME);
+    row.batch.MFDOn = run.take(row.MFDDATE);
+    row.batch.ExpiryPeriod = run.take(row.EXPIRYPERIOD);
+    row.batch.ActualQty = batchQuantity(run, row);
     run.store().SaveBatchAllocation(run.company(), row.batch, run.vchId(), row.inEId, row.baAId);
 }
 

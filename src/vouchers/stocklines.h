@@ -23,19 +23,22 @@ struct StockBatchColumns
     staging::BatchAllocationRec batch;
 };
 
-// The columns of the batch rows, all but ITEMNAME optional.
-inline constexpr Column<StockBatchColumns> stockBatchColumns[] = {
-    {"ITEMNAME", &StockBatchColumns::ITEMNAME},
-    {"GODOWNNAME", &StockBatchColumns::GODOWNNAME, Optional},
-    {"BATCHNAME", &StockBatchColumns::BATCHNAME, Optional},
-    {"MFDDATE", &StockBatchColumns::MFDDATE, Optional},
-    {"EXPIRYPERIOD", &StockBatchColumns::EXPIRYPERIOD, Optional},
-    {"BATCHQUANTITY", &StockBatchColumns::BATCHQUANTITY, Optional, Amount},
-    {"BATCHUNIT", &StockBatchColumns::BATCHUNIT, Optional},
-};
+// The columns of the batch rows, all but ITEMNAME optional, as columns of a stock type's state.
+template <typename State> constexpr std::array<Column<State>, 7> stockBatchColumns()
+{
+    return {{
+        {"ITEMNAME", &State::ITEMNAME},
+        {"GODOWNNAME", &State::GODOWNNAME, Optional},
+        {"BATCHNAME", &State::BATCHNAME, Optional},
+        {"MFDDATE", &State::MFDDATE, Optional},
+        {"EXPIRYPERIOD", &State::EXPIRYPERIOD, Optional},
+        {"BATCHQUANTITY", &State::BATCHQUANTITY, Optional, Amount},
+        {"BATCHUNIT", &State::BATCHUNIT, Optional},
+    }};
+}
 
 // The quantity of a batch row: BATCHQUANTITY, a blank and BATCHUNIT.
-QString batchQuantity(const StockBatchColumns &row);
+QString batchQuantity(VoucherRun &run, const StockBatchColumns &row);
 
 // When the row names a godown (a text of blanks is a name), a batch row under the item staged last, numbered on
 // within it: the godown, batch, dates and quantity the row gives; the fields a type sets alone are set beforehand.

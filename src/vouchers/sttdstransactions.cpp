@@ -44,6 +44,8 @@ constexpr Column<TT> serviceTaxTdsColumns[] = {
     {"TDSRATE", &TT::TDSRATE, Optional, Amount},
     {"ISSPECIALRATE", &TT::ISSPECIALRATE, Optional},
 };
+// A line of no amount is left out, whatever ledger it names.
+constexpr const char *serviceTaxTdsLeftOut[] = {"LEDGER"};
 constexpr auto serviceTaxTdsHeader = partyFields<TT>(&TT::LEDGER);
 // Every id advances before its row is written: the voucher's first row makes line 1.
 constexpr Counter<TT> serviceTaxTdsCounters[] = {
@@ -56,11 +58,11 @@ constexpr char serviceTaxRate[] = "12";
 
 // The row's line by DebitCreditRule, but a credit only when above 0. A line that is neither has no amount and
 // keeps the side of the line before, for the rows under it.
-void fillServiceTaxTdsLine(TT &state)
+void fillServiceTaxTdsLine(TT &state, VoucherRun &run)
 {
     const QString isDeemedPositive = state.entry.IsDeemedPositive;
     const QString signPrefix = state.signPrefix;
-    fillLedgerLine(state);
+    fillLedgerLine(run, state);
     if (!isNonZero(state.DEBIT) && !isAboveZero(state.CREDIT)) {
         state.entry.Amount = QStringLiteral("0");
         state.entry.IsDeemedPositive = isDeemedPositive;
@@ -81,10 +83,13 @@ void stageTdsOrPlainBill(TT &state, VoucherRun &run)
     if (!hasTdsOrPlainBill(state))
         return;
     const bool tds = !state.TDSLEDGER.isEmpty();
-    fillTdsDeduction(state.bill, tds ? static_cast<const TdsColumns &>(state) : TdsColumns());
-    state.bill.ServiceTaxLedger = state.SERVICETAXLEDGER;
+    if (tds)
+        fillTdsDeduction(run, state.bill, state, true);
+    else
+        fillTdsDeduction(run, state.bill, TdsColumns(), true);
+    state.bill.ServiceTaxLedger = run.take(state.SERVICETAXLEDGER);
     state.biAId = NextCounter(state.biAId);
-    stageInvoiceBill(run, state, state.ldEId, state.biAId, signedBillAmount(state, state));
+    stageInvoiceBill(run, state, state.ldEId, state.biAId, signedBillAmount(run, state, state), ZeroBill::Sent);
 }
 
 void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
@@ -96,10 +101,12 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
         state.ldEId = NextCounter(state.ldEId);
     // A source without ASSESSABLEAMT, or a cell without a number, has no assessable value.
     const bool assessable = isAboveZero(state.ASSESSABLEAMT);
-    fillServiceTaxTdsLine(state);
-    state.entry.TDSPartyName = assessable ? state.SERVICETAXLEDGER : QString();
+    fillServiceTaxTdsLine(state, run);
+    state.entry.TDSPartyName = assessable ? run.take(state.SERVICETAXLEDGER) : QString();
     if (ownLine) {
         state.lineStaged = isNonZero(state.entry.Amount);
+        if (!state.lineStaged)
+            run.passOver(state.LEDGER);
         if (state.lineStaged) {
             // Only the voucher's first row makes a line of its own without a ledger.
             if (state.LEDGER.isEmpty())
@@ -132,15 +139,25 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
 
 // The location code under which error reports of this type show.
 constexpr char locationPostSTTDSTransaction[] = "F01-0025A";
-constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction, all(serviceTaxTdsColumns),
-                                          all(serviceTaxTdsHeader),     all(cashFlowHeader),
-                                          all(serviceTaxTdsCounters),   stageServiceTaxTdsTransaction};
+constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction,
+                                          all(serviceTaxTdsColumns),
+                                          all(serviceTaxTdsHeader),
+                                          all(cashFlowHeader),
+                                          all(serviceTaxTdsCounters),
+                                          stageServiceTaxTdsTransaction,
+                                          nullptr,
+                                          all(serviceTaxTdsLeftOut)};
 
 } // namespace
 
 sources::RunOutcome PostSTTDSTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, serviceTaxTdsType);
+}
+
+sources::TypeColumns serviceTaxTdsTransactionColumns()
+{
+    return columnsOf(TableHandler<TT>(serviceTaxTdsType));
 }
 
 } // namespace vouchers

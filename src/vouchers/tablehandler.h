@@ -49,7 +49,10 @@ template <typename State> struct TypeTable
     std::span<const Counter<State>> counters;
     void (*stageLines)(State &state, VoucherRun &run);
     // Header fields the tables cannot say, set last.
-    void (*headerStep)(const State &state, const VoucherRun &run, staging::VoucherRec &header) = nullptr;
+    void (*headerStep)(const State &state, VoucherRun &run, staging::VoucherRec &header) = nullptr;
+    // The columns whose cell the type leaves out on purpose in some rows whatever it holds, such as the ledger of
+    // a line of no amount; the routine that leaves one out passes it over.
+    std::span<const char *const> leftOut = {};
 };
 
 // The row handler an import type's tables make. A type with a step the tables cannot say (its own voucher key, a
@@ -60,13 +63,26 @@ public:
     explicit TableHandler(const TypeTable<State> &type) : m_type(type) {}
 
     const char *locationCode() const override { return m_type.location; }
+    QList<ColumnKey> columnKeys() const override
+    {
+        QList<ColumnKey> keys;
+        appendColumnKeys(keys, m_type.columns);
+        return keys;
+    }
+    QStringList columnsLeftOut() const override
+    {
+        QStringList keys;
+        for (const char *key : m_type.leftOut)
+            keys.append(QString::fromLatin1(key));
+        return keys;
+    }
     void startRun(VoucherRun &) override { resetCounters(); }
     void readRow(VoucherRun &run) override { run.readColumns(m_state, m_type.columns); }
     void openVoucher(VoucherRun &run, staging::VoucherRec &header) override
     {
         resetCounters();
         for (const HeaderField<State> &field : m_type.header)
-            header.*(field.field) = m_state.*(field.value);
+            header.*(field.field) = run.take(m_state.*(field.value));
         assignFixedValues(header, m_type.fixedHeader);
         if (m_type.headerStep)
             m_type.headerStep(m_state, run, header);
@@ -75,6 +91,7 @@ public:
 
 protected:
     State &state() { return m_state; }
+    const State &state() const { return m_state; }
 
 private:
     void resetCounters()

@@ -40,11 +40,12 @@ constexpr Counter<DS> tdsCounters[] = {
 void stageTdsTransaction(DS &state, VoucherRun &run)
 {
     refuseLineWithoutLedger(run, state);
-    fillLedgerLine(state);
+    fillLedgerLine(run, state);
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
 
-    fillTdsDeduction(state.bill, state);
-    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(state, state));
+    const QString billAmount = signedBillAmount(run, state, state);
+    fillTdsDeduction(run, state.bill, state, billReachesServer(billAmount, ZeroBill::LeftOut));
+    stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), billAmount, ZeroBill::LeftOut);
 
     stageCostRow(run, state, state.ldEId, state.COSTAMOUNT);
     state.ldEId = NextCounter(state.ldEId);
@@ -60,6 +61,11 @@ constexpr TypeTable<DS> tdsType{locationPostTDSTransaction, all(tdsColumns),  al
 sources::RunOutcome PostTDSTransaction(sources::ImportWindow &window)
 {
     return postWithTable(window, tdsType);
+}
+
+sources::TypeColumns tdsTransactionColumns()
+{
+    return columnsOf(TableHandler<DS>(tdsType));
 }
 
 } // namespace vouchers

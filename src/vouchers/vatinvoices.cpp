@@ -60,17 +60,18 @@ template <typename State> constexpr std::array<Column<State>, 22> vatLineColumns
 }
 
 // An item line's tax values and batch row; an empty godown or batch (a blank one is a name) takes the default.
-void fillVatItem(VatColumns &row, const QString &assessable)
+void fillVatItem(VoucherRun &run, VatColumns &row, const QString &assessable)
 {
     row.allocation.TaxClassificationName = row.TAXCLASSIFICATION;
-    row.allocation.BasicRateOfInvoiceTax = row.TAXRATE;
+    row.allocation.BasicRateOfInvoiceTax = takeRate(run, row.TAXRATE);
     row.allocation.VATAssessableValue = assessable;
-    row.batch.GodownName = row.GODOWNNAME.isEmpty() ? QString::fromLatin1(mainLocation) : row.GODOWNNAME;
-    row.batch.BatchName = row.BATCHNAME.isEmpty() ? QString::fromLatin1(primaryBatch) : row.BATCHNAME;
-    row.batch.OrderNo = row.ORDERNO;
-    row.batch.TrackingNo = row.TRACKINGNO;
-    row.batch.MFDOn = row.MFDDATE;
-    row.batch.ExpiryPeriod = row.EXPIRYPERIOD;
+    run.take(row.ASSESSABLEAMT);
+    row.batch.GodownName = row.GODOWNNAME.isEmpty() ? QString::fromLatin1(mainLocation) : run.take(row.GODOWNNAME);
+    row.batch.BatchName = row.BATCHNAME.isEmpty() ? QString::fromLatin1(primaryBatch) : run.take(row.BATCHNAME);
+    row.batch.OrderNo = run.take(row.ORDERNO);
+    row.batch.TrackingNo = run.take(row.TRACKINGNO);
+    row.batch.MFDOn = run.take(row.MFDDATE);
+    row.batch.ExpiryPeriod = run.take(row.EXPIRYPERIOD);
 }
 
 // ---- VAT invoices in the company's currency ----
@@ -93,7 +94,7 @@ struct VatState : VatColumns, OrderDetailColumns, DespatchColumns
 using VS = VatState;
 
 constexpr Column<VS> vatOwnColumns[] = {
-    {"TAXRATE", &VS::TAXRATE, Optional}, // its "%" signs go before it is read as a number
+    {"TAXRATE", &VS::TAXRATE, Optional, CellForm::RateAsText}, // its "%" signs go before it is read as a number
     {"SERVICETAXON", &VS::SERVICETAXON, Optional},
     {"SERVICETAXLEDGER", &VS::SERVICETAXLEDGER, Optional},
     {"SERVICETAX", &VS::SERVICETAX, Optional},
@@ -159,10 +160,11 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
     const bool serviceTax = isAboveZero(state.ASSESSABLEAMT) && !state.SERVICETAXON.isEmpty();
     if (!state.LEDGER.isEmpty()) {
         state.ldEId = NextCounter(state.ldEId);
-        fillInvoiceLedgerEntry(state, plainLineValue(state), state.ldEId == QLatin1String(firstLedgerEntryId));
-        state.entry.BasicRateOfInvoiceTax = state.TAXRATE;
-        state.entry.VATAssessableValue = state.ASSESSABLEAMT;
-        state.entry.TDSPartyName = serviceTax ? state.SERVICETAXON : QString();
+        fillInvoiceLedgerEntry(run, state, plainLineValue(run, state),
+                               state.ldEId == QLatin1String(firstLedgerEntryId));
+        state.entry.BasicRateOfInvoiceTax = takeRate(run, state.TAXRATE);
+        state.entry.VATAssessableValue = run.take(state.ASSESSABLEAMT);
+        state.entry.TDSPartyName = serviceTax ? run.take(state.SERVICETAXON) : QString();
         run.store().SaveAllLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
     } else if (state.ldEId == QLatin1String(noLedgerEntryId)) {
         if (serviceTax)
@@ -177,25 +179,31 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
     } else if (givesAmount(state) && !vatContinuationTakesAmount(state, serviceTax)) {
         refuseWithoutLedger(run, "an amount", vatContinuation);
         return;
+    } else {
+        takeAmountGivenTo(run, state, state.ADJAMOUNT);
+        takeAmountGivenTo(run, state, state.COSTAMOUNT);
     }
 
     if (serviceTax) {
         TaxBillAllocationRec &bill = state.taxBill;
-        bill.Name = state.ADJNAME;
-        bill.BillType = state.ADJMETHOD;
-        bill.TDSTaxRate = state.TAXRATE;
-        bill.Amount = state.ADJAMOUNT;
-        bill.SurchargeAmount = state.SERVICETAX;
-        bill.AddlSurchargeAmount = state.CESS;
-        bill.STSecondaryCessAmount = state.SECCESS;
+        bill.Name = run.take(state.ADJNAME);
+        bill.BillType = run.take(state.ADJMETHOD);
+        bill.TDSTaxRate = run.take(state.TAXRATE);
+        bill.Amount = run.take(state.ADJAMOUNT);
+        bill.SurchargeAmount = run.take(state.SERVICETAX);
+        bill.AddlSurchargeAmount = run.take(state.CESS);
+        bill.STSecondaryCessAmount = run.take(state.SECCESS);
+        run.take(state.SERVICETAXON);
+        run.take(state.ASSESSABLEAMT);
         assignFixedValues(bill, all(vatTaxBillValues));
         run.store().SaveTaxBillAllocation(run.company(), bill, run.vchId(), state.ldEId, QStringLiteral("1"));
     } else if (!sources::isBlank(state.ADJNAME)) {
         // The bill's side is its own row's, also under the entry of an earlier row.
-        const sources::Decimal amount = sources::NumericValue(state.ADJAMOUNT);
-        state.bill.ServiceTaxLedger = state.SERVICETAXLEDGER;
+        const sources::Decimal amount = sources::NumericValue(run.take(state.ADJAMOUNT));
+        state.bill.ServiceTaxLedger = run.take(state.SERVICETAXLEDGER);
         stageInvoiceBill(run, state, state.ldEId, state.biAId,
-                         isNonZero(state.DEBIT) ? sources::NumberText(amount.negated()) : state.ADJAMOUNT);
+                         isNonZero(state.DEBIT) ? sources::NumberText(amount.negated()) : state.ADJAMOUNT,
+                         ZeroBill::Sent);
         state.biAId = NextCounter(state.biAId);
     }
 
@@ -206,8 +214,8 @@ void stageVatTransaction(VS &state, VoucherRun &run)
 {
     stageOrderDetails(run, state);
     if (isInventoryRow(state.ITEMNAME)) {
-        fillVatItem(state, state.ASSESSABLEAMT);
-        stageItemLine(run, state, plainLineValue(state));
+        fillVatItem(run, state, state.ASSESSABLEAMT);
+        stageItemLine(run, state, plainLineValue(run, state));
     } else {
         refuseQuantityWithoutItem(run, state);
         stageVatLedgerRow(state, run);
@@ -228,11 +236,8 @@ public:
     void readRow(VoucherRun &run) override
     {
         TableHandler<VS>::readRow(run);
-        if (run.sourceHas("TAXRATE")) {
-            if (!fitsForm(state().TAXRATE, CellForm::RateAsText))
-                run.refuseNumber("TAXRATE", state().TAXRATE);
+        if (run.sourceHas("TAXRATE"))
             state().TAXRATE = cellInForm(state().TAXRATE.remove(QLatin1Char('%')), CellForm::Amount);
-        }
     }
 };
 
@@ -270,49 +275,51 @@ constexpr Counter<FS> forexCounters[] = {
     {&FS::cAId, "0"},
 };
 
-Currencies currenciesOf(const FS &state)
+Currencies currenciesOf(VoucherRun &run, const FS &state)
 {
-    return {state.VCHCURRENCY, state.BASECURRENCY, state.EXCHANGERATE};
+    return {run.take(state.VCHCURRENCY), run.take(state.BASECURRENCY), run.take(state.EXCHANGERATE)};
 }
 
 // The row's value in both currencies; a debit states its DEBIT, a credit its CREDIT. Only an item line states
 // its rate.
-LineValue forexLineValue(const FS &state, bool itemLine)
+LineValue forexLineValue(VoucherRun &run, const FS &state, bool itemLine)
 {
-    const Currencies currencies = currenciesOf(state);
+    const Currencies currencies = currenciesOf(run, state);
     const DebitCredit sign = DebitCreditRule(state.DEBIT, state.CREDIT);
-    const QString &amount = sign.signPrefix.isEmpty() ? state.CREDIT : state.DEBIT;
+    const QString &amount = run.take(sign.signPrefix.isEmpty() ? state.CREDIT : state.DEBIT);
     return {ForexAmountText(currencies, amount, sign.signPrefix),
-            itemLine ? ForexRateText(currencies, state.RATE, state.UNIT) : QString(), sign.isDeemedPositive,
-            sign.signPrefix};
+            itemLine ? ForexRateText(currencies, run.take(state.RATE), run.take(state.UNIT)) : QString(),
+            sign.isDeemedPositive, sign.signPrefix};
 }
 
 // The assessable value, never signed. One of 0 (or a source without the column) states nothing: the server is
 // told of no assessable value rather than of a zero one in two currencies.
-QString forexAssessable(const FS &state)
+QString forexAssessable(VoucherRun &run, const FS &state)
 {
-    return isNonZero(state.ASSESSABLEAMT) ? ForexAmountText(currenciesOf(state), state.ASSESSABLEAMT, QString())
-                                          : QString();
+    return isNonZero(state.ASSESSABLEAMT)
+               ? ForexAmountText(currenciesOf(run, state), run.take(state.ASSESSABLEAMT), QString())
+               : QString();
 }
 
 void stageForexTransaction(FS &state, VoucherRun &run)
 {
-    const QString assessable = forexAssessable(state);
     if (isInventoryRow(state.ITEMNAME)) {
-        fillVatItem(state, assessable);
-        stageItemLine(run, state, forexLineValue(state, true));
+        fillVatItem(run, state, forexAssessable(run, state));
+        stageItemLine(run, state, forexLineValue(run, state, true));
         return;
     }
     refuseQuantityWithoutItem(run, state);
     if (!state.LEDGER.isEmpty()) {
         state.ldEId = NextCounter(state.ldEId);
-        fillInvoiceLedgerEntry(state, forexLineValue(state, false), state.ldEId == QLatin1String(firstLedgerEntryId));
-        state.entry.BasicRateOfInvoiceTax = state.TAXRATE;
-        state.entry.VATAssessableValue = assessable;
+        fillInvoiceLedgerEntry(run, state, forexLineValue(run, state, false),
+                               state.ldEId == QLatin1String(firstLedgerEntryId));
+        state.entry.BasicRateOfInvoiceTax = takeRate(run, state.TAXRATE);
+        state.entry.VATAssessableValue = forexAssessable(run, state);
         run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
         if (!state.ADJNAME.isEmpty())
             stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"),
-                             ForexAmountText(currenciesOf(state), state.ADJAMOUNT, state.signPrefix));
+                             ForexAmountText(currenciesOf(run, state), run.take(state.ADJAMOUNT), state.signPrefix),
+                             ZeroBill::LeftOut);
     } else if (refusedCostContinuation(run, state, state, state, state.ldEId != QLatin1String(noLedgerEntryId))) {
         return;
     }
@@ -321,8 +328,16 @@ void stageForexTransaction(FS &state, VoucherRun &run)
 
 // The location code under which error reports of this type show.
 constexpr char locationPostVATTransactionMC[] = "F01-0024MC";
-constexpr TypeTable<FS> forexType{locationPostVATTransactionMC, all(forexColumns),  all(forexHeader),
-                                  all(forexFixedHeader),        all(forexCounters), stageForexTransaction};
+// The currencies are the voucher's own as its first row gives them: a later row that gives them again loses
+// nothing, though each line states the currencies of its own row.
+void forexCurrencies(const FS &state, VoucherRun &run, VoucherRec &)
+{
+    currenciesOf(run, state);
+}
+
+constexpr TypeTable<FS> forexType{
+    locationPostVATTransactionMC, all(forexColumns),     all(forexHeader), all(forexFixedHeader),
+    all(forexCounters),           stageForexTransaction, forexCurrencies};
 
 } // namespace
 
@@ -332,9 +347,19 @@ sources::RunOutcome PostVATTransaction(sources::ImportWindow &window)
     return PostGridVouchers(window, handler);
 }
 
+sources::TypeColumns vatTransactionColumns()
+{
+    return columnsOf(VatHandler());
+}
+
 sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window)
 {
     return postWithTable(window, forexType);
+}
+
+sources::TypeColumns forexVatTransactionColumns()
+{
+    return columnsOf(TableHandler<FS>(forexType));
 }
 
 } // namespace vouchers

@@ -1,6 +1,7 @@
 #include "vouchers/voucherlines.h"
 
 #include "sources/gridtext.h"
+#include "staging/amounttext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/voucherconstants.h"
 #include "vouchers/voucherrun.h"
@@ -27,10 +28,21 @@ bool isInventoryRow(const QString &itemName)
     return !sources::isBlank(itemName);
 }
 
-void fillLedgerLine(LedgerColumns &line)
+void takeLineAmount(VoucherRun &run, const LedgerColumns &line)
+{
+    run.take(isNonZero(line.DEBIT) ? line.DEBIT : line.CREDIT);
+}
+
+void takeAmountGivenTo(VoucherRun &run, const LedgerColumns &row, const QString &amount)
+{
+    run.takeIfSameAmount(isNonZero(row.DEBIT) ? row.DEBIT : row.CREDIT, amount);
+}
+
+void fillLedgerLine(VoucherRun &run, LedgerColumns &line)
 {
     const DebitCredit sign = DebitCreditRule(line.DEBIT, line.CREDIT);
-    line.entry.LedgerName = line.LEDGER;
+    takeLineAmount(run, line);
+    line.entry.LedgerName = run.take(line.LEDGER);
     line.entry.LedgerFromItem = QStringLiteral("No");
     line.entry.RemoveZeroEntries = QStringLiteral("No");
     line.entry.IsPartyLedger = line.ldEId == QLatin1String("1") ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -39,32 +51,52 @@ void fillLedgerLine(LedgerColumns &line)
     line.signPrefix = sign.signPrefix;
 }
 
-QString signedBillAmount(const LedgerColumns &line, const BillColumns &bill)
+bool billReachesServer(const QString &amount, ZeroBill zero)
 {
-    return signedAmount(line.signPrefix, cellInForm(bill.ADJAMOUNT, CellForm::Amount));
+    // The request builder's own test, which reads an amount in two currencies too.
+    return zero == ZeroBill::Sent || !staging::isZeroAmount(amount);
+}
+
+const QString &takeRate(VoucherRun &run, const QString &rate)
+{
+    return run.takeIf(staging::leadingNumberIsPositive(QString(rate).remove(QLatin1Char('%'))), rate);
+}
+
+void fillBill(VoucherRun &run, BillColumns &row, const QString &amount, ZeroBill zero)
+{
+    const bool sent = billReachesServer(amount, zero);
+    row.bill.Name = run.takeIf(sent, row.ADJNAME);
+    row.bill.BillCreditPeriod = run.takeIf(sent, row.ADJDATE);
+    row.bill.BillType = run.takeIf(sent, row.ADJMETHOD);
+    row.bill.Amount = amount;
+}
+
+QString signedBillAmount(VoucherRun &run, const LedgerColumns &line, const BillColumns &bill)
+{
+    return signedAmount(line.signPrefix, cellInForm(run.take(bill.ADJAMOUNT), CellForm::Amount));
 }
 
 void stageServiceTaxBill(VoucherRun &run, const BillColumns &bill, ServiceTaxColumns &tax, const QString &ldEId,
                          const QString &tBiAId, const QString &rate, const QString &signPrefix)
 {
     staging::TaxBillAllocationRec &taxBill = tax.taxBill;
-    taxBill.Name = bill.ADJNAME;
-    taxBill.BillType = bill.ADJMETHOD;
-    taxBill.TDSTaxRate = rate;
-    taxBill.Amount = signedAmount(signPrefix, bill.ADJAMOUNT);
-    taxBill.SurchargeAmount = signedAmount(signPrefix, tax.SERVICETAX);
-    taxBill.AddlSurchargeAmount = signedAmount(signPrefix, tax.CESS);
-    taxBill.STSecondaryCessAmount = signedAmount(signPrefix, tax.SECCESS);
-    taxBill.AssessableAmount = signedAmount(signPrefix, tax.ASSESSABLEAMT);
+    taxBill.Name = run.take(bill.ADJNAME);
+    taxBill.BillType = run.take(bill.ADJMETHOD);
+    taxBill.TDSTaxRate = run.take(rate);
+    taxBill.Amount = signedAmount(signPrefix, run.take(bill.ADJAMOUNT));
+    taxBill.SurchargeAmount = signedAmount(signPrefix, run.take(tax.SERVICETAX));
+    taxBill.AddlSurchargeAmount = signedAmount(signPrefix, run.take(tax.CESS));
+    taxBill.STSecondaryCessAmount = signedAmount(signPrefix, run.take(tax.SECCESS));
+    taxBill.AssessableAmount = signedAmount(signPrefix, run.take(tax.ASSESSABLEAMT));
     assignFixedValues(taxBill, std::span<const FixedValue<staging::TaxBillAllocationRec>>(serviceTaxBillValues));
     run.store().SaveTaxBillAllocation(run.company(), taxBill, run.vchId(), ldEId, tBiAId);
 }
 
-void fillTdsDeduction(staging::BillAllocationRec &bill, const TdsColumns &tds)
+void fillTdsDeduction(VoucherRun &run, staging::BillAllocationRec &bill, const TdsColumns &tds, bool reachesServer)
 {
-    bill.TDSLedgerNC = tds.TDSLEDGER;
-    bill.TDSDeducteeSpecialRate = tds.TDSRATE;
-    bill.TDSDeducteeIsSpecialRate = tds.ISSPECIALRATE;
+    bill.TDSLedgerNC = run.takeIf(reachesServer, tds.TDSLEDGER);
+    bill.TDSDeducteeSpecialRate = run.takeIf(reachesServer, tds.TDSRATE);
+    bill.TDSDeducteeIsSpecialRate = run.takeIf(reachesServer, tds.ISSPECIALRATE);
     bill.TDSDeducteeSectionNumber = tds.ISSPECIALRATE == QLatin1String("Yes") ? QStringLiteral("197") : QString();
 }
 
@@ -117,8 +149,10 @@ bool refusedCostContinuation(VoucherRun &run, const LedgerColumns &line, const B
         refuseWithoutLedger(run, "an amount", costOnly);
     else if (!lineAbove && !sources::isBlank(cost.COSTCENTRE))
         refuseWithoutLineAbove(run, "a cost centre");
-    else
+    else {
+        takeAmountGivenTo(run, line, cost.COSTAMOUNT);
         return false;
+    }
     return true;
 }
 
@@ -129,8 +163,9 @@ void stageCostRow(VoucherRun &run, CostColumns &cost, const QString &ldEId, cons
     if (cost.COSTCENTRE.isEmpty())
         return;
     cost.cAId = NextCounter(cost.cAId);
-    cost.cost.Category = cost.COSTCATEGORY;
-    cost.cost.Name = cost.COSTCENTRE;
+    cost.cost.Category = run.take(cost.COSTCATEGORY);
+    cost.cost.Name = run.take(cost.COSTCENTRE);
+    run.take(cost.COSTAMOUNT);
     cost.cost.Amount = amount;
     run.store().SaveCategoryAllocations(run.company(), cost.cost, run.vchId(), ldEId, cost.cAId);
 }

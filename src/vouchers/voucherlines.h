@@ -66,12 +66,34 @@ struct TdsColumns
 // ITEMNAME holds more than blanks.
 bool isInventoryRow(const QString &itemName);
 
+// Takes the row's DEBIT or CREDIT, whichever DebitCreditRule makes the amount of the line.
+void takeLineAmount(VoucherRun &run, const LedgerColumns &line);
+// A row without a ledger line may give its amount again as that of its bill or cost row, which takes it.
+void takeAmountGivenTo(VoucherRun &run, const LedgerColumns &row, const QString &amount);
 // Fills a ledger line of the row's LEDGER, DEBIT and CREDIT by DebitCreditRule; the voucher's first line (entry
 // id 1) is its party line. Keeps the line's sign prefix.
-void fillLedgerLine(LedgerColumns &line);
+void fillLedgerLine(VoucherRun &run, LedgerColumns &line);
+
+// Whether a bill row reaches the server: one under a ledger entry only with an amount other than 0, one in the
+// full ledger list always.
+enum class ZeroBill
+{
+    LeftOut,
+    Sent,
+};
+bool billReachesServer(const QString &amount, ZeroBill zero);
+
+// A line's rate of tax, taken only when it reaches the server: above 0, its "%" signs aside (a line states no rate
+// of 0 or below).
+const QString &takeRate(VoucherRun &run, const QString &rate);
+
+// Fills the row's bill of ADJNAME, of ADJMETHOD and the credit period ADJDATE, at that amount. Its cells are taken
+// only when the bill reaches the server, so that a name or date given for a bill of no amount, which the voucher
+// leaves out, keeps the voucher back rather than vanish.
+void fillBill(VoucherRun &run, BillColumns &row, const QString &amount, ZeroBill zero);
 
 // The bill amount under the line's sign: ADJAMOUNT formatted once more, negated on a debit line.
-QString signedBillAmount(const LedgerColumns &line, const BillColumns &bill);
+QString signedBillAmount(VoucherRun &run, const LedgerColumns &line, const BillColumns &bill);
 
 // A service-tax bill of ADJNAME under the ledger entry with that id, at the tax rate given, each amount under the
 // line's sign prefix.
@@ -80,7 +102,7 @@ void stageServiceTaxBill(VoucherRun &run, const BillColumns &bill, ServiceTaxCol
 
 // The TDS fields of a bill: the row's TDS ledger, rate and special-rate flag; a special rate ("Yes", exactly)
 // deducts under section 197.
-void fillTdsDeduction(staging::BillAllocationRec &bill, const TdsColumns &tds);
+void fillTdsDeduction(VoucherRun &run, staging::BillAllocationRec &bill, const TdsColumns &tds, bool reachesServer);
 
 // Whether the row's DEBIT or CREDIT holds an amount other than 0.
 bool givesAmount(const LedgerColumns &row);

@@ -25,6 +25,7 @@ QString cellInForm(const QString &cell, CellForm form)
 {
     switch (form) {
     case CellForm::Text:
+        return cell;
     case CellForm::NumberAsText:
     case CellForm::RateAsText:
         break;
@@ -37,7 +38,7 @@ QString cellInForm(const QString &cell, CellForm form)
             return WideAmountFormat(*value);
         break;
     }
-    return cell;
+    return sources::WithAsciiSign(cell);
 }
 
 bool fitsForm(QStringView cell, CellForm form)

@@ -18,7 +18,8 @@ QString AmountFormat(const sources::Decimal &value);
 QString WideAmountFormat(const sources::Decimal &value);
 
 // How a cell becomes the value a voucher column holds. Every form but Text is a number column's: a cell that is no
-// number as sources::CellNumber reads it does not fit it (see fitsForm).
+// number as sources::CellNumber reads it does not fit it (see fitsForm). A number column's text that goes as it
+// stands has the sign in front of its number written in ASCII (sources::WithAsciiSign).
 enum class CellForm
 {
     Text,             // as it stands

@@ -38,24 +38,41 @@ sources::RunOutcome PostStockJV(sources::ImportWindow &window);
 // "PHYSICALSTOCK": counted quantities of stock items, with a batch row per godown counted.
 sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window);
 
+// The columns each voucher type reads: the common ones and those of its tables.
+sources::TypeColumns costTransactionColumns();
+sources::TypeColumns crDrNoteColumns();
+sources::TypeColumns itemizedTransactionColumns();
+sources::TypeColumns orderColumns();
+sources::TypeColumns noteColumns();
+sources::TypeColumns physicalStockColumns();
+sources::TypeColumns transactionColumns();
+sources::TypeColumns quickTransactionColumns();
+sources::TypeColumns serviceTaxTransactionColumns();
+sources::TypeColumns stockJournalColumns();
+sources::TypeColumns serviceTaxTdsTransactionColumns();
+sources::TypeColumns tdsTransactionColumns();
+sources::TypeColumns vatTransactionColumns();
+sources::TypeColumns forexVatTransactionColumns();
+sources::TypeColumns voucherRegisterColumns();
+
 // The posting procedure of each voucher type, under the type's first keyword in the import-type table; its other
 // keywords post by the same procedure.
 inline constexpr sources::PostingHandler voucherHandlers[] = {
-    {QLatin1String("TRANSACTIONS"), &PostTransaction},
-    {QLatin1String("QUICKTRANSACTIONS"), &PostQuickTransaction},
-    {QLatin1String("TDSTRANSACTIONS"), &PostTDSTransaction},
-    {QLatin1String("STTDSTRANSACTIONS"), &PostSTTDSTransaction},
-    {QLatin1String("VATTRANSACTIONS"), &PostVATTransaction},
-    {QLatin1String("VATTRANSACTIONSMC"), &PostVATTransactionMC},
-    {QLatin1String("ORDERS"), &PostOrders},
-    {QLatin1String("NOTES"), &PostNotes},
-    {QLatin1String("PHYSICALSTOCK"), &PostPhysicalStock},
-    {QLatin1String("STOCKJV"), &PostStockJV},
-    {QLatin1String("CRDRNOTES"), &PostCrDrNotes},
-    {QLatin1String("SERVICETAXTRANSACTIONS"), &PostServTaxTransaction},
-    {QLatin1String("ITEM TRANSACTIONS"), &PostItemizedTransaction},
-    {QLatin1String("COST TRANSACTIONS"), &PostCostTransaction},
-    {QLatin1String("SALE REGISTER"), &PostVoucherRegister},
+    {QLatin1String("TRANSACTIONS"), &PostTransaction, &transactionColumns},
+    {QLatin1String("QUICKTRANSACTIONS"), &PostQuickTransaction, &quickTransactionColumns},
+    {QLatin1String("TDSTRANSACTIONS"), &PostTDSTransaction, &tdsTransactionColumns},
+    {QLatin1String("STTDSTRANSACTIONS"), &PostSTTDSTransaction, &serviceTaxTdsTransactionColumns},
+    {QLatin1String("VATTRANSACTIONS"), &PostVATTransaction, &vatTransactionColumns},
+    {QLatin1String("VATTRANSACTIONSMC"), &PostVATTransactionMC, &forexVatTransactionColumns},
+    {QLatin1String("ORDERS"), &PostOrders, &orderColumns},
+    {QLatin1String("NOTES"), &PostNotes, &noteColumns},
+    {QLatin1String("PHYSICALSTOCK"), &PostPhysicalStock, &physicalStockColumns},
+    {QLatin1String("STOCKJV"), &PostStockJV, &stockJournalColumns},
+    {QLatin1String("CRDRNOTES"), &PostCrDrNotes, &crDrNoteColumns},
+    {QLatin1String("SERVICETAXTRANSACTIONS"), &PostServTaxTransaction, &serviceTaxTransactionColumns},
+    {QLatin1String("ITEM TRANSACTIONS"), &PostItemizedTransaction, &itemizedTransactionColumns},
+    {QLatin1String("COST TRANSACTIONS"), &PostCostTransaction, &costTransactionColumns},
+    {QLatin1String("SALE REGISTER"), &PostVoucherRegister, &voucherRegisterColumns},
 };
 
 } // namespace vouchers

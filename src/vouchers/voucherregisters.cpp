@@ -160,11 +160,12 @@ constexpr FixedValue<TaxBillAllocationRec> taxBillValues[] = {
 };
 
 constexpr char autoLedger[] = "Auto";
+constexpr char totalAmountColumn[] = "TOTALAMOUNT";
 
 // The row's cell of a column the map names, whose number is read: one that is no number keeps the voucher back.
 QString numberCell(VoucherRun &run, const QString &key)
 {
-    const QString cell = run.cellOfKey(key);
+    const QString cell = run.takeCellOfKey(key);
     if (!fitsForm(cell, Amount))
         run.refuseNumber(key, cell);
     return cell;
@@ -200,9 +201,9 @@ std::optional<DebitCredit> lineSide(const QString &sign, const QString &amount)
 void stageTaxBill(RS &state, VoucherRun &run, const Tag &tag, const QString &ldEId)
 {
     TaxBillAllocationRec &bill = state.taxBill;
-    bill.Name = state.ADJNAME;
-    bill.BillType = state.ADJMETHOD;
-    bill.Amount = state.ADJAMOUNT;
+    bill.Name = run.take(state.ADJNAME);
+    bill.BillType = run.take(state.ADJMETHOD);
+    bill.Amount = run.take(state.ADJAMOUNT);
     for (const TaxBillPiece &rate : taxBillRates)
         bill.*(rate.field) = tag[rate.piece];
     for (const TaxBillPiece &column : taxBillColumns)
@@ -216,7 +217,8 @@ void stageTaxBill(RS &state, VoucherRun &run, const Tag &tag, const QString &ldE
 bool stageMappedColumn(RS &state, VoucherRun &run, const Tag &tag)
 {
     const bool party = tag[LedgerName] == QLatin1String(autoLedger);
-    const QString amount = cellInForm(numberCell(run, party ? QStringLiteral("TOTALAMOUNT") : tag[ColumnName]), Amount);
+    const QString amount =
+        cellInForm(numberCell(run, party ? QString::fromLatin1(totalAmountColumn) : tag[ColumnName]), Amount);
     if (!isNonZero(amount))
         return true;
     if (tag[LedgerName].isEmpty()) {
@@ -235,7 +237,7 @@ bool stageMappedColumn(RS &state, VoucherRun &run, const Tag &tag)
 
     const QString ldEId = tag[Order];
     staging::LedgerEntryRec &entry = state.entry;
-    entry.LedgerName = party ? state.LEDGER : tag[LedgerName];
+    entry.LedgerName = party ? run.take(state.LEDGER) : tag[LedgerName];
     entry.LedgerFromItem = QStringLiteral("No");
     entry.RemoveZeroEntries = QStringLiteral("No");
     entry.IsPartyLedger = party ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -252,10 +254,11 @@ bool stageMappedColumn(RS &state, VoucherRun &run, const Tag &tag)
         return true;
     }
     staging::BillAllocationRec &bill = state.bill;
-    bill.Name = state.ADJNAME;
-    bill.BillCreditPeriod = state.ADJDATE;
-    bill.BillType = state.ADJMETHOD;
-    bill.Amount = party ? signedAmount(side->signPrefix, state.ADJAMOUNT) : entry.Amount;
+    bill.Amount = party ? signedAmount(side->signPrefix, run.take(state.ADJAMOUNT)) : entry.Amount;
+    const bool sent = billReachesServer(bill.Amount, ZeroBill::LeftOut);
+    bill.Name = run.takeIf(sent, state.ADJNAME);
+    bill.BillCreditPeriod = run.takeIf(sent, state.ADJDATE);
+    bill.BillType = run.takeIf(sent, state.ADJMETHOD);
     // A VAT line's bill names no service-tax ledger, whatever an earlier line's named.
     bill.ServiceTaxLedger = vatLine ? QString() : tag[ServiceTaxLedger];
     run.store().SaveBillAllocation(run.company(), bill, run.vchId(), ldEId, QStringLiteral("1"));
@@ -285,6 +288,24 @@ public:
     RegisterHandler() : TableHandler<RS>(registerType) {}
 
     Grouping grouping() const override { return Grouping::EachRow; }
+    // The columns the register's map names: those of its lines, the party's total and the tax columns.
+    void startRun(VoucherRun &run) override
+    {
+        TableHandler<RS>::startRun(run);
+        for (int column = 1; column <= run.columnCount(); ++column) {
+            const QString tag = run.columnTag(column);
+            if (!tag.contains(QLatin1Char('|')))
+                continue;
+            const Tag pieces(tag, run.columnTagRow(column));
+            if (pieces[LedgerName] == QLatin1String(autoLedger))
+                run.declareColumn(QString::fromLatin1(totalAmountColumn), true);
+            for (const Piece piece :
+                 {ColumnName, AssessableColumn, ServiceTaxColumn, CessColumn, SecCessColumn, ExpenseColumn}) {
+                if (!pieces[piece].isEmpty())
+                    run.declareColumn(pieces[piece].toUpper(), true);
+            }
+        }
+    }
     bool holdsVoucher(VoucherRun &) override { return !state().ID.isEmpty() && !state().LEDGER.isEmpty(); }
 };
 
@@ -294,6 +315,11 @@ sources::RunOutcome PostVoucherRegister(sources::ImportWindow &window)
 {
     RegisterHandler handler;
     return PostGridVouchers(window, handler);
+}
+
+sources::TypeColumns voucherRegisterColumns()
+{
+    return columnsOf(RegisterHandler());
 }
 
 } // namespace vouchers

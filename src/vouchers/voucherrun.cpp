@@ -6,6 +6,7 @@
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
+#include "sources/numbertext.h"
 #include "sources/rowmarking.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
@@ -43,15 +44,64 @@ constexpr QString staging::VoucherRec::*noFields[] = {
     &staging::VoucherRec::IsDeleted,
 };
 
-void fillCommonHeader(staging::VoucherRec &header, const CommonValues &common, const QString &key)
+// The columns every voucher import type reads, ID only where the source has one of its own.
+constexpr Column<CommonValues> commonColumns[] = {
+    {"VCHTYPE", &CommonValues::VCHTYPE}, {"VCHNO", &CommonValues::VCHNO},
+    {"VCHDATE", &CommonValues::VCHDATE}, {"ID", &CommonValues::ID, ColumnUse::Optional},
+    {"REFNO", &CommonValues::REFNO},     {"NARRATION", &CommonValues::NARRATION},
+};
+
+// The columns that tell vouchers apart: on a later row of a voucher, they may differ from its first row in letter
+// case and outer blanks only where the source has an ID column (else such a row begins a voucher of its own).
+bool isVoucherKeyColumn(const QString &key)
 {
-    header.Date = common.VCHDATE;
+    return key == QLatin1String("VCHTYPE") || key == QLatin1String("VCHNO") || key == QLatin1String("VCHDATE");
+}
+
+// Whether a later row's cell gives the voucher's own value of its column again.
+bool repeatsVoucherValue(const QString &key, const QString &voucherValue, const QString &cell)
+{
+    const QString own = sources::trimSpaces(voucherValue);
+    const QString repeated = sources::trimSpaces(cell);
+    if (isVoucherKeyColumn(key))
+        return own.compare(repeated, Qt::CaseInsensitive) == 0;
+    return own == repeated;
+}
+
+// Whether a cell holds nothing a voucher could lose: blanks only, or a number column's 0.
+bool holdsNoValue(const QString &cell, bool number)
+{
+    return sources::isBlank(cell) || (number && !isNonZero(cell));
+}
+
+} // namespace
+
+sources::TypeColumns columnsOf(const RowHandler &handler)
+{
+    QList<ColumnKey> keys;
+    appendColumnKeys(keys, std::span<const Column<CommonValues>>(commonColumns));
+    keys.append(handler.columnKeys());
+    sources::TypeColumns columns;
+    for (const ColumnKey &key : std::as_const(keys)) {
+        if (!columns.read.contains(key.key))
+            columns.read.append(key.key);
+    }
+    columns.leftOut = handler.columnsLeftOut();
+    return columns;
+}
+
+namespace {
+
+void fillCommonHeader(VoucherRun &run, staging::VoucherRec &header, const CommonValues &common, const QString &key)
+{
+    header.Date = run.take(common.VCHDATE);
     header.EffectiveDate = common.VCHDATE;
     header.GUID = key;
-    header.VoucherTypeName = common.VCHTYPE;
-    header.VoucherNumber = common.VCHNO;
-    header.Reference = common.REFNO;
-    header.Narration = common.NARRATION;
+    run.take(common.ID);
+    header.VoucherTypeName = run.take(common.VCHTYPE);
+    header.VoucherNumber = run.take(common.VCHNO);
+    header.Reference = run.take(common.REFNO);
+    header.Narration = run.take(common.NARRATION);
     for (QString staging::VoucherRec::*field : noFields)
         header.*field = QStringLiteral("No");
 }
@@ -136,13 +186,99 @@ void VoucherRun::refuseNumber(QAnyStringView key, const QString &cell)
 
 void VoucherRun::readCommonColumns()
 {
-    m_common.VCHTYPE = cell("VCHTYPE");
-    m_common.VCHNO = cell("VCHNO");
-    m_common.VCHDATE = cell("VCHDATE");
-    if (m_sourceHasId)
-        m_common.ID = cell("ID");
-    m_common.REFNO = cell("REFNO");
-    m_common.NARRATION = cell("NARRATION");
+    readColumns(m_common, std::span<const Column<CommonValues>>(commonColumns));
+}
+
+void VoucherRun::declareColumn(const QString &key, bool number)
+{
+    for (const ReadColumn &read : m_readColumns) {
+        if (read.key == key)
+            return;
+    }
+    // The ID cells a loader made for a source without an ID column are no cells of the sheet's.
+    const bool sheetColumn = m_sourceHasId || key != sources::IdKey;
+    const int gridColumn = sheetColumn ? std::max(m_window.workGrid().findColumn(key), 0) : 0;
+    m_readColumns.push_back({key, key.toLatin1(), number, gridColumn, nullptr, false, {}});
+}
+
+void VoucherRun::declareColumns(const RowHandler &handler)
+{
+    QList<ColumnKey> keys;
+    appendColumnKeys(keys, std::span<const Column<CommonValues>>(commonColumns));
+    keys.append(handler.columnKeys());
+    for (const ColumnKey &key : std::as_const(keys))
+        declareColumn(key.key, key.number);
+}
+
+VoucherRun::ReadColumn &VoucherRun::declaredColumn(const char *key)
+{
+    for (ReadColumn &read : m_readColumns) {
+        if (qstrcmp(read.latin1Key.constData(), key) == 0)
+            return read;
+    }
+    errors::raise(errors::ErrNo::SubscriptOutOfRange,
+                  QStringLiteral("the column %1 is read but not declared").arg(QLatin1String(key)));
+}
+
+const QString &VoucherRun::take(const QString &member)
+{
+    for (ReadColumn &read : m_readColumns) {
+        if (read.member == &member) {
+            read.taken = true;
+            if (m_openingVoucher)
+                read.voucherValue = m_window.workGrid().text(m_row, read.gridColumn);
+        }
+    }
+    return member;
+}
+
+void VoucherRun::takeIfSameAmount(const QString &member, const QString &amount)
+{
+    if (sources::NumericValue(member) == sources::NumericValue(amount))
+        take(member);
+}
+
+QString VoucherRun::takeCellOfKey(const QString &key)
+{
+    const QString cellText = cellOfKey(key);
+    for (ReadColumn &read : m_readColumns) {
+        if (read.key.compare(key, Qt::CaseInsensitive) == 0)
+            read.taken = true;
+    }
+    return cellText;
+}
+
+void VoucherRun::forgetTakenCells()
+{
+    for (ReadColumn &read : m_readColumns) {
+        read.member = nullptr;
+        read.taken = false;
+    }
+}
+
+void VoucherRun::forgetVoucherValues()
+{
+    for (ReadColumn &read : m_readColumns)
+        read.voucherValue.reset();
+}
+
+void VoucherRun::refuseCellsNotTaken()
+{
+    // A voucher one of whose cells could not be read is refused for that cell already.
+    if (!m_rowCheck.passed() || !m_voucherCheck.passed())
+        return;
+    const sources::WorkGrid &grid = m_window.workGrid();
+    for (const ReadColumn &read : m_readColumns) {
+        if (read.taken || read.gridColumn == 0)
+            continue;
+        const QString cellText = grid.text(m_row, read.gridColumn);
+        if (holdsNoValue(cellText, read.number) ||
+            (read.voucherValue && repeatsVoucherValue(read.key, *read.voucherValue, cellText)))
+            continue;
+        refuseRow(QStringLiteral("gives %1 %2, which no line of its voucher takes")
+                      .arg(read.key, sources::trimSpaces(cellText)));
+        return;
+    }
 }
 
 // The one place a staged voucher goes to the server. One some of whose rows could not be staged would reach it
@@ -235,8 +371,11 @@ void VoucherRun::openVoucher(RowHandler &handler)
     // The voucher's transaction begins with its id; a failure leaves the id empty, and the voucher failed.
     m_vchId = m_store.TakeVchID(m_company);
     m_voucherCheck.reset();
-    fillCommonHeader(m_header, m_common, m_key);
+    forgetVoucherValues();
+    m_openingVoucher = true;
+    fillCommonHeader(*this, m_header, m_common, m_key);
     handler.openVoucher(*this, m_header);
+    m_openingVoucher = false;
     refuseUnpostableVoucher();
     m_store.SaveVoucher(m_company, m_header, m_vchId);
 }
@@ -308,11 +447,13 @@ void VoucherRun::run(RowHandler &handler)
     m_window.stat(QString(), sources::MsgPanel);
 
     m_sourceHasId = sourceHas("ID");
+    declareColumns(handler);
     findGroupsWithoutTellableIds(handler);
     sources::WorkGrid &grid = m_window.workGrid();
     const int rows = grid.rows();
     for (m_row = 1; m_row <= rows; ++m_row) {
         m_rowCheck.reset();
+        forgetTakenCells();
         readCommonColumns();
         handler.readRow(*this);
         const QString sharedKey =
@@ -328,9 +469,16 @@ void VoucherRun::run(RowHandler &handler)
                 if (stagesVouchers()) {
                     openVoucher(handler);
                     handler.stageLines(*this);
+                    refuseCellsNotTaken();
                 }
                 m_voucherCheck.take(m_rowCheck);
                 postVoucher(sources::PostedRows::master(m_row));
+            } else if (stagesVouchers()) {
+                // A row that holds no voucher is passed over only when it gives nothing to lose.
+                forgetVoucherValues();
+                refuseCellsNotTaken();
+                if (!m_refusal.isEmpty())
+                    postVoucher(sources::PostedRows::master(m_row));
             }
         } else {
             handler.beforeGrouping(*this);
@@ -343,8 +491,10 @@ void VoucherRun::run(RowHandler &handler)
                 if (stagesVouchers())
                     openVoucher(handler);
             }
-            if (stagesVouchers())
+            if (stagesVouchers()) {
                 handler.stageLines(*this);
+                refuseCellsNotTaken();
+            }
             // The row's cells count for the voucher it belongs to, known only now: a row that opens a voucher is
             // read before the voucher above it is posted.
             m_voucherCheck.take(m_rowCheck);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/importtypes.h"
 #include "sources/rowmarking.h"
 #include "sources/runoutcome.h"
 #include "staging/stagingrecords.h"
@@ -10,9 +11,11 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace staging {
 class StagingStore;
@@ -57,6 +60,19 @@ template <typename Rec> void assignFixedValues(Rec &record, std::span<const Fixe
 {
     for (const FixedValue<Rec> &value : values)
         record.*(value.field) = QString::fromLatin1(value.value);
+}
+
+// A column an import type reads, by key; a number column's 0 holds no value.
+struct ColumnKey
+{
+    QString key;
+    bool number = false;
+};
+
+template <typename Values> void appendColumnKeys(QList<ColumnKey> &keys, std::span<const Column<Values>> columns)
+{
+    for (const Column<Values> &column : columns)
+        keys.append({QString::fromLatin1(column.key), column.form != CellForm::Text});
 }
 
 // How a run turns rows into vouchers.
@@ -114,21 +130,62 @@ public:
     void refuseNumber(QAnyStringView key, const QString &cell);
 
     // Reads the row's cells into the values, in table order; a cell that does not fit its column's form is
-    // refused.
+    // refused. Every column read must be one the handler declared (RowHandler::columnKeys).
     template <typename Values> void readColumns(Values &values, std::span<const Column<Values>> columns)
     {
         for (const Column<Values> &column : columns) {
+            ReadColumn &read = declaredColumn(column.key);
             if (const int gridColumn = columnOf(column.key, column.use)) {
                 const QString cell = text(column.key, gridColumn);
                 if (!fitsForm(cell, column.form))
                     refuseNumber(column.key, cell);
                 values.*(column.field) = cellInForm(cell, column.form);
+                // A column two tables read (a register's ID) is the first one's.
+                if (!read.member)
+                    read.member = &(values.*(column.field));
             }
         }
     }
 
+    // Every cell of the row in hand in a column its type reads must reach the voucher: a member read from one is
+    // taken when its value goes into a staged record, and so is a value left out on purpose (passOver). After a
+    // row's lines are staged, a cell that holds a value and was neither keeps the voucher from the server. Taking
+    // while a voucher opens makes the cell the voucher's own value of its column: a later row of the voucher that
+    // gives the same value there has nothing to lose.
+    const QString &take(const QString &member);
+    void passOver(const QString &member) { take(member); }
+    // Takes the member only when the record it goes into reaches the server.
+    const QString &takeIf(bool reachesServer, const QString &member) { return reachesServer ? take(member) : member; }
+    // Takes a member that gives again, as the same number, an amount a record took from another column (a row
+    // without a line whose DEBIT is its bill's ADJAMOUNT).
+    void takeIfSameAmount(const QString &member, const QString &amount);
+    // The row's cell of a column declared by name (declareColumn), taken as it is read.
+    QString takeCellOfKey(const QString &key);
+    // Adds a column the type reads that only the run's work grid names (a register's mapped columns).
+    void declareColumn(const QString &key, bool number);
+
 private:
+    // A column the type reads, and what became of its cell in the row in hand.
+    struct ReadColumn
+    {
+        QString key;
+        QByteArray latin1Key;
+        bool number = false;
+        int gridColumn = 0;              // 0 when the work grid has no such column
+        const QString *member = nullptr; // the member the row's cell was read into
+        bool taken = false;
+        std::optional<QString> voucherValue; // the cell the open voucher's header took
+    };
+
     friend sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
+    friend sources::TypeColumns columnsOf(const RowHandler &handler);
+    void declareColumns(const RowHandler &handler);
+    ReadColumn &declaredColumn(const char *key);
+    // Starts the cells of a row afresh: none read, none taken.
+    void forgetTakenCells();
+    void forgetVoucherValues();
+    // Keeps the voucher from the server when a cell of the row in hand holds a value that no record took.
+    void refuseCellsNotTaken();
     void run(RowHandler &handler);
     void openVoucher(RowHandler &handler);
     // Posts the voucher open, or once the run has stopped, or its staging file failed before the first voucher,
@@ -190,6 +247,9 @@ private:
     // The cells read from the row in hand, and those of the rows of the voucher open: a voucher one of whose
     // cells holds a character XML cannot carry is not sent.
     mutable tally::XmlTextCheck m_rowCheck;
+    std::vector<ReadColumn> m_readColumns;
+    // Set while a voucher opens: what is taken then is the voucher's own value.
+    bool m_openingVoucher = false;
     tally::XmlTextCheck m_voucherCheck;
 };
 
@@ -210,6 +270,10 @@ public:
 
     // Gives the per-voucher counters their values before the first row.
     virtual void startRun(VoucherRun &) {}
+    // Every column the type's tables read, besides the common ones: the run accounts for their cells.
+    virtual QList<ColumnKey> columnKeys() const = 0;
+    // The columns among them whose cell the type leaves out on purpose in some rows, whatever it holds.
+    virtual QStringList columnsLeftOut() const { return {}; }
     // Reads the type's own columns of the row in hand; the run has read the common ones.
     virtual void readRow(VoucherRun &run) = 0;
     // The row's voucher key, given the key the run forms: the ID cell when the source has an ID column, else
@@ -236,5 +300,8 @@ public:
 // sent, and each voucher's result row says why. A run-time error ends the run with an error report under the
 // handler's location code; vouchers posted before keep their results. Returns what the run did.
 sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
+
+// The columns a voucher import type reads: the common ones and the handler's.
+sources::TypeColumns columnsOf(const RowHandler &handler);
 
 } // namespace vouchers

@@ -1,4 +1,5 @@
 #include "app/frmexcel.h"
+#include "app/importtypedispatch.h"
 #include "app/modcommandl.h"
 #include "app/startup.h"
 #include "app/stopsignalguard.h"
@@ -498,7 +499,70 @@ private slots:
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
     }
 
+    // A header with a blank after its name names its column: the unattended run reads the bill amount under
+    // "AdjAmount " and posts the voucher cleanly.
+    void headerWithABlankAfterItsNamePosts()
+    {
+        tallysim::Config config;
+        config.companies = {QStringLiteral("ABC Ltd")};
+        config.currentCompany = QStringLiteral("ABC Ltd");
+        config.ledgers = {QStringLiteral("Sharma Traders")};
+        m_server = std::make_unique<SimulatedServer>(config);
+        m_server->configureSettings();
+        const QString source =
+            transactionsFile("VchType,VchDate,VchNo,SrNo,RefNo,Ledger,Debit,Credit,Narration,AdjMethod,AdjName,AdjDate,"
+                             "AdjAmount \r\n"
+                             "Payment,20240401,1,1,CHQ-1,Sharma Traders,500,,Paid,New Ref,INV-7,,500\r\n"
+                             ",,,2,,Cash,,500,,,,,\r\n");
+
+        const StartupResult result = m_window->Form_Load(
+            CommandLine::read(QStringLiteral("XLS \"%1\" TRANSACTIONS \"\" \"\" \"\" \"\" POSTSILENT").arg(source)));
+
+        QCOMPARE(result.notPostedBecause, QString());
+        QCOMPARE(app::exitStatus(result), app::ExitStatus::Success);
+        QCOMPARE(importRequests(*m_server), 1);
+        const QByteArray body = m_server->requests().last().body;
+        const qsizetype bill = body.indexOf("<NAME>INV-7</NAME>");
+        QVERIFY(bill >= 0);
+        const qsizetype amount = body.indexOf("<AMOUNT>", bill);
+        QCOMPARE(body.mid(amount, body.indexOf("</AMOUNT>", amount) - amount), QByteArray("<AMOUNT>-500.000"));
+    }
+
+    // Two columns that name one field the type reads, letter case and blanks aside, keep an unattended run from
+    // posting: it names both columns and ends with 2.
+    void twoColumnsOfOneFieldKeepTheRunFromPosting()
+    {
+        if (app::columnKeysRead(QStringLiteral("TRANSACTIONS")).isEmpty())
+            QSKIP("TRANSACTIONS does not name the columns it reads yet");
+        m_server->configureSettings();
+        const QString source = transactionsFile("VchType,VchDate,VchNo,SrNo,RefNo,Ledger,DEBIT,Credit,Narration,Debit "
+                                                "\r\n"
+                                                "Payment,20240401,1,1,CHQ-1,Cash,500,,Paid,\r\n"
+                                                ",,,2,,Cash,,500,,500\r\n");
+
+        const StartupResult result = m_window->Form_Load(
+            CommandLine::read(QStringLiteral("XLS \"%1\" TRANSACTIONS \"\" \"\" \"\" \"\" POSTSILENT").arg(source)));
+
+        QVERIFY(!result.posted);
+        QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
+        QCOMPARE(
+            result.notPostedBecause,
+            QStringLiteral("\"TRANSACTIONS\" could not be loaded: Columns 7 \"DEBIT\" and 10 \"Debit \" both name "
+                           "the field DEBIT, and only one column can be read for it: remove or rename the other."));
+        QCOMPARE(importRequests(*m_server), 0);
+    }
+
 private:
+    // Writes a Transactions.csv of the bytes into the program folder and returns its path.
+    QString transactionsFile(const QByteArray &bytes) const
+    {
+        const QString path = m_env->programFile(QStringLiteral("Transactions.csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
     template <typename T> T *child(const char *name) const
     {
         T *widget = m_window->findChild<T *>(QLatin1String(name));

@@ -1497,6 +1497,11 @@ private slots:
         QTest::newRow("quote left open") << QByteArray(
                                                 "Name,Parent\r\n\"Beta,Sundry Debtors\r\nGamma,Sundry Debtors\r\n")
                                          << "cannot be read: the quote that opens a field on line 2 is never closed.";
+        QTest::newRow("two encodings")
+            << QByteArray("\xEF\xBB\xBFName,Parent\r\nAlpha,Sundry Debtors\r\nM\xC3\xBCller Stra\xDF"
+                          "e,Sundry Debtors\r\n")
+            << "cannot be read: it begins with the UTF-8 byte-order mark, but line 3 holds bytes that are not UTF-8 (a "
+               "character written in another encoding, such as Windows-1252).";
     }
     void sourceThatIsNoTextFile()
     {

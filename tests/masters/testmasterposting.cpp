@@ -213,22 +213,30 @@ private slots:
     }
 
     // A row blank all through holds no master even when its NAME holds blanks; a row with data and a NAME of
-    // blanks is posted, so that the server's refusal shows in it.
+    // blanks is posted, so that the server's refusal shows in it. A row without a NAME is kept from the server when
+    // it gives a value in a column the type reads, its row saying so, and holds nothing when its values stand only in
+    // columns of the sheet's own.
     void simpleLoopSkipsBlankRows()
     {
         const QString blanks = QStringLiteral("  ");
-        testsupport::loadRows(*m_window, u"GODOWNS"_s, {u"Name"_s, u"Parent"_s, u"HasNoStock"_s},
-                              {{u"Store"_s, QString(), u"No"_s},
-                               {blanks, blanks, QString()},
-                               {blanks, u"Store"_s, QString()},
-                               {QString(), u"Store"_s, u"No"_s}},
+        testsupport::loadRows(*m_window, u"GODOWNS"_s, {u"Name"_s, u"Parent"_s, u"HasNoStock"_s, u"Note"_s},
+                              {{u"Store"_s, QString(), u"No"_s, QString()},
+                               {blanks, blanks, QString(), QString()},
+                               {blanks, u"Store"_s, QString(), QString()},
+                               {QString(), u"Store"_s, u"No"_s, QString()},
+                               {QString(), QString(), QString(), u"checked in May"_s},
+                               {u"Annex"_s, QString(), u"No"_s, QString()}},
                               LoadedAs::Table);
         PostGodowns(*m_window);
 
-        QCOMPARE(m_server->requests().size(), 2);
-        QCOMPARE(markedRows(m_window->workGrid()), QStringLiteral("1,3"));
+        QCOMPARE(m_server->requests().size(), 3);
+        QCOMPARE(markedRows(m_window->workGrid()), QStringLiteral("1,3,4,6"));
         QCOMPARE(PostOutcome(m_window->workGrid().text(3, sources::ProcessStatusKey)), Outcome::Error);
-        QCOMPARE(progressNumbers(*m_window, QStringLiteral("Processed Godowns: ")), QStringLiteral("1,3"));
+        QCOMPARE(m_window->workGrid().text(4, sources::ProcessStatusKey),
+                 u"ERROR: row 4 gives PARENT Store, which no part of its godown takes: the row has no NAME; the godown "
+                 u"was not sent"_s);
+        QCOMPARE(m_window->workGrid().image(4, 1), sources::imageRejected);
+        QCOMPARE(progressNumbers(*m_window, QStringLiteral("Processed Godowns: ")), QStringLiteral("1,3,4,6"));
     }
 
     // Only spaces make a cell blank, as everywhere in the grids: a cell of other white space, such as the

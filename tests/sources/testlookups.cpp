@@ -1,4 +1,5 @@
 #include "errors/errortrap.h"
+#include "sources/gridtext.h"
 #include "sources/lookups.h"
 #include "sources/sourcegrid.h"
 #include "sources/workgrid.h"
@@ -69,6 +70,10 @@ private slots:
             << QStringList{QStringLiteral("Rate"), QStringLiteral("Name"), QStringLiteral(" NAME ")} << "name" << 1;
         QTest::newRow("absent") << vouchers << "RefNo" << -1;
         QTest::newRow("only spaces are trimmed") << QStringList{QStringLiteral("\tNarration")} << "Narration" << -1;
+        QTest::newRow("no-break space after the header")
+            << QStringList{QStringLiteral("Ledger"), QStringLiteral("Amount\u00a0")} << "amount" << 1;
+        QTest::newRow("ideographic space before the name") << vouchers << QStringLiteral("\u3000VchNo") << 1;
+        QTest::newRow("zero-width space is no blank") << QStringList{QStringLiteral("\u200bAmount")} << "Amount" << -1;
         QTest::newRow("empty name matches an empty header")
             << QStringList{QStringLiteral("Name"), QStringLiteral(" ")} << "" << 1;
     }
@@ -82,6 +87,24 @@ private slots:
         QCOMPARE(ColPos(grid, name), position);
         QCOMPARE(ColExists(grid, name), position >= 0);
         QVERIFY(m_prompter->boxes().isEmpty());
+    }
+
+    // Around a field name every Unicode space separator is a blank, and no other character is: a tab, a line break
+    // or a zero-width space stays part of the name.
+    void everySpaceSeparatorIsABlankAroundAName()
+    {
+        int separators = 0;
+        for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+            if (QChar::isSurrogate(code))
+                continue;
+            const auto units = QChar::fromUcs4(code);
+            const QString around = QStringView(units).toString();
+            const bool blank = QChar::category(code) == QChar::Separator_Space;
+            separators += blank ? 1 : 0;
+            if ((fieldKey(around + QStringLiteral("Amount") + around) == QLatin1String("AMOUNT")) != blank)
+                QFAIL(qPrintable(QStringLiteral("U+%1").arg(quint32(code), 4, 16, QLatin1Char('0'))));
+        }
+        QVERIFY(separators > 2);
     }
 
     void lookupsFollowTheCurrentHeader()

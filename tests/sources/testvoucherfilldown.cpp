@@ -6,6 +6,7 @@
 #include "support/reportederrors.h"
 #include "vouchers/voucherposting.h"
 
+#include <QFile>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -167,6 +168,33 @@ private slots:
                  QStringList({u"Cash"_s, u"Bank"_s, u"Rent"_s, u"Travel"_s, u"Cash"_s, u"Sharma Traders"_s}));
         QCOMPARE(column(u"REFNO"_s), QStringList({u""_s, u""_s, u"A-1"_s, u"B-1"_s, u"RC-6"_s, u"RC-6"_s}));
         QCOMPARE(grid.rows(), 8);
+    }
+
+    // Blanks around a header's name, plain, no-break or ideographic, leave it naming its column as the bare name
+    // does: the sheet goes out byte for byte as with bare headers.
+    void headersWithBlanksPostAsBareOnes()
+    {
+        QFile bare(testsupport::testDataPath(u"vouchers/transactions.csv"_s));
+        QVERIFY(bare.open(QIODevice::ReadOnly));
+        QByteArray bytes = bare.readAll();
+        const QByteArray header = "VchType,VchDate,VchNo,SrNo,RefNo,Ledger,Debit,Credit,Narration,AdjMethod,AdjName,"
+                                  "AdjDate,AdjAmount,EffectiveDate,LineNarration";
+        QVERIFY(bytes.startsWith(QByteArray(header + '\n')));
+        bytes.replace(0, header.size(),
+                      (u"\u00a0VchType,VchDate ,VchNo, SrNo,RefNo,Ledger,Debit\u202f,Credit,Narration,AdjMethod,"
+                       u"AdjName,AdjDate,AdjAmount ,EffectiveDate\u3000,LineNarration"_s)
+                          .toUtf8());
+        const QString padded = m_bed.env->programFile(u"transactions.csv"_s);
+        QFile file(padded);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        testsupport::loadTextFile(*m_bed.window, u"TRANSACTIONS"_s, padded);
+        vouchers::PostTransaction(*m_bed.window);
+
+        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
+        QCOMPARE(testsupport::requestsText(m_bed.server->requests()),
+                 testsupport::goldenBytes(u"vouchers/transactions.requests.txt"_s));
     }
 
 private:

@@ -76,6 +76,10 @@ public:
     // How many choices of an import type ran cmbTableName_Click.
     int importTypeChoiceCount() const { return m_choiceCount; }
 
+    // The keys a load takes as read, whatever the import type: none unless a test sets them.
+    QStringList columnKeysRead(const QString &) const override { return m_columnKeysRead; }
+    void setColumnKeysRead(const QStringList &keys) { m_columnKeysRead = keys; }
+
 private:
     sources::WorkGrid m_workGrid;
     sources::SourceGrid m_sourceGrid;
@@ -94,6 +98,7 @@ private:
     QStringList m_entries;
     int m_selectedEntry = -1;
     int m_choiceCount = 0;
+    QStringList m_columnKeysRead;
 };
 
 } // namespace testsupport

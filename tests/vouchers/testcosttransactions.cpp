@@ -141,7 +141,10 @@ private slots:
             << QList{debit, costRow(u"1"_s, {}, u"2"_s, {}, u"Sales Dept"_s, u"2"_s), credit} << QString();
         QTest::newRow("amounts of 0 without a ledger")
             << QList{debit, costRow(u"1"_s, {}, u"0"_s, u"0.00"_s, {}, {}), credit} << QString();
-        QTest::newRow("a centre of blanks before any line") << QList{blankCentre, debit, credit} << QString();
+        // A centre of blanks names nothing: its amount would be lost.
+        QTest::newRow("a centre of blanks before any line")
+            << QList{blankCentre, debit, credit}
+            << u"ERROR: row 1 gives COSTAMOUNT 2, which no line of its voucher takes; the voucher was not sent"_s;
     }
     void rowWithoutItsLine()
     {

@@ -190,9 +190,9 @@ private slots:
         QVERIFY(grid.text(4, u"PROCESSSTATUS"_s).contains(u"CREATED"_s));
     }
 
-    // A row with an ID opens a voucher where its voucher type, date or number changes, though its ID is the one
-    // above: that voucher is refused as one this run has posted; a row without an ID still continues the voucher
-    // above it, whatever its date.
+    // A row without an ID continues the voucher above it, but a date of its own would be lost there: that voucher
+    // is refused. A row with an ID opens a voucher where its voucher type, date or number changes, though its ID is
+    // the one above; once the voucher above is refused, nothing of that ID has been posted.
     void physicalStockIdOnTwoDates()
     {
         QStringList otherDate = physicalRow(u"2"_s, u"Gadget"_s, {});
@@ -209,11 +209,11 @@ private slots:
         const QList<tallysim::RecordedRequest> requests = m_bed.server->requests();
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.at(0).body.contains("REMOTEID=\"PS-A\""));
-        QCOMPARE(requests.at(0).body.count("<ALLINVENTORYENTRIES.LIST>"), 2);
-        QVERIFY(grid.text(2, u"PROCESSSTATUS"_s).contains(u"CREATED"_s));
-        QCOMPARE(grid.text(3, u"PROCESSSTATUS"_s),
-                 u"ERROR: row 3 has the ID \"PS-A\" of the voucher posted at row 2 in this run; the voucher was not "
-                 u"sent"_s);
+        QVERIFY(requests.at(0).body.contains("<DATE>20240403</DATE>"));
+        QCOMPARE(
+            grid.text(2, u"PROCESSSTATUS"_s),
+            u"ERROR: row 2 gives VCHDATE 20240402, which no line of its voucher takes; the voucher was not sent"_s);
+        QVERIFY(grid.text(3, u"PROCESSSTATUS"_s).contains(u"CREATED"_s));
     }
 
     // With an ID column, a first row without an ID belongs to no voucher: it is refused with its row saying so,

@@ -92,29 +92,35 @@ private slots:
     }
 
     // A ledger line is a service-tax line only when its assessable value is above 0 and it names whom the tax is
-    // on. An assessable value that is missing or empty is 0: the line gets its plain bill. One that is no number
-    // keeps the voucher from the server.
+    // on. An assessable value that is missing or empty is 0: the line would get its plain bill, and whom the tax
+    // is on would be lost, which keeps the voucher from the server. One that is no number does too.
     void assessableValue_data()
     {
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QString>("assessable");
         QTest::addColumn<QString>("bill");
+        QTest::addColumn<QString>("refusal");
 
         const QStringList fields{u"VchType"_s,   u"VchDate"_s, u"VchNo"_s,     u"SrNo"_s,        u"RefNo"_s,
                                  u"Narration"_s, u"Ledger"_s,  u"Debit"_s,     u"Credit"_s,      u"AdjMethod"_s,
                                  u"AdjName"_s,   u"AdjDate"_s, u"AdjAmount"_s, u"ServiceTaxOn"_s};
         const QStringList withAssessable = fields + QStringList{u"AssessableAmt"_s};
-        QTest::newRow("no column") << fields << QString() << u"BILLALLOCATIONS.LIST"_s;
-        QTest::newRow("empty") << withAssessable << u""_s << u"BILLALLOCATIONS.LIST"_s;
-        QTest::newRow("no number") << withAssessable << u"n/a"_s << QString();
-        QTest::newRow("zero") << withAssessable << u"0"_s << u"BILLALLOCATIONS.LIST"_s;
-        QTest::newRow("above zero") << withAssessable << u"10"_s << u"TAXBILLALLOCATIONS.LIST"_s;
+        const QString taxOnLost =
+            u"ERROR: row 1 gives SERVICETAXON Consultant, which no line of its voucher takes; the voucher was not sent"_s;
+        QTest::newRow("no column") << fields << QString() << QString() << taxOnLost;
+        QTest::newRow("empty") << withAssessable << u""_s << QString() << taxOnLost;
+        QTest::newRow("no number")
+            << withAssessable << u"n/a"_s << QString()
+            << u"ERROR: the column ASSESSABLEAMT holds \"n/a\", which is not a number; not posted."_s;
+        QTest::newRow("zero") << withAssessable << u"0"_s << QString() << taxOnLost;
+        QTest::newRow("above zero") << withAssessable << u"10"_s << u"TAXBILLALLOCATIONS.LIST"_s << QString();
     }
     void assessableValue()
     {
         QFETCH(QStringList, fields);
         QFETCH(QString, assessable);
         QFETCH(QString, bill);
+        QFETCH(QString, refusal);
 
         QStringList row{u"Journal"_s, u"20240401"_s, u"1"_s,       u"1"_s,   u"B-1"_s,  u"Fees"_s, u"Consultant"_s,
                         u"10"_s,      QString(),     u"New Ref"_s, u"B-1"_s, QString(), u"10"_s,   u"Consultant"_s};
@@ -127,9 +133,7 @@ private slots:
         const QList<tallysim::RecordedRequest> requests = m_bed.server->requests();
         if (bill.isEmpty()) {
             QCOMPARE(requests.size(), 0);
-            QCOMPARE(
-                m_bed.window->workGrid().text(1, sources::ProcessStatusKey),
-                u"ERROR: the column ASSESSABLEAMT holds \"%1\", which is not a number; not posted."_s.arg(assessable));
+            QCOMPARE(m_bed.window->workGrid().text(1, sources::ProcessStatusKey), refusal);
             return;
         }
         QCOMPARE(requests.size(), 1);
@@ -221,13 +225,14 @@ private slots:
         m_bed.verifySentOrRefused(int(rows.size()), status);
     }
 
-    // A foreign-currency invoice's bill of 0 is left out as a bill of 0 in one currency is, with or without the
-    // currency columns; any other amount goes out in two currencies.
+    // A foreign-currency invoice's bill of 0 would be left out as a bill of 0 in one currency is, with or without
+    // the currency columns, and its name with it: the voucher is kept back. Any other amount goes out in two
+    // currencies.
     void billInTwoCurrencies_data()
     {
         QTest::addColumn<bool>("currencies");
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("sent"); // the bill's amount, empty when it is left out
+        QTest::addColumn<QString>("sent"); // the bill's amount, empty when the voucher is kept back
 
         QTest::newRow("0") << true << u"0"_s << QString();
         QTest::newRow("empty") << true << QString() << QString();
@@ -258,12 +263,16 @@ private slots:
         testsupport::loadRows(*m_bed.window, u"VATTRANSACTIONSMC"_s, fields, rows);
         vouchers::PostVATTransactionMC(*m_bed.window);
 
+        if (sent.isEmpty()) {
+            m_bed.verifySentOrRefused(2, u"ERROR: row 1 gives ADJNAME E-1, which no line of its voucher takes; the "
+                                         u"voucher was not sent"_s);
+            return;
+        }
         QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
         QCOMPARE(m_bed.server->requests().size(), 1);
         const QByteArray body = m_bed.server->requests().front().body;
-        QCOMPARE(body.count("<BILLALLOCATIONS.LIST>"), sent.isEmpty() ? 0 : 1);
-        if (!sent.isEmpty())
-            QVERIFY2(body.contains(QByteArray("<AMOUNT>" + sent.toUtf8() + "</AMOUNT>")), body.constData());
+        QCOMPARE(body.count("<BILLALLOCATIONS.LIST>"), 1);
+        QVERIFY2(body.contains(QByteArray("<AMOUNT>" + sent.toUtf8() + "</AMOUNT>")), body.constData());
     }
 
     // The two-currency texts of a foreign-currency invoice, from the cells as a row reads them: the exchange rate

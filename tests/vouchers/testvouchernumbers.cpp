@@ -120,6 +120,10 @@ private slots:
                                        << "1,5" << false;
         QTest::newRow("decimal comma before a unit") << "1,5 Nos"
                                                      << "1,5 Nos" << false;
+        QTest::newRow("minus sign") << u"\u22123"_s << u"-3.000"_s << true;
+        QTest::newRow("minus sign, unit after: its sign in ASCII") << u"\u22125 Nos"_s << u"-5 Nos"_s << true;
+        QTest::newRow("no-break space inside") << u"1\u00A02"_s << u"1\u00A02"_s << true;
+        QTest::newRow("trailing minus sign") << u"5\u2212 Nos"_s << u"5\u2212 Nos"_s << false;
     }
     void wideAmountOfText()
     {

@@ -174,6 +174,7 @@ class EachRowHandler final : public vouchers::RowHandler
 public:
     const char *locationCode() const override { return "F01-9999"; }
     vouchers::Grouping grouping() const override { return vouchers::Grouping::EachRow; }
+    QList<vouchers::ColumnKey> columnKeys() const override { return {}; }
     void readRow(vouchers::VoucherRun &run) override { m_ledger = run.cell("LEDGER"); }
     bool holdsVoucher(vouchers::VoucherRun &) override { return !m_ledger.isEmpty(); }
     void openVoucher(vouchers::VoucherRun &, staging::VoucherRec &header) override
@@ -273,11 +274,12 @@ private slots:
                                       << QStringList{u"Payment-1-20240401 [] Rent,Cash"_s,
                                                      u"Payment-2-20240401 [] Rent,Cash"_s}
                                       << u"2,4"_s << u"1,2"_s;
-        QTest::newRow("rows differing in reference join the voucher of their key")
+        // The second row's reference has nowhere to go: the voucher takes its first row's.
+        QTest::newRow("rows differing in reference keep their voucher back")
             << u"TRANSACTIONS"_s << transactionFields
             << QList<QStringList>{line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s, {}, u"R1"_s),
                                   line(p, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s, u"R2"_s)}
-            << sheet << QStringList{u"Payment-1-20240401 [R1] Rent,Cash"_s} << u"2"_s << u"1"_s;
+            << sheet << QStringList() << u"2"_s << u"1"_s;
         QTest::newRow("keys differing in letter case or blanks")
             << u"TRANSACTIONS"_s << transactionFields
             << QList<QStringList>{line(p, u"A1"_s, u"1"_s, u"Rent"_s), line(p, u"a1"_s, u"2"_s, u"Cash"_s),
@@ -1162,7 +1164,6 @@ private slots:
         QTest::newRow("no column") << fields << QString() << false;
         QTest::newRow("empty") << withAssessable << u""_s << false;
         QTest::newRow("zero") << withAssessable << u"0"_s << false;
-        QTest::newRow("negative") << withAssessable << u"-10"_s << false;
         QTest::newRow("above zero") << withAssessable << u"10"_s << true;
         // First in the source, the column is read all the same.
         QTest::newRow("above zero, first column") << QStringList{u"AssessableAmt"_s} + fields << u"10"_s << true;
@@ -1341,8 +1342,9 @@ private slots:
         }
     }
 
-    // A type that posts each row as a voucher of its own: rows without a voucher and blank rows are passed over,
-    // each other row is posted at once and marked as a master is, and the id counts on.
+    // A type that posts each row as a voucher of its own: blank rows are passed over, a row without a voucher that
+    // gives a cell the type reads is refused, each other row is posted at once and marked as a master is, and the
+    // id counts on.
     void eachRowIsAVoucher()
     {
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
@@ -1354,11 +1356,14 @@ private slots:
         sources::WorkGrid &grid = m_window->workGrid();
         QCOMPARE(postedVouchers(m_server->requests()),
                  (QStringList{u"Payment-1-20240401 [] Cash"_s, u"Payment-3-20240401 [] Nowhere"_s}));
-        QCOMPARE(statusRows(grid), u"1,3"_s);
+        QCOMPARE(statusRows(grid), u"1,2,3"_s);
         QCOMPARE(grid.textColor(1, 1), QColor(0, 0, 255));
-        QCOMPARE(failedRows(grid), u"3"_s);
-        QCOMPARE(statTexts(*m_window), (QStringList{u"Deleting Previous Data"_s, QString(), u"Processed Document: 1"_s,
-                                                    u"Processed Document: 2"_s, u"Finished Posing of Data."_s}));
+        QCOMPARE(failedRows(grid), u"2,3"_s);
+        QCOMPARE(grid.text(2, sources::ProcessStatusKey),
+                 u"ERROR: row 2 gives VCHTYPE Payment, which no line of its voucher takes; the voucher was not sent"_s);
+        QCOMPARE(statTexts(*m_window),
+                 (QStringList{u"Deleting Previous Data"_s, QString(), u"Processed Document: 1"_s,
+                              u"Processed Document: 2"_s, u"Processed Document: 3"_s, u"Finished Posing of Data."_s}));
     }
 
 private:

@@ -45,6 +45,69 @@ qsizetype lineOf(QByteArrayView bytes, qsizetype position)
     return line;
 }
 
+// Where the first byte stands that begins no well-formed UTF-8 sequence (-1 for none), and whether a sequence
+// of more than one byte is among the bytes. The scan stops once it knows both.
+struct Utf8Scan
+{
+    qsizetype firstStray = -1;
+    bool multiByte = false;
+};
+
+// The length of the well-formed UTF-8 sequence that a byte of 0x80 or more begins, or 0 when it begins none:
+// overlong forms, surrogates and code points beyond U+10FFFF are no UTF-8, as the strict decoders hold.
+qsizetype sequenceLength(const unsigned char *at, const unsigned char *end)
+{
+    const unsigned char lead = at[0];
+    qsizetype length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (end - at < length || at[1] < low || at[1] > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (at[i] < 0x80 || at[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+Utf8Scan scanUtf8(QByteArrayView bytes)
+{
+    Utf8Scan scan;
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = begin + bytes.size();
+    for (const unsigned char *at = begin; at < end;) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        const qsizetype length = sequenceLength(at, end);
+        if (length == 0) {
+            if (scan.firstStray < 0)
+                scan.firstStray = at - begin;
+            ++at;
+        } else {
+            scan.multiByte = true;
+            at += length;
+        }
+        if (scan.multiByte && scan.firstStray >= 0)
+            break;
+    }
+    return scan;
+}
+
 bool isBlankLine(QByteArrayView bytes)
 {
     for (const char c : bytes) {
@@ -59,6 +122,24 @@ bool isBlankLine(QByteArrayView bytes)
 QString fieldName(const QString &name, qsizetype column)
 {
     return name.isEmpty() ? QStringLiteral("F%1").arg(column + 1) : name;
+}
+
+// Whether the bytes are read as UTF-8 or else as Windows-1252. A file is written in one encoding, so a file of
+// UTF-8 text (marked so, or holding characters written as UTF-8) that also holds bytes UTF-8 has no reading for
+// is refused: read whole as Windows-1252, each of its UTF-8 characters would change; read as UTF-8, the stray
+// bytes would. A file without the mark and without any UTF-8 sequence is Windows-1252.
+bool readsAsUtf8(QByteArrayView bytes, bool marked, const QString &fileName)
+{
+    if (bytes.isValidUtf8())
+        return true;
+    const Utf8Scan scan = scanUtf8(bytes);
+    if (!marked && !scan.multiByte)
+        return false;
+    const QString why =
+        marked ? QStringLiteral("it begins with the UTF-8 byte-order mark") : QStringLiteral("it holds UTF-8 text");
+    refuse(fileName, QStringLiteral("cannot be read: %1, but line %2 holds bytes that are not UTF-8 (a character "
+                                    "written in another encoding, such as Windows-1252).")
+                         .arg(why, QString::number(lineOf(bytes, scan.firstStray))));
 }
 
 // Splits the bytes into records of fields. The separators are ASCII, so the bytes are split before they are
@@ -205,7 +286,8 @@ private:
 
 Table parseDelimitedText(QByteArrayView bytes, const QString &fileName)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    if (marked)
         bytes = bytes.sliced(3);
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         refuse(fileName, QStringLiteral("is not a text file this program reads: it is written in UTF-16."));
@@ -213,7 +295,7 @@ Table parseDelimitedText(QByteArrayView bytes, const QString &fileName)
         refuse(fileName, QStringLiteral("is not a text file: it holds NUL bytes."));
     if (isBlankLine(bytes))
         refuse(fileName, QStringLiteral("has no header row: its first line is empty."));
-    CsvScanner scanner(bytes, bytes.isValidUtf8(), fileName);
+    CsvScanner scanner(bytes, readsAsUtf8(bytes, marked, fileName), fileName);
 
     QStringList names;
     names.resize(scanner.readRecord([&](qsizetype position, QStringView text) {

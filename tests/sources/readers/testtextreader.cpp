@@ -191,6 +191,37 @@ private slots:
         QTest::newRow("quote left open after quoted line breaks")
             << QByteArray("A,B\r1,\"x\ny\"\r\n2,3\n\"open") << quote.arg(5);
         QTest::newRow("quote left open in the header") << QByteArray("\"A,B\n1,2\n") << quote.arg(1);
+
+        // A file in one encoding with bytes of another pasted in: read as either, some of its text would change.
+        const QString marked = QStringLiteral("'Ledgers.csv' cannot be read: it begins with the UTF-8 byte-order "
+                                              "mark, but line %1 holds bytes that are not UTF-8 (a character written "
+                                              "in another encoding, such as Windows-1252).");
+        const QString mixed = QStringLiteral("'Ledgers.csv' cannot be read: it holds UTF-8 text, but line %1 holds "
+                                             "bytes that are not UTF-8 (a character written in another encoding, "
+                                             "such as Windows-1252).");
+        QTest::newRow("marked, a cp1252 byte") << QByteArray("\xEF\xBB\xBFName,City\r\nM\xC3\xBCller,Pune\r\nStra\xDF"
+                                                             "e,Pune\r\n")
+                                               << marked.arg(3);
+        QTest::newRow("marked, no other non-ASCII byte")
+            << QByteArray("\xEF\xBB\xBFName,City\r\nM\xFCller,Pune\r\n") << marked.arg(2);
+        QTest::newRow("marked, in the header") << QByteArray("\xEF\xBB\xBFN\xE4me\nx\n") << marked.arg(1);
+        QTest::newRow("unmarked, a cp1252 byte after utf-8") << QByteArray("Name,City\r\nM\xC3\xBCller,Pune\r\nStra\xDF"
+                                                                           "e,Pune\r\n")
+                                                             << mixed.arg(3);
+        QTest::newRow("unmarked, a cp1252 byte before utf-8") << QByteArray("Name\nStra\xDF"
+                                                                            "e\nOK\nM\xC3\xBCller\n")
+                                                              << mixed.arg(2);
+        QTest::newRow("unmarked, lines by CR and in quotes")
+            << QByteArray("Name,Note\r\"M\xC3\xBCller\r\n\nx\",1\rStra\xDF"
+                          "e,2\r")
+            << mixed.arg(5);
+        QTest::newRow("overlong form") << QByteArray("\xC3\xA9\n\xC0\xAF\n") << mixed.arg(2);
+        QTest::newRow("surrogate") << QByteArray("\xC3\xA9\n\xED\xA0\x80\n") << mixed.arg(2);
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xC3\xA9\n\xF4\x90\x80\x80\n") << mixed.arg(2);
+        QTest::newRow("cut short at the end") << QByteArray("\xC3\xA9\n\n\xE2\x82") << mixed.arg(3);
+        // "CAFÉ’S" in Windows-1252 holds a valid UTF-8 pair (É then ’); with a stray byte beside it, the file is
+        // neither.
+        QTest::newRow("cp1252 that holds a utf-8 pair") << QByteArray("CAF\xC9\x92S\nM\xFCller\n") << mixed.arg(2);
     }
     void refusesWhatIsNoTextOfRecords()
     {
@@ -214,9 +245,15 @@ private slots:
         QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBFName") << QStringLiteral("Name");
         QTest::newRow("cp1252") << QByteArray("M\xE8tre \x80 \x96 \x93q\x94") << QStringLiteral("Mètre € – “q”");
         QTest::newRow("cp1252 undefined bytes kept") << QByteArray("\x81\x8D") << (QString(QChar(0x81)) + QChar(0x8D));
-        QTest::newRow("truncated utf-8 falls back") << QByteArray("ab\xC3") << QStringLiteral("abÃ");
-        // One stray byte makes the whole file Windows-1252, also where its other bytes were valid UTF-8.
-        QTest::newRow("mixed falls back") << QByteArray("\xC3\xA8,\xE8") << QStringLiteral("Ã¨|è");
+        // Bytes that begin no UTF-8 sequence, in a file that holds none, are Windows-1252.
+        QTest::newRow("truncated utf-8 is cp1252") << QByteArray("ab\xC3") << QStringLiteral("abÃ");
+        QTest::newRow("cp1252 lead bytes before ASCII")
+            << QByteArray("\xC3\x41,\xE8\x80\x41,\xF0\x90\x80") << QStringLiteral("ÃA|è€A|ð\u0090€");
+        QTest::newRow("utf-8 with the mark")
+            << QByteArray("\xEF\xBB\xBFM\xC3\xA8tre,\xE2\x82\xAC") << QStringLiteral("Mètre|€");
+        QTest::newRow("utf-8 edges") << QByteArray("\xED\x9F\xBF,\xEE\x80\x80,\xEF\xBF\xBE,\xF4\x8F\xBF\xBF")
+                                     << (QString(QChar(0xD7FF)) + u'|' + QChar(0xE000) + u'|' + QChar(0xFFFE) + u'|' +
+                                         QString::fromUcs4(U"\U0010FFFF", 1));
         QTest::newRow("quoted cp1252") << QByteArray("\"\xE8,\"\"\x80\"\"\"") << QStringLiteral("è,\"€\"");
     }
     void decodesByContent()
@@ -226,6 +263,36 @@ private slots:
         // The bytes are the header line; its field names show how they were decoded.
         const Table table = sources::parseDelimitedText(bytes);
         QCOMPARE(table.fieldNames().join(QLatin1Char('|')), expected);
+    }
+
+    // Whether a file of UTF-8 text holds a stray byte is decided as the UTF-8 decoder decides it, so that a file
+    // read as UTF-8 never gets a replacement character: after a UTF-8 "é", every pair of bytes from 0x80, followed
+    // by none to two continuation bytes, is read or refused as the decoder takes or rejects it.
+    void strayBytesAgreeWithTheDecoder()
+    {
+        int refused = 0;
+        int read = 0;
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            for (int second = 0x01; second <= 0xFF; ++second) {
+                for (int tail = 0; tail <= 2; ++tail) {
+                    const QByteArray sequence = QByteArray(1, char(lead)) + char(second) + QByteArray(tail, '\x80');
+                    const bool valid = QByteArrayView(sequence).isValidUtf8();
+                    try {
+                        const Table table = sources::parseDelimitedText(QByteArray("\xC3\xA9\n" + sequence));
+                        QVERIFY2(valid, sequence.toHex().constData());
+                        QVERIFY2(!rows(table).join(QString()).contains(QChar::ReplacementCharacter),
+                                 sequence.toHex().constData());
+                        ++read;
+                    } catch (const errors::RuntimeError &error) {
+                        QVERIFY2(!valid, sequence.toHex().constData());
+                        QVERIFY2(error.description().contains(QStringLiteral("line 2 holds")),
+                                 qPrintable(error.description()));
+                        ++refused;
+                    }
+                }
+            }
+        }
+        QVERIFY(read > 0 && refused > 0);
     }
 
     void failures()

@@ -1,0 +1,146 @@
+#include "masters/mastercells.h"
+
+#include "sources/gridtext.h"
+#include "sources/importwindow.h"
+#include "sources/numbertext.h"
+#include "sources/workgrid.h"
+#include "tally/transport.h"
+
+#include <algorithm>
+
+namespace masters {
+
+namespace {
+
+constexpr char nameKey[] = "NAME";
+
+} // namespace
+
+MasterColumns::MasterColumns(const char *noun) : m_noun(noun)
+{
+    add(nameKey, nullptr, CellForm::Text, ColumnLevel::Master, -1);
+}
+
+void MasterColumns::add(const char *key, const char *joinedKey, CellForm form, ColumnLevel level, int line)
+{
+    m_columns.push_back({key, form, level, line});
+    if (joinedKey)
+        m_columns.push_back({joinedKey, CellForm::Text, level, line});
+}
+
+QStringList MasterColumns::keys() const
+{
+    QStringList keys;
+    for (const ColumnRead &column : m_columns) {
+        const QString key = QString::fromLatin1(column.key);
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
+MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &type)
+    : m_grid(window.workGrid()), m_noun(type.noun())
+{
+    for (const LineRule &rule : type.lines()) {
+        Line line{rule.what, nullptr, {}};
+        for (const char *gate : rule.gates) {
+            if (!line.absentGate && !sourceHasColumn(window, gate))
+                line.absentGate = gate;
+        }
+        for (const char *key : rule.filled)
+            line.filled.emplace_back(key, m_grid.findColumn(QString::fromLatin1(key)));
+        m_lines.push_back(std::move(line));
+    }
+    for (const ColumnRead &column : type.columns()) {
+        const int gridColumn = m_grid.findColumn(QString::fromLatin1(column.key));
+        if (gridColumn == 0)
+            continue;
+        auto watched = std::find_if(m_watched.begin(), m_watched.end(),
+                                    [&](const Watched &other) { return other.gridColumn == gridColumn; });
+        if (watched == m_watched.end())
+            watched = m_watched.insert(m_watched.end(), Watched{gridColumn, column.key, false, false, false, {}});
+        watched->number = watched->number || isNumberForm(column.form);
+        watched->rate = watched->rate || column.form == CellForm::RateAsText;
+        watched->masterLevel = watched->masterLevel || column.level == ColumnLevel::Master;
+        if (column.line >= 0)
+            watched->lines.push_back(column.line);
+    }
+    // A row's cells are looked through as the sheet shows them, from left to right.
+    std::sort(m_watched.begin(), m_watched.end(),
+              [](const Watched &a, const Watched &b) { return a.gridColumn < b.gridColumn; });
+}
+
+void MasterCells::begin(int firstRow)
+{
+    m_firstRow = firstRow;
+    m_marks.clear();
+}
+
+void MasterCells::mark(int row, const char *key)
+{
+    m_marks.emplace_back(row, m_grid.findColumn(QString::fromLatin1(key)));
+}
+
+bool MasterCells::marked(int row, int gridColumn) const
+{
+    return std::find(m_marks.cbegin(), m_marks.cend(), std::pair<int, int>(row, gridColumn)) != m_marks.cend();
+}
+
+bool MasterCells::holdsValue(const Watched &column, const QString &text) const
+{
+    if (sources::isBlank(text))
+        return false;
+    if (!column.number)
+        return true;
+    const std::optional<sources::Decimal> value =
+        sources::CellNumber(column.rate ? QString(text).remove(QLatin1Char('%')) : text);
+    return !value || !value->isZero();
+}
+
+QString MasterCells::whyNotTaken(const Watched &column, int row) const
+{
+    for (const int index : column.lines) {
+        const Line &line = m_lines[std::size_t(index)];
+        // In a sheet that gives no such lines, a column the master also takes is the master's.
+        if (line.absentGate && column.masterLevel)
+            continue;
+        const char *lacking = line.absentGate;
+        for (auto filled = line.filled.cbegin(); !lacking && filled != line.filled.cend(); ++filled) {
+            if (filled->second == 0 || m_grid.text(row, filled->second).isEmpty())
+                lacking = filled->first;
+        }
+        if (lacking)
+            return QStringLiteral("its %1 has no %2").arg(QLatin1String(line.what), QLatin1String(lacking));
+    }
+    if (column.masterLevel && row != m_firstRow)
+        return QStringLiteral("the %1 takes its %2 from row %3")
+            .arg(QLatin1String(m_noun), QLatin1String(column.key))
+            .arg(m_firstRow);
+    return QString();
+}
+
+std::optional<tally::TallyReply> MasterCells::refusal(int lastRow, const QString &whyNot) const
+{
+    for (int row = m_firstRow; row <= lastRow; ++row) {
+        for (const Watched &column : m_watched) {
+            const QString text = m_grid.text(row, column.gridColumn);
+            if (!holdsValue(column, text) || marked(row, column.gridColumn))
+                continue;
+            // A continuation row may repeat what the master took from its first row.
+            if (column.masterLevel && row != m_firstRow && marked(m_firstRow, column.gridColumn) &&
+                text == m_grid.text(m_firstRow, column.gridColumn))
+                continue;
+            const QString why = whyNot.isEmpty() ? whyNotTaken(column, row) : whyNot;
+            const QString noun = QLatin1String(m_noun);
+            return tally::TallyReply{QStringLiteral("ERROR: row %1 gives %2 %3, which no part of its %4 takes%5; "
+                                                    "the %4 was not sent")
+                                         .arg(QString::number(row), QLatin1String(column.key), text, noun,
+                                              why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                                     tally::Delivery::NotSent};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace masters

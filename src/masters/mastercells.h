@@ -1,0 +1,137 @@
+#pragma once
+
+#include "masters/masterrow.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace tally {
+struct TallyReply;
+}
+
+namespace masters {
+
+// Where a column's cell goes: into the master itself, read from its first row, or into a line of any of its rows.
+enum class ColumnLevel
+{
+    Master,
+    Line,
+};
+
+// One column a master type reads, as the check of a master's cells sees it.
+struct ColumnRead
+{
+    const char *key;
+    CellForm form = CellForm::Text;
+    ColumnLevel level = ColumnLevel::Master;
+    int line = -1; // a line column's kind, an index into the type's lines
+};
+
+// A kind of line as the check sees it: what it is called and the columns that decide whether a row gives one.
+struct LineRule
+{
+    const char *what;
+    std::vector<const char *> gates;  // all in the source, or no row gives a line
+    std::vector<const char *> filled; // all holding text, or the row gives none
+};
+
+// Every column a master type reads, gathered from the tables it reads its rows by, NAME first. What the check
+// walks, and what the type's columns function gives, so that a column added to a table is checked and listed with no
+// list of its own.
+class MasterColumns
+{
+public:
+    // noun: what one master of the type is called ("ledger"), as a refusal names it.
+    explicit MasterColumns(const char *noun);
+
+    template <typename Rec> MasterColumns &master(std::span<const Column<Rec>> columns)
+    {
+        for (const Column<Rec> &column : columns)
+            add(column.key, column.joinedKey, column.form, ColumnLevel::Master, -1);
+        return *this;
+    }
+
+    template <typename Line> MasterColumns &line(const LineKind<Line> &kind)
+    {
+        LineRule rule{kind.what, {}, {}};
+        for (int i = 0; i < kind.gates; ++i)
+            rule.gates.push_back(kind.columns[std::size_t(i)].key);
+        for (int i = 0; i < kind.filled; ++i)
+            rule.filled.push_back(kind.columns[std::size_t(i)].key);
+        m_lines.push_back(std::move(rule));
+        for (const Column<Line> &column : kind.columns)
+            add(column.key, column.joinedKey, column.form, ColumnLevel::Line, int(m_lines.size()) - 1);
+        return *this;
+    }
+
+    const char *noun() const { return m_noun; }
+    std::span<const ColumnRead> columns() const { return m_columns; }
+    std::span<const LineRule> lines() const { return m_lines; }
+    // Each key once, in the order the tables read them.
+    QStringList keys() const;
+
+private:
+    void add(const char *key, const char *joinedKey, CellForm form, ColumnLevel level, int line);
+
+    const char *m_noun;
+    std::vector<ColumnRead> m_columns;
+    std::vector<LineRule> m_lines;
+};
+
+// The cells of the master being gathered and which of them went into it. Once the master is gathered, a cell of one
+// of its rows in a column its type reads that holds a value nothing took keeps it from the server. A cell holds no
+// value when it is empty or blank, or in a number column when it reads as 0. A continuation row's cell in a column
+// the master takes from its first row is accounted for when it repeats the first row's value.
+class MasterCells
+{
+public:
+    MasterCells(sources::ImportWindow &window, const MasterColumns &type);
+
+    // A master starts at the row: none of its cells has been taken yet.
+    void begin(int firstRow);
+    // The row's cell in the column with that key went into the master.
+    void mark(int row, const char *key);
+
+    // The refusal of the master in the rows from its first one to lastRow when one of their cells holds a value
+    // nothing took: "ERROR: row 7 gives OPENINGNAME Bill-9, which no part of its ledger takes: <why>; the ledger was
+    // not sent", why being whyNot when given, else what the row's line lacks or the row the master takes the column
+    // from. None when every cell is accounted for.
+    std::optional<tally::TallyReply> refusal(int lastRow, const QString &whyNot = QString()) const;
+
+private:
+    // A column of the work grid that the type reads, under one or more of its tables.
+    struct Watched
+    {
+        int gridColumn;
+        const char *key;
+        bool number = false;
+        bool rate = false;
+        bool masterLevel = false;
+        std::vector<int> lines;
+    };
+    // A line kind's gate columns and filled columns as the work grid has them.
+    struct Line
+    {
+        const char *what;
+        const char *absentGate = nullptr; // the first gate column the source lacks
+        std::vector<std::pair<const char *, int>> filled;
+    };
+
+    bool marked(int row, int gridColumn) const;
+    bool holdsValue(const Watched &column, const QString &text) const;
+    QString whyNotTaken(const Watched &column, int row) const;
+
+    const sources::WorkGrid &m_grid;
+    const char *m_noun;
+    std::vector<Watched> m_watched;
+    std::vector<Line> m_lines;
+    int m_firstRow = 0;
+    std::vector<std::pair<int, int>> m_marks; // row and grid column
+};
+
+} // namespace masters
