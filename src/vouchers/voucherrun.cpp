@@ -116,11 +116,6 @@ bool VoucherRun::sourceHas(const char *key)
     return sources::ColPos(m_window.sourceGrid(), QString::fromLatin1(key)) >= 0;
 }
 
-QString VoucherRun::cell(const char *key)
-{
-    return text(key, columnOf(key, ColumnUse::Required));
-}
-
 bool VoucherRun::rowIsBlank() const
 {
     return sources::IsEmptyRow(m_window.workGrid(), m_row);

@@ -104,8 +104,6 @@ public:
 
     // Whether the source has a column of that name (the work grid may carry an ID column the loader added).
     bool sourceHas(const char *key);
-    // The work-grid text of the row in hand, untrimmed; a run-time error when the grid has no such column.
-    QString cell(const char *key);
     // Whether every cell of the row in hand is blank.
     bool rowIsBlank() const;
 

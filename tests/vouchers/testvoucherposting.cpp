@@ -169,28 +169,42 @@ QStringList statTexts(const HeadlessWindow &window)
 }
 
 // A run of one handler that posts every row as a voucher of its own, as the register types do.
+struct EachRowValues
+{
+    QString LEDGER;
+};
+constexpr vouchers::Column<EachRowValues> eachRowColumns[] = {{"LEDGER", &EachRowValues::LEDGER}};
+
 class EachRowHandler final : public vouchers::RowHandler
 {
 public:
     const char *locationCode() const override { return "F01-9999"; }
     vouchers::Grouping grouping() const override { return vouchers::Grouping::EachRow; }
-    QList<vouchers::ColumnKey> columnKeys() const override { return {}; }
-    void readRow(vouchers::VoucherRun &run) override { m_ledger = run.cell("LEDGER"); }
-    bool holdsVoucher(vouchers::VoucherRun &) override { return !m_ledger.isEmpty(); }
-    void openVoucher(vouchers::VoucherRun &, staging::VoucherRec &header) override
+    QList<vouchers::ColumnKey> columnKeys() const override
     {
-        header.PartyLedgerName = m_ledger;
+        QList<vouchers::ColumnKey> keys;
+        vouchers::appendColumnKeys(keys, std::span<const vouchers::Column<EachRowValues>>(eachRowColumns));
+        return keys;
+    }
+    void readRow(vouchers::VoucherRun &run) override
+    {
+        run.readColumns(m_values, std::span<const vouchers::Column<EachRowValues>>(eachRowColumns));
+    }
+    bool holdsVoucher(vouchers::VoucherRun &) override { return !m_values.LEDGER.isEmpty(); }
+    void openVoucher(vouchers::VoucherRun &run, staging::VoucherRec &header) override
+    {
+        header.PartyLedgerName = run.take(m_values.LEDGER);
     }
     void stageLines(vouchers::VoucherRun &run) override
     {
         staging::LedgerEntryRec entry;
-        entry.LedgerName = m_ledger;
+        entry.LedgerName = m_values.LEDGER;
         entry.Amount = QStringLiteral("1.000");
         run.store().SaveLedgerEntry(run.company(), entry, run.vchId(), QStringLiteral("1"));
     }
 
 private:
-    QString m_ledger;
+    EachRowValues m_values;
 };
 
 } // namespace

@@ -284,7 +284,78 @@ private slots:
         QCOMPARE(m_bed.window->workGrid().text(1, sources::ProcessStatusKey), QString());
     }
 
+    // Every column the register type reads, walked from its own tables: one cell of it added to a row that posts
+    // either reaches the row's request, or keeps the row's voucher from the server with the row saying why.
+    void everyCellAccountedFor_data()
+    {
+        QTest::addColumn<QString>("key");
+        const testsupport::Record base = walkedSale(QString(), QString());
+        for (const QString &key : vouchers::voucherRegisterColumns().read) {
+            // The cells the row posts with reach its request already (goldenRun).
+            const qsizetype field = fieldOf(walkFields(), key);
+            if (field >= 0 && base.at(field).value.isNull())
+                QTest::newRow(qPrintable(key)) << key;
+        }
+    }
+    void everyCellAccountedFor()
+    {
+        QFETCH(QString, key);
+        const QList<testsupport::Record> map{mapRow({u"TotalAmount"_s, u"Auto"_s, u"Dr"_s, u"1"_s}),
+                                             mapRow({u"Sales"_s, u"Sales"_s, u"Cr"_s, u"2"_s})};
+        loadRegister({walkedSale(QString(), QString())}, map, walkFields());
+        vouchers::PostVoucherRegister(*m_bed.window);
+        QCOMPARE(m_bed.server->requests().size(), 1);
+        const QByteArray without = m_bed.server->requests().front().body;
+        m_bed.server->clearRequests();
+
+        const QString value = u"4321.75"_s;
+        loadRegister({walkedSale(key, value)}, map, walkFields());
+        vouchers::PostVoucherRegister(*m_bed.window);
+        QCOMPARE(testsupport::reportedLocations(*m_bed.prompter), QStringList());
+        const QString status = m_bed.window->workGrid().text(1, sources::ProcessStatusKey);
+        if (m_bed.server->requests().isEmpty()) {
+            QVERIFY2(status.startsWith(u"ERROR: row 1 "_s), qPrintable(status));
+            return;
+        }
+        const QByteArray with = m_bed.server->requests().front().body;
+        QVERIFY2(with.contains(value.toUtf8()), qPrintable(u"%1 reached no line: %2"_s.arg(key, status)));
+        QVERIFY(with != without);
+    }
+
 private:
+    static qsizetype fieldOf(const QStringList &fields, const QString &key)
+    {
+        for (qsizetype field = 0; field < fields.size(); ++field) {
+            if (fields.at(field).compare(key, Qt::CaseInsensitive) == 0)
+                return field;
+        }
+        return -1;
+    }
+    // The register's columns and every other column the type reads.
+    static QStringList walkFields()
+    {
+        QStringList fields = registerFields;
+        // Without an ID column of the sheet's own, the loader gives each row its ID.
+        for (const QString &key : vouchers::voucherRegisterColumns().read) {
+            if (fieldOf(fields, key) < 0 && key != sources::IdKey)
+                fields.append(key);
+        }
+        return fields;
+    }
+    // A sale of 100 with its bill, and one cell more.
+    static testsupport::Record walkedSale(const QString &key, const QString &value)
+    {
+        const QStringList fields = walkFields();
+        const QList<QPair<QString, QString>> cells{
+            {u"VchType"_s, u"Sales"_s},       {u"VchDate"_s, u"20240401"_s},  {u"VchNo"_s, u"1"_s},
+            {u"Ledger"_s, u"Patel & Sons"_s}, {u"AdjMethod"_s, u"New Ref"_s}, {u"AdjName"_s, u"INV-1"_s},
+            {u"AdjAmount"_s, u"100"_s},       {u"Sales"_s, u"100"_s},         {u"TotalAmount"_s, u"100"_s}};
+        testsupport::Record row = record(fields, cells);
+        if (!key.isEmpty())
+            row[fieldOf(fields, key)] = testsupport::Cell::fromText(value);
+        return row;
+    }
+
     // Loads the register and its map as the workbook loader does, from sheets held in memory.
     void loadRegister(const QList<testsupport::Record> &rows, const QList<testsupport::Record> &map,
                       const QStringList &fields = registerFields, const QStringList &mapFieldNames = mapFields)
