@@ -61,11 +61,9 @@ bool isVoucherKeyColumn(const QString &key)
 // Whether a later row's cell gives the voucher's own value of its column again.
 bool repeatsVoucherValue(const QString &key, const QString &voucherValue, const QString &cell)
 {
-    const QString own = sources::trimSpaces(voucherValue);
-    const QString repeated = sources::trimSpaces(cell);
     if (isVoucherKeyColumn(key))
-        return own.compare(repeated, Qt::CaseInsensitive) == 0;
-    return own == repeated;
+        return sources::voucherCellKey(voucherValue) == sources::voucherCellKey(cell);
+    return sources::trimSpaces(voucherValue) == sources::trimSpaces(cell);
 }
 
 // Whether a cell holds nothing a voucher could lose: blanks only, or a number column's 0.
