@@ -66,8 +66,9 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, Group
                 post(i - 1, i);
             pending = name;
             check.reset();
-            check.check(nameKey, name);
-            type.beginMaster(MasterRow(window, i, &check), name);
+            // A master begins only at a row that names it: the name is read through the row, as any cell is.
+            const MasterRow row(window, i, &check);
+            type.beginMaster(row, row.cell("NAME"));
         }
         type.addSubLines(MasterRow(window, i, &check));
     }

@@ -42,6 +42,10 @@ public:
     bool sourceHas(const char *key) const;
 
 private:
+    // The cell, checked for characters XML cannot carry and for a value its text does not say
+    // (sources::cellFault).
+    QString read(const char *key, bool numberColumn) const;
+
     const sources::WorkGrid &m_grid;
     const sources::SourceGrid &m_source;
     int m_row;

@@ -72,9 +72,8 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
                 continue;
             }
             tally::XmlTextCheck check;
-            check.check(QStringLiteral("NAME"), name);
             const MasterRow row(window, i, &check);
-            record.Name = name;
+            record.Name = row.cell("NAME");
             readColumns(record, row, type.columns);
             assignFixedValues(record, type.fixedValues);
             if (type.lastStep)

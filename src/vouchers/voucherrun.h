@@ -119,7 +119,7 @@ public:
     {
         for (const Column<Values> &column : columns) {
             if (const int gridColumn = columnOf(column.key, column.use)) {
-                const QString cell = text(column.key, gridColumn);
+                const QString cell = text(column.key, gridColumn, column.form != CellForm::Text);
                 if (!fitsForm(cell, column.form))
                     refuseNumber(column.key, cell);
                 values.*(column.field) = cellInForm(cell, column.form);
@@ -155,8 +155,9 @@ private:
     QString groupOfRow(int row) const;
     // The work-grid column a table names, 0 for an optional column the source lacks.
     int columnOf(const char *key, ColumnUse use);
-    // The cell of the row in hand, checked for characters XML cannot carry under its column's key.
-    QString text(QAnyStringView key, int gridColumn) const;
+    // The cell of the row in hand, checked under its column's key for characters XML cannot carry and for a
+    // value its text does not say (sources::cellFault).
+    QString text(QAnyStringView key, int gridColumn, bool numberColumn = false) const;
 
     sources::ImportWindow &m_window;
     staging::StagingStore &m_store;

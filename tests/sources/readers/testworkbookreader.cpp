@@ -86,7 +86,10 @@ QString shown(const Value &value)
         return QStringLiteral("B ") + sources::gridText(value);
     case Value::Type::Text:
         return QStringLiteral("T ") + QString(value.toText()).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    case Value::Type::Error:
+        return QStringLiteral("E ") + sources::gridText(value);
     case Value::Type::Null:
+    case Value::Type::Binary:
         break;
     }
     return QString();
@@ -285,8 +288,9 @@ private slots:
         const Table table = readSheet(book, QStringLiteral("Formulas$"));
         QCOMPARE(table.fieldNames(), QStringList({QStringLiteral("Amount"), QStringLiteral("Party")}));
         QCOMPARE(column(table, QStringLiteral("Amount")),
-                 QStringList({QStringLiteral("1500.5"), QStringLiteral("Yes"), QStringLiteral("~"),
+                 QStringList({QStringLiteral("1500.5"), QStringLiteral("Yes"), QStringLiteral("#N/A"),
                               QStringLiteral("20240401")}));
+        QCOMPARE(table.at(2, 0).type(), Value::Type::Error);
         QCOMPARE(column(table, QStringLiteral("Party")).first(3),
                  QStringList({QStringLiteral("Sharma Traders"), QStringLiteral("No"), QStringLiteral("~")}));
         QCOMPARE(dateTime(table.at(3, 0)), at(2024, 4, 1, 10, 30));
@@ -344,7 +348,9 @@ private slots:
         QCOMPARE(column(table, QStringLiteral("Value")),
                  QStringList({QStringLiteral("12"), QStringLiteral("-5"), QStringLiteral("12.34"),
                               QStringLiteral("1.5"), QStringLiteral("0.015"), QStringLiteral("-0.1"),
-                              QStringLiteral("19000101"), QStringLiteral("~")}));
+                              QStringLiteral("19000101"), QStringLiteral("nan")}));
+        // NaN stays a number, which no number column takes, rather than an empty cell that reads as 0.
+        QCOMPARE(table.at(7, 0).type(), Value::Type::Number);
         QCOMPARE(dateTime(table.at(6, 1)), at(2024, 4, 1));
         QCOMPARE(dateTime(table.at(6, 2)), at(1900, 1, 2, 12));
     }
