@@ -29,9 +29,11 @@ bool isEmptyValue(const Value &value)
     return value.isNull() || (value.type() == Value::Type::Text && value.toText().isEmpty());
 }
 
+// Bytes that show nothing leave a record as blank as they found it, as they did while they were read as null.
 bool isBlankValue(const Value &value)
 {
-    return value.isNull() || (value.type() == Value::Type::Text && isBlank(value.toText()));
+    return value.isNull() || (value.type() == Value::Type::Text && isBlank(value.toText())) ||
+           (value.type() == Value::Type::Binary && isBlank(value.binaryText()));
 }
 
 bool isBlankRecord(const Table &table, qsizetype row)
