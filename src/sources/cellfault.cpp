@@ -54,10 +54,14 @@ std::optional<QString> cellFault(const WorkGrid &grid, int row, int column, bool
     case CellKind::Time:
         return QStringLiteral("the time ") + timeWords(nature.detail) + notANumber;
     case CellKind::NotFinite:
-        if (shown.contains(QLatin1String("nan"), Qt::CaseInsensitive))
+        switch (nature.detail) {
+        case notFiniteNaN:
             return QStringLiteral("NaN") + notANumber;
-        return (shown.startsWith(QLatin1Char('-')) ? QStringLiteral("minus infinity") : QStringLiteral("infinity")) +
-               notANumber;
+        case notFiniteInfinity:
+            return QStringLiteral("infinity") + notANumber;
+        default:
+            return QStringLiteral("minus infinity") + notANumber;
+        }
     case CellKind::TooLarge:
         return QStringLiteral("the number ") + shown + QStringLiteral(", which is too large for a number column");
     case CellKind::Binary:

@@ -35,8 +35,10 @@ CellNature natureOf(const Value &value)
     switch (value.type()) {
     case Value::Type::Number: {
         const double number = value.toNumber();
-        if (!std::isfinite(number))
-            return {CellKind::NotFinite, 0};
+        if (std::isnan(number))
+            return {CellKind::NotFinite, notFiniteNaN};
+        if (std::isinf(number))
+            return {CellKind::NotFinite, number > 0 ? notFiniteInfinity : notFiniteMinusInfinity};
         if (std::fabs(number) >= firstRefusedMagnitude())
             return {CellKind::TooLarge, 0};
         return {};

@@ -19,10 +19,15 @@ enum class CellKind : quint8
     BelowError, // an empty cell the fill-down passed an error's place to; detail: the error's code
     Date,       // a date, which shows as YYYYMMDD
     Time,       // a time of day alone, which shows as day zero; detail: its second of the day
-    NotFinite,  // NaN or an infinity
+    NotFinite,  // NaN or an infinity; detail: which of them
     TooLarge,   // a number of more whole digits than a number written as text may have
     Binary,     // bytes
 };
+
+// The details of CellKind::NotFinite.
+inline constexpr quint32 notFiniteNaN = 0;
+inline constexpr quint32 notFiniteInfinity = 1;
+inline constexpr quint32 notFiniteMinusInfinity = 2;
 
 struct CellNature
 {

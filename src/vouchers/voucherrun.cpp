@@ -110,7 +110,7 @@ bool VoucherRun::hasColumnOfKey(const QString &key) const
 
 QString VoucherRun::cellOfKey(const QString &key) const
 {
-    return text(key, m_window.workGrid().columnOfKey(key));
+    return text(key, m_window.workGrid().columnOfKey(key), true);
 }
 
 int VoucherRun::columnOf(const char *key, ColumnUse use)

@@ -95,7 +95,7 @@ public:
 
     // The work grid's columns, for a type whose columns a map names: their number, the tag of one and the map row
     // that gave it, whether one has a key, and the text of the row in hand in the column with that key (a run-time
-    // error when the grid has no such column).
+    // error when the grid has no such column), read as a number column's, since a map names amounts.
     int columnCount() const;
     QString columnTag(int gridColumn) const;
     int columnTagRow(int gridColumn) const;

@@ -6,7 +6,6 @@
 #include "support/gridloading.h"
 #include "support/odbctestsource.h"
 #include "support/postingbed.h"
-#include "support/postingrecord.h"
 #include "support/reportederrors.h"
 #include "vouchers/voucherposting.h"
 
@@ -16,6 +15,7 @@
 
 #include <limits>
 #include <memory>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -101,11 +101,12 @@ QString saveSheet(const QTemporaryDir &dir, const QString &sheetName, const QStr
 const QStringList voucherHeader{u"VchType"_s,   u"VchDate"_s, u"VchNo"_s, u"SrNo"_s,  u"RefNo"_s,
                                 u"Narration"_s, u"Ledger"_s,  u"Debit"_s, u"Credit"_s};
 
-// A payment of rent in two rows, the second leaving the voucher's cells to the fill-down.
+// A payment of rent in two rows, the second leaving the voucher's cells to the fill-down; each row has an empty
+// cell past the voucher's columns, for a column of the sheet's own.
 SheetRows rentPayment(const QString &number = u"7"_s, const QString &ledger = u"Rent"_s, double amount = 100)
 {
-    return {{u"Payment"_s, u"20240401"_s, number, 1.0, u"CHQ-7"_s, u"April rent"_s, ledger, amount, u""_s},
-            {u""_s, u""_s, u""_s, 2.0, u""_s, u""_s, u"Cash"_s, u""_s, amount}};
+    return {{u"Payment"_s, u"20240401"_s, number, 1.0, u"CHQ-7"_s, u"April rent"_s, ledger, amount, u""_s, u""_s},
+            {u""_s, u""_s, u""_s, 2.0, u""_s, u""_s, u"Cash"_s, u""_s, amount, u""_s}};
 }
 
 // The codes a workbook stores its error values under, with the text each shows.
@@ -158,7 +159,7 @@ private slots:
     void init()
     {
         tallysim::Config config{{company}, company};
-        config.ledgers = {u"Rent"_s, u"Cash"_s, u"Travel"_s};
+        config.ledgers = {u"Rent"_s, u"Cash"_s, u"Travel"_s, u"Sales"_s};
         m_bed.start(config);
     }
     void cleanup() { m_bed.stop(); }
@@ -227,6 +228,9 @@ private slots:
         // What the sheet shows, as it saved as text would give it: "12.5%", which an amount reads as 12.5.
         QTest::newRow("DEBIT, a percentage") << 0 << debit << StoredCell::formatted(0.125, u"0.0%"_s) << ""
                                              << QStringList{u"AMOUNT"_s, u"-12.5"_s, u"100.000"_s};
+        QTest::newRow("MEMO, a column the type does not read, #N/A")
+            << 0 << int(voucherHeader.size()) << StoredCell::errorValue(0x2A) << ""
+            << QStringList{u"AMOUNT"_s, u"-100"_s, u"100.000"_s};
         // A date column takes a date as YYYYMMDD, as ever.
         QTest::newRow("VCHDATE, a date") << 0 << date << StoredCell::builtInFormat(45392, 14) << ""
                                          << QStringList{u"DATE"_s, u"20240410"_s};
@@ -238,10 +242,11 @@ private slots:
         QFETCH(StoredCell, cell);
         QFETCH(QString, refusal);
         QFETCH(QStringList, sent);
+        // A column of the sheet's own, which the type does not read.
+        const QStringList header = voucherHeader + QStringList{u"Memo"_s};
         SheetRows rows = rentPayment();
         rows[row][column] = cell;
-        testsupport::loadWorkbook(*m_bed.window, u"TRANSACTIONS"_s,
-                                  saveSheet(m_dir, u"Transactions"_s, voucherHeader, rows));
+        testsupport::loadWorkbook(*m_bed.window, u"TRANSACTIONS"_s, saveSheet(m_dir, u"Transactions"_s, header, rows));
         vouchers::PostTransaction(*m_bed.window);
 
         m_bed.verifySentOrRefused(2, refusal);
@@ -277,6 +282,49 @@ private slots:
                               u" | Cash | ERROR: the column VCHNO holds nothing, where the row it continues "
                               u"holds the error #REF!; not posted."_s,
                               u"#REF! | Travel | ERROR: the column VCHNO holds the error #REF!; not posted."_s}));
+    }
+
+    // A register's columns that its map names hold amounts: a cell there is held to a number column's rules.
+    void registerCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<StoredCell>("cell");
+        QTest::addColumn<QString>("refusal");
+
+        QTest::newRow("SALES, a date") << 10 << StoredCell::builtInFormat(45383, 14)
+                                       << u"ERROR: the column SALES holds the date 01-04-2024, which is not a number; "
+                                          u"not posted."_s;
+        QTest::newRow("TOTALAMOUNT #VALUE!") << 11 << StoredCell::errorValue(0x0F, StoredCell::Record::FormulaError)
+                                             << u"ERROR: the column TOTALAMOUNT holds the error #VALUE!; not posted."_s;
+        QTest::newRow("SALES, a number") << 10 << StoredCell::builtInFormat(100, 2) << QString();
+    }
+    void registerCell()
+    {
+        QFETCH(int, column);
+        QFETCH(StoredCell, cell);
+        QFETCH(QString, refusal);
+        biffwriter::Workbook book;
+        biffwriter::Sheet &sheet = book.addSheet(u"VoucherRegister"_s);
+        const QStringList header{u"VchType"_s,   u"VchDate"_s,   u"VchNo"_s,     u"RefNo"_s,
+                                 u"Ledger"_s,    u"Narration"_s, u"AdjMethod"_s, u"AdjName"_s,
+                                 u"AdjAmount"_s, u"AdjDate"_s,   u"Sales"_s,     u"TotalAmount"_s};
+        for (int c = 0; c < header.size(); ++c)
+            sheet.label(0, c, header.at(c));
+        sheet.label(1, 0, u"Sales"_s).label(1, 1, u"20240401"_s).number(1, 2, 1).label(1, 3, u"INV-1"_s);
+        sheet.label(1, 4, u"Cash"_s).number(1, 8, 0).number(1, 10, 100).number(1, 11, 100);
+        cell.write(book, sheet, 1, column);
+        biffwriter::Sheet &map = book.addSheet(u"VoucherRegisterMap"_s);
+        const QStringList mapHeader{u"ColumnName"_s, u"LedgerName"_s, u"LedgerSign"_s, u"Order"_s};
+        for (int c = 0; c < mapHeader.size(); ++c)
+            map.label(0, c, mapHeader.at(c));
+        map.label(1, 0, u"TotalAmount"_s).label(1, 1, u"Auto"_s).label(1, 2, u"Dr"_s).number(1, 3, 1);
+        map.label(2, 0, u"Sales"_s).label(2, 1, u"Sales"_s).label(2, 2, u"Cr"_s).number(2, 3, 2);
+        const QString path = m_dir.filePath(u"register.xls"_s);
+        QVERIFY(book.save(path));
+        testsupport::loadWorkbook(*m_bed.window, u"VOUCHERREGISTER"_s, path);
+        vouchers::PostVoucherRegister(*m_bed.window);
+
+        m_bed.verifySentOrRefused(1, refusal);
     }
 
     // A percentage goes out as the same sheet saved as text gives it: 12.5% in the tax rate of a VAT invoice.
