@@ -72,9 +72,10 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
                 post(i - 1, i);
             pending = name;
             check.reset();
-            check.check(nameKey, name);
             cells.begin(i);
-            type.beginMaster(MasterRow(window, i, &check, &cells), name);
+            // A master begins only at a row that names it: the name is read through the row, as any cell is.
+            const MasterRow row(window, i, &check, &cells);
+            type.beginMaster(row, row.take("NAME"));
         }
         // A continuation row's name is the master's own, or none.
         cells.mark(i, "NAME");

@@ -1,7 +1,7 @@
 #include "masters/masterrow.h"
 
 #include "masters/mastercells.h"
-
+#include "sources/cellfault.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
 #include "sources/numbertext.h"
@@ -17,16 +17,25 @@ MasterRow::MasterRow(sources::ImportWindow &window, int row, tally::XmlTextCheck
 
 QString MasterRow::cell(const char *key) const
 {
+    return read(key, false);
+}
+
+QString MasterRow::read(const char *key, bool numberColumn) const
+{
     const QString column = QString::fromLatin1(key);
-    QString text = m_grid.text(m_row, column);
+    const int gridColumn = m_grid.columnOfKey(column);
+    QString text = m_grid.text(m_row, gridColumn);
     if (m_check)
         m_check->check(column, text);
+    if (const auto fault =
+            m_check && m_check->passed() ? sources::cellFault(m_grid, m_row, gridColumn, numberColumn) : std::nullopt)
+        m_check->cellHolds(column, *fault);
     return text;
 }
 
 QString MasterRow::cell(const char *key, CellForm form) const
 {
-    const QString text = cell(key);
+    const QString text = read(key, form != CellForm::Text);
     if (form == CellForm::Text)
         return text;
     const std::optional<sources::Decimal> value =

@@ -59,6 +59,10 @@ public:
     int row() const { return m_row; }
 
 private:
+    // The cell, checked for characters XML cannot carry and for a value its text does not say
+    // (sources::cellFault).
+    QString read(const char *key, bool numberColumn) const;
+
     const sources::WorkGrid &m_grid;
     const sources::SourceGrid &m_source;
     int m_row;

@@ -85,10 +85,8 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
             }
             tally::XmlTextCheck check;
             if (!refusal) {
-                check.check(nameKey, name);
                 const MasterRow row(window, i, &check, &cells);
-                record.Name = name;
-                cells.mark(i, "NAME");
+                record.Name = row.take("NAME");
                 readColumns(record, row, type.columns);
                 assignFixedValues(record, type.fixedValues);
                 if (type.lastStep)

@@ -1,8 +1,68 @@
 #include "sources/gridcells.h"
 
+#include "sources/numbertext.h"
+
+#include <QDate>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace sources {
+
+namespace {
+
+constexpr qint64 msecsPerDay = 86'400'000;
+
+// The least magnitude a number's text may not have, taken from the text reading itself (which refuses "1E+15"
+// and more), so that a typed number is held to the same bound as the same number typed as text.
+double firstRefusedMagnitude()
+{
+    static const double magnitude = [] {
+        for (int exponent = 1; exponent <= std::numeric_limits<double>::max_exponent10; ++exponent) {
+            if (!CellNumber(QStringLiteral("1E+%1").arg(exponent)))
+                return std::pow(10.0, exponent);
+        }
+        return std::numeric_limits<double>::infinity();
+    }();
+    return magnitude;
+}
+
+} // namespace
+
+CellNature natureOf(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Number: {
+        const double number = value.toNumber();
+        if (std::isnan(number))
+            return {CellKind::NotFinite, notFiniteNaN};
+        if (std::isinf(number))
+            return {CellKind::NotFinite, number > 0 ? notFiniteInfinity : notFiniteMinusInfinity};
+        if (std::fabs(number) >= firstRefusedMagnitude())
+            return {CellKind::TooLarge, 0};
+        return {};
+    }
+    case Value::Type::Date: {
+        // A time alone falls on day zero, 1899-12-30, where the database engine and a workbook keep it.
+        static const qint64 dayZero = Value::date(QDate(1899, 12, 30)).dateMSecs();
+        const qint64 sinceDayZero = value.dateMSecs() - dayZero;
+        if (sinceDayZero >= 0 && sinceDayZero < msecsPerDay)
+            return {CellKind::Time, quint32(sinceDayZero / 1000)};
+        return {CellKind::Date, 0};
+    }
+    case Value::Type::Error:
+        return value.isErrorBelow() ? CellNature{CellKind::BelowError, value.errorCode()}
+                                    : CellNature{CellKind::Error, 0};
+    case Value::Type::Binary:
+        return {CellKind::Binary, 0};
+    case Value::Type::Null:
+    case Value::Type::YesNo:
+    case Value::Type::Text:
+        break;
+    }
+    return {};
+}
 
 GridCells::GridCells()
 {
@@ -25,8 +85,18 @@ GridCells GridCells::fromTable(Table &&table)
     cells.m_cells = table.takeCellIds();
     // The values become their texts, the null value the empty one; then the field names follow them.
     cells.m_texts = std::move(table);
-    cells.m_texts.changeValues([](Value value) {
-        return value.type() == Value::Type::Text ? std::move(value) : Value::text(gridText(value));
+    const std::size_t values = cells.m_texts.valueCount();
+    quint32 id = 0;
+    cells.m_texts.changeValues([&](Value value) {
+        const quint32 at = id++;
+        if (value.type() == Value::Type::Text)
+            return value;
+        if (const CellNature nature = natureOf(value); nature.kind != CellKind::Plain) {
+            if (cells.m_natures.empty())
+                cells.m_natures.resize(values);
+            cells.m_natures[at] = quint32(nature.kind) | (nature.detail << 8);
+        }
+        return Value::text(gridText(value));
     });
     for (const QString &name : cells.m_texts.fieldNames())
         cells.m_header.push_back(cells.m_texts.appendValue(Value::text(name)));

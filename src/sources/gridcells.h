@@ -10,6 +10,34 @@
 
 namespace sources {
 
+// What a cell's text leaves unsaid of the value the source gave it, for the posting runs to refuse a cell that
+// no column, or no number column, may take as its text.
+enum class CellKind : quint8
+{
+    Plain,      // a text, or a value its text says in full
+    Error,      // a workbook error value, which shows as its text ("#DIV/0!")
+    BelowError, // an empty cell the fill-down passed an error's place to; detail: the error's code
+    Date,       // a date, which shows as YYYYMMDD
+    Time,       // a time of day alone, which shows as day zero; detail: its second of the day
+    NotFinite,  // NaN or an infinity; detail: which of them
+    TooLarge,   // a number of more whole digits than a number written as text may have
+    Binary,     // bytes
+};
+
+// The details of CellKind::NotFinite.
+inline constexpr quint32 notFiniteNaN = 0;
+inline constexpr quint32 notFiniteInfinity = 1;
+inline constexpr quint32 notFiniteMinusInfinity = 2;
+
+struct CellNature
+{
+    CellKind kind = CellKind::Plain;
+    quint32 detail = 0;
+};
+
+// The nature of a value as a cell shows it.
+CellNature natureOf(const Value &value);
+
 // The cells of a loaded table as the grids show them, row 0 the field names: each distinct value's text is made
 // once, and a cell holds the number of its text. The source grid holds the store and the work grid reads its
 // rows from the same one, so that a text is held once however many cells of either grid show it.
@@ -40,6 +68,15 @@ public:
     }
     std::size_t textCount() const { return m_texts.valueCount(); }
     const QString &text(int row, int column) const { return textById(textId(row, column)); }
+    CellNature nature(int row, int column) const
+    {
+        if (m_natures.empty())
+            return {};
+        const quint32 id = textId(row, column);
+        if (id >= m_natures.size())
+            return {};
+        return {CellKind(m_natures[id] & 0xFFU), m_natures[id] >> 8};
+    }
 
     void setText(int row, int column, const QString &text);
     // Keeps the cells of the rows that stay; new rows are empty.
@@ -60,6 +97,9 @@ private:
     std::vector<quint32> m_header;
     // Rows 1 and on.
     Table::CellIds m_cells;
+    // The nature of each text by number, its kind in the low byte and its detail above; empty while every text
+    // is plain, and plain past its end.
+    std::vector<quint32> m_natures;
 };
 
 } // namespace sources

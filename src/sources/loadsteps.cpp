@@ -34,9 +34,11 @@ bool isEmptyValue(const Value &value)
     return value.isNull() || (value.type() == Value::Type::Text && value.toText().isEmpty());
 }
 
+// Bytes that show nothing leave a record as blank as they found it, as they did while they were read as null.
 bool isBlankValue(const Value &value)
 {
-    return value.isNull() || (value.type() == Value::Type::Text && isBlank(value.toText()));
+    return value.isNull() || (value.type() == Value::Type::Text && isBlank(value.toText())) ||
+           (value.type() == Value::Type::Binary && isBlank(value.binaryText()));
 }
 
 bool isBlankRecord(const Table &table, qsizetype row)
@@ -114,10 +116,20 @@ bool sameVoucherCells(const Table &table, const VoucherFields &fields, qsizetype
            sameValue(table, fields.number, a, b);
 }
 
+// The id an empty cell takes from the cell that fills it. An error passes no value on: the cell shows nothing and
+// holds an error of its own, so that its row is refused with the error's rather than posted without the value.
+Table::ValueId fillingId(Table &table, Table::ValueId from)
+{
+    const Value &value = table.value(from);
+    if (value.type() == Value::Type::Error && !value.isErrorBelow())
+        return table.intern(Value::errorBelow(value.errorCode()));
+    return from;
+}
+
 void fillFromAbove(Table &table, qsizetype row, qsizetype field)
 {
     if (isEmptyValue(table.at(row, field)))
-        table.setId(row, field, table.id(row - 1, field));
+        table.setId(row, field, fillingId(table, table.id(row - 1, field)));
 }
 
 // In the order the records come: a continuation row joins the voucher, and the line, above it. Its empty type,
@@ -151,7 +163,8 @@ void fillIdWithinRuns(Table &table, const VoucherFields &fields)
             several = several || (withId >= 0 && !sameValue(table, fields.id, withId, end));
             withId = end;
         }
-        const Table::ValueId given = (several || withId < 0) ? Table::NullId : table.id(withId, fields.id);
+        const Table::ValueId given =
+            (several || withId < 0) ? Table::NullId : fillingId(table, table.id(withId, fields.id));
         for (qsizetype row = first; row < end; ++row) {
             if (isEmptyValue(table.at(row, fields.id)) && !isBlankVoucherRecord(table, row, fields.type))
                 table.setId(row, fields.id, given);
@@ -343,7 +356,8 @@ bool isNumberColumn(const Table &table, qsizetype field)
     bool seen = false;
     for (qsizetype row = 0; row < table.rowCount(); ++row) {
         const Value &value = table.at(row, field);
-        if (value.isNull())
+        // An error cell, which a sheet may hold among its numbers, leaves the column's alignment as it is.
+        if (value.isNull() || value.type() == Value::Type::Error)
             continue;
         if (value.type() != Value::Type::Number)
             return false;

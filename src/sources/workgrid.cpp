@@ -369,6 +369,14 @@ QString WorkGrid::text(int row, int column) const
     return cellText(m_rows[std::size_t(row - 1)], std::size_t(column - 1));
 }
 
+CellNature WorkGrid::nature(int row, int column) const
+{
+    checkCell(row, column);
+    const Row &r = m_rows[std::size_t(row - 1)];
+    const std::size_t c = std::size_t(column - 1);
+    return showsRecord(r, c) ? m_shownCells->nature(r.record, int(c)) : CellNature{};
+}
+
 void WorkGrid::setText(int row, int column, const QString &text)
 {
     checkCell(row, column);

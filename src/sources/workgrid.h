@@ -14,6 +14,7 @@
 namespace sources {
 
 class GridCells;
+struct CellNature;
 
 // Keys and captions the loaders give the work grid and the posting procedures read it by.
 inline constexpr QLatin1String ProcessStatusKey{"PROCESSSTATUS"};
@@ -99,6 +100,9 @@ public:
 
     QString text(int row, int column) const;
     void setText(int row, int column, const QString &text);
+    // What the cell's text leaves unsaid of the value its source gave it (see GridCells); a text set here is
+    // plain.
+    CellNature nature(int row, int column) const;
     // Shorthand for text(row, columnOfKey(key)), with the same error for a missing key.
     QString text(int row, const QString &key) const { return text(row, columnOfKey(key)); }
     void setText(int row, const QString &key, const QString &value) { setText(row, columnOfKey(key), value); }

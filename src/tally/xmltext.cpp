@@ -49,10 +49,22 @@ void XmlTextCheck::notANumber(const QString &column, const QString &value)
     m_notANumber = value;
 }
 
+void XmlTextCheck::cellHolds(const QString &column, const QString &what)
+{
+    if (m_column)
+        return;
+    m_column = column;
+    m_holds = what;
+}
+
 TallyReply XmlTextCheck::heldBack() const
 {
     if (!m_column)
         return {};
+    if (m_holds)
+        return {QStringLiteral("ERROR: the column ") + *m_column + QStringLiteral(" holds ") + *m_holds +
+                    QStringLiteral("; not posted."),
+                Delivery::NotSent};
     if (m_notANumber)
         return {QStringLiteral("ERROR: the column ") + *m_column + QStringLiteral(" holds \"") + *m_notANumber +
                     QStringLiteral("\", which is not a number; not posted."),
@@ -67,6 +79,7 @@ void XmlTextCheck::reset()
     m_column.reset();
     m_character = 0;
     m_notANumber.reset();
+    m_holds.reset();
 }
 
 void XmlTextCheck::take(const XmlTextCheck &other)

@@ -26,9 +26,12 @@ public:
     void check(const QString &column, QStringView value);
     // A finding of the caller's own: the column's cell should hold a number and does not.
     void notANumber(const QString &column, const QString &value);
+    // A finding of the caller's own about what the column's cell holds, in words ("the error #DIV/0!").
+    void cellHolds(const QString &column, const QString &what);
     bool passed() const { return !m_column.has_value(); }
-    // "ERROR: the column <column> holds the character U+0001, which cannot be sent to Tally; not posted." or
-    // "ERROR: the column <column> holds "<value>", which is not a number; not posted."
+    // "ERROR: the column <column> holds the character U+0001, which cannot be sent to Tally; not posted.",
+    // "ERROR: the column <column> holds "<value>", which is not a number; not posted." or
+    // "ERROR: the column <column> holds <what>; not posted."
     TallyReply heldBack() const;
     void reset();
     // Keeps the other check's finding when this one has none yet.
@@ -38,6 +41,7 @@ private:
     std::optional<QString> m_column;
     char32_t m_character = 0;
     std::optional<QString> m_notANumber; // the cell, for a number column's finding
+    std::optional<QString> m_holds;      // the words, for a finding told in words
 };
 
 } // namespace tally

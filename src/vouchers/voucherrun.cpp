@@ -2,6 +2,7 @@
 
 #include "errors/errortrap.h"
 #include "platform/system.h"
+#include "sources/cellfault.h"
 #include "sources/gridtext.h"
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
@@ -152,7 +153,7 @@ bool VoucherRun::hasColumnOfKey(const QString &key) const
 
 QString VoucherRun::cellOfKey(const QString &key) const
 {
-    return text(key, m_window.workGrid().columnOfKey(key));
+    return text(key, m_window.workGrid().columnOfKey(key), true);
 }
 
 int VoucherRun::columnOf(const char *key, ColumnUse use)
@@ -162,12 +163,16 @@ int VoucherRun::columnOf(const char *key, ColumnUse use)
     return m_window.workGrid().columnOfKey(QString::fromLatin1(key));
 }
 
-QString VoucherRun::text(QAnyStringView key, int gridColumn) const
+QString VoucherRun::text(QAnyStringView key, int gridColumn, bool numberColumn) const
 {
     QString cellText = m_window.workGrid().text(m_row, gridColumn);
     // The column's name is made only for the first cell that fails.
     if (m_rowCheck.passed() && tally::characterXmlCannotCarry(cellText))
         m_rowCheck.check(key.toString(), cellText);
+    const auto fault =
+        m_rowCheck.passed() ? sources::cellFault(m_window.workGrid(), m_row, gridColumn, numberColumn) : std::nullopt;
+    if (fault)
+        m_rowCheck.cellHolds(key.toString(), *fault);
     return cellText;
 }
 

@@ -109,7 +109,7 @@ public:
 
     // The work grid's columns, for a type whose columns a map names: their number, the tag of one and the map row
     // that gave it, whether one has a key, and the text of the row in hand in the column with that key (a run-time
-    // error when the grid has no such column).
+    // error when the grid has no such column), read as a number column's, since a map names amounts.
     int columnCount() const;
     QString columnTag(int gridColumn) const;
     int columnTagRow(int gridColumn) const;
@@ -134,7 +134,7 @@ public:
         for (const Column<Values> &column : columns) {
             ReadColumn &read = declaredColumn(column.key);
             if (const int gridColumn = columnOf(column.key, column.use)) {
-                const QString cell = text(column.key, gridColumn);
+                const QString cell = text(column.key, gridColumn, column.form != CellForm::Text);
                 if (!fitsForm(cell, column.form))
                     refuseNumber(column.key, cell);
                 values.*(column.field) = cellInForm(cell, column.form);
@@ -211,8 +211,9 @@ private:
     QString groupOfRow(int row) const;
     // The work-grid column a table names, 0 for an optional column the source lacks.
     int columnOf(const char *key, ColumnUse use);
-    // The cell of the row in hand, checked for characters XML cannot carry under its column's key.
-    QString text(QAnyStringView key, int gridColumn) const;
+    // The cell of the row in hand, checked under its column's key for characters XML cannot carry and for a
+    // value its text does not say (sources::cellFault).
+    QString text(QAnyStringView key, int gridColumn, bool numberColumn = false) const;
 
     sources::ImportWindow &m_window;
     staging::StagingStore &m_store;

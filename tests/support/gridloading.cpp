@@ -68,6 +68,14 @@ void loadTextFile(HeadlessWindow &window, const QString &listText, const QString
     finishLoad(window, listText);
 }
 
+void loadWorkbook(HeadlessWindow &window, const QString &listText, const QString &path)
+{
+    window.setImportTypeText(listText);
+    window.setSourceText(sources::SourceBox::txtFilePath, path);
+    sources::LoadExcelData(window, sources::removeBlanks(listText));
+    finishLoad(window, listText);
+}
+
 QStringList fieldRow(const QStringList &fields, const NamedCells &cells)
 {
     QStringList row(fields.size());

@@ -33,5 +33,7 @@ void loadRows(HeadlessWindow &window, const QString &listText, const QStringList
 
 // The same for a text or CSV file, read by the text-file loader from a copy named after the import type.
 void loadTextFile(HeadlessWindow &window, const QString &listText, const QString &path);
+// The same for a workbook (.xls), whose sheet the loader finds under the import type's name.
+void loadWorkbook(HeadlessWindow &window, const QString &listText, const QString &path);
 
 } // namespace testsupport

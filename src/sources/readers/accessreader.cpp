@@ -164,6 +164,10 @@ Value columnValue(MdbHandle *mdb, const BoundColumn &bound)
     case MDB_MEMO:
     case MDB_REPID:
         return Value::text(QString::fromUtf8(text, bound.length));
+    // Bytes show nothing, but are not empty: a number column refuses them rather than reading 0.
+    case MDB_BINARY:
+    case MDB_OLE:
+        return Value::binary(QString());
     default:
         return Value();
     }

@@ -84,6 +84,35 @@ double rkNumber(quint32 rk)
     return value;
 }
 
+// The figure a percentage shows: the number's own digits with the point two places on, "12.5%" for 0.125, as the
+// sheet saved as text gives it. The format's decimals are not applied, as they are not to any other number.
+QString percentText(double number)
+{
+    QString digits = numberText(number);
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative)
+        digits.remove(0, 1);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+        digits += QLatin1String("00");
+    } else {
+        digits.remove(point, 1);
+        const qsizetype moved = point + 2;
+        while (digits.size() < moved)
+            digits += QLatin1Char('0');
+        if (moved < digits.size())
+            digits.insert(moved, QLatin1Char('.'));
+    }
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits.size() && digits.at(zeros) == QLatin1Char('0') &&
+           digits.at(zeros + 1) != QLatin1Char('.'))
+        ++zeros;
+    digits.remove(0, zeros);
+    if (negative)
+        digits.prepend(QLatin1Char('-'));
+    return digits + QLatin1Char('%');
+}
+
 Value textValue(QString text)
 {
     return text.isEmpty() ? Value() : Value::text(std::move(text));
@@ -129,7 +158,7 @@ void BiffWorkbook::readGlobals(bool bookStream)
         break;
     }
 
-    QHash<quint16, bool> dateFormats;
+    QHash<quint16, FormatShows> formats;
     std::vector<quint16> styleFormats;
     for (;;) {
         if (cursor.atEnd())
@@ -155,7 +184,7 @@ void BiffWorkbook::readGlobals(bool bookStream)
             const quint16 index = reader.u16();
             const QString code =
                 m_version == BiffVersion::Biff5 ? reader.bytes(reader.u8(), m_decoder) : reader.text(m_decoder);
-            dateFormats.insert(index, isDateFormatCode(code));
+            formats.insert(index, formatCodeShows(code));
             continue;
         }
         case biff::ExtendedFormat:
@@ -177,12 +206,13 @@ void BiffWorkbook::readGlobals(bool bookStream)
         break;
     }
 
-    m_dateStyles.reserve(styleFormats.size());
+    m_styleShows.reserve(styleFormats.size());
     for (const quint16 format : styleFormats) {
         // Format 0 is General, whatever a localised program calls it ("Standard" has a d in it).
-        const auto found = dateFormats.constFind(format);
-        m_dateStyles.push_back(format != 0 &&
-                               (found != dateFormats.constEnd() ? found.value() : isBuiltInDateFormat(format)));
+        const auto found = formats.constFind(format);
+        m_styleShows.push_back(format == 0                   ? FormatShows::Number
+                               : found != formats.constEnd() ? found.value()
+                                                             : builtInFormatShows(format));
     }
 
     std::erase_if(m_sheets, [this](const Sheet &sheet) { return !isWorksheet(sheet.offset); });
@@ -264,9 +294,14 @@ const std::vector<QString> &BiffWorkbook::sharedStrings()
 
 Value BiffWorkbook::numberValue(double number, quint16 style) const
 {
+    // No workbook program saves NaN or an infinity; a number that is one stays a number, which no number column
+    // takes.
     if (!std::isfinite(number))
-        return Value();
-    if (style < m_dateStyles.size() && m_dateStyles[style] && number >= 0 && number < endOfDates) {
+        return Value::number(number);
+    const FormatShows shows = style < m_styleShows.size() ? m_styleShows[style] : FormatShows::Number;
+    if (shows == FormatShows::Percent)
+        return Value::text(percentText(number));
+    if (shows == FormatShows::Date && number >= 0 && number < endOfDates) {
         double days = number - (m_dates1904 ? unixEpoch1904 : unixEpoch1900);
         // The 1900 date system counts 29 February 1900, a day that never was: the serials before it, 1 for
         // 1 January 1900 to 59 for 28 February, are a day later than a count from 30 December 1899 gives.
@@ -360,16 +395,19 @@ template <typename Sink> void BiffWorkbook::walkCells(qsizetype offset, Sink &&s
             break;
         }
         case biff::BoolErr:
-            // Error values (#N/A, #VALUE! ...) read as null, as the database engine reads them.
-            sink.put(row, column, body[7] != 0 ? Value() : Value::yesNo(body[6] != 0));
+            // An error value (#N/A, #VALUE! ...) stays one: read as empty, it would be filled down or sent as 0.
+            sink.put(row, column, body[7] != 0 ? Value::error(body[6]) : Value::yesNo(body[6] != 0));
             break;
         default: { // the formulas: the result Excel last worked out, as it shows it
             if (readU16(body + 12) != 0xFFFF) {
                 sink.put(row, column, numberValue(readF64(body + 6), style));
                 break;
             }
-            constexpr quint8 textResult = 0, booleanResult = 1;
-            sink.put(row, column, body[6] == booleanResult ? Value::yesNo(body[8] != 0) : Value());
+            constexpr quint8 textResult = 0, booleanResult = 1, errorResult = 2;
+            sink.put(row, column,
+                     body[6] == booleanResult ? Value::yesNo(body[8] != 0)
+                     : body[6] == errorResult ? Value::error(body[8])
+                                              : Value());
             if (body[6] == textResult)
                 pendingText.emplace(row, column);
             break;
@@ -406,7 +444,9 @@ Table BiffWorkbook::readWorksheet(qsizetype index)
     fieldNames.reserve(extent.columns);
     for (int column = 0; column < extent.columns; ++column) {
         const Value &name = extent.header[size_t(column)];
-        fieldNames.append(name.isNull() ? QStringLiteral("F%1").arg(column + 1) : gridText(name));
+        // An error names no field: the column is named as a blank one is.
+        const bool named = !name.isNull() && name.type() != Value::Type::Error;
+        fieldNames.append(named ? gridText(name) : QStringLiteral("F%1").arg(column + 1));
     }
     Table table(std::move(fieldNames));
     // Only values of cells of their own are looked up, shared texts are not, and numbers recur less often than

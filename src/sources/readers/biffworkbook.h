@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/readers/biffrecords.h"
+#include "sources/readers/numberformats.h"
 #include "sources/readers/table.h"
 
 #include <QByteArray>
@@ -52,7 +53,7 @@ private:
     BiffVersion m_version = BiffVersion::Biff8;
     QStringDecoder m_decoder;
     bool m_dates1904 = false;
-    std::vector<bool> m_dateStyles; // by cell style (XF) number
+    std::vector<FormatShows> m_styleShows; // by cell style (XF) number
     std::vector<Sheet> m_sheets;
     qsizetype m_sharedStringsOffset = -1;
     bool m_sharedStringsRead = false;

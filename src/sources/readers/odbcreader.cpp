@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -145,21 +144,22 @@ Value integerValue(qint64 value)
     return Value::exactNumber(QString::number(value));
 }
 
-// A number in a driver's text with an exponent ("1.5e+06"): the double it reads as; nothing for a text that is
-// no finite number (NaN).
+// A number in a driver's text with an exponent ("1.5e+06"), or NaN or an infinity as a decimal may be: the double
+// it reads as; nothing for any other text.
 std::optional<double> numberWithExponent(const QString &text)
 {
     const QByteArray latin = text.trimmed().toLatin1();
     double value = 0;
     const char *end = latin.constData() + latin.size();
     const auto result = std::from_chars(latin.constData(), end, value);
-    if (latin.isEmpty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+    if (latin.isEmpty() || result.ec != std::errc() || result.ptr != end)
         return std::nullopt;
     return value;
 }
 
 // A decimal as the driver writes it ("-0012.3400", ".5", "+7") in the plain digits a number shows ("-12.34",
-// "0.5", "7"). A text with an exponent is a number by its double; any other text, such as NaN, stays text.
+// "0.5", "7"). A text with an exponent is a number by its double, and so are NaN and the infinities, which a
+// double column gives as numbers too; any other text stays text.
 Value decimalValue(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -307,10 +307,10 @@ Value columnValue(const Statement &statement, SQLUSMALLINT column, ColumnKind ki
         return Value::date(QDate(value.year, value.month, value.day),
                            QTime(value.hour, value.minute, value.second, int(value.fraction / 1'000'000)));
     }
-    // Bytes of a type the driver does not describe as text are taken as UTF-8 text.
+    // Bytes of a type the driver does not describe as text show as UTF-8 text.
     case ColumnKind::Binary: {
         const std::optional<QByteArray> data = longData(statement, column, SQL_C_BINARY);
-        return data ? Value::text(QString::fromUtf8(*data)) : Value();
+        return data ? Value::binary(QString::fromUtf8(*data)) : Value();
     }
     case ColumnKind::Text: {
         const std::optional<QString> text = wideText(statement, column);

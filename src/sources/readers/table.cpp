@@ -30,6 +30,8 @@ int orderClass(Value::Type type)
     case Value::Type::Date:
         return 2;
     case Value::Type::Text:
+    case Value::Type::Error:
+    case Value::Type::Binary:
         return 3;
     }
     return 0;
@@ -69,9 +71,17 @@ quint64 payload(const Value &value)
         return quint64(value.dateMSecs());
     case Value::Type::YesNo:
         return value.toYesNo() ? 1 : 0;
+    case Value::Type::Error:
+        return quint64(value.errorCode()) | (value.isErrorBelow() ? 0x100U : 0U);
     default:
         return 0;
     }
+}
+
+// The text a value of the text class is compared by: a text as it stands, an error or bytes as they show.
+QString orderText(const Value &value)
+{
+    return value.type() == Value::Type::Text ? value.toText() : gridText(value);
 }
 
 // The number a text reads as wholly, for the ordering: blanks around it, a sign, digits with at most one decimal
@@ -152,7 +162,10 @@ OrderKey orderKey(Table::ValueId id, const Value &value)
             key.number = *number;
             break;
         }
-        key.folded = value.toText().toCaseFolded();
+        [[fallthrough]];
+    case Value::Type::Error:
+    case Value::Type::Binary:
+        key.folded = orderText(value).toCaseFolded();
         for (qsizetype i = 0; i < 4; ++i)
             key.head = (key.head << 16) | (i < key.folded.size() ? key.folded.at(i).unicode() : 0U);
         break;
@@ -199,8 +212,8 @@ int compareExactly(const OrderKey &a, const OrderKey &b)
     const Value &y = *b.value;
     if (x.type() != y.type())
         return x.type() < y.type() ? -1 : 1;
-    if (x.type() == Value::Type::Text)
-        return compareUnits(x.toText(), y.toText());
+    if (x.type() == Value::Type::Text || x.type() == Value::Type::Binary)
+        return compareUnits(orderText(x), orderText(y));
     const quint64 xBits = payload(x);
     const quint64 yBits = payload(y);
     return xBits < yBits ? -1 : (yBits < xBits ? 1 : 0);
@@ -219,9 +232,14 @@ qsizetype Table::fieldIndex(const QString &name) const
 
 Table::Key Table::keyOf(const Value &value)
 {
-    if (value.type() == Value::Type::Text)
+    switch (value.type()) {
+    case Value::Type::Text:
         return {Value::Type::Text, 0, value.toText()};
-    return {value.type(), payload(value), value.exactDigits()};
+    case Value::Type::Binary:
+        return {Value::Type::Binary, 0, value.binaryText()};
+    default:
+        return {value.type(), payload(value), value.exactDigits()};
+    }
 }
 
 Table::ValueId Table::appendValue(Value value)

@@ -88,8 +88,33 @@ QString gridText(const Value &value)
         return value.toYesNo() ? QStringLiteral("Yes") : QStringLiteral("No");
     case Value::Type::Text:
         return value.toText();
+    case Value::Type::Error:
+        return value.isErrorBelow() ? QString() : errorText(value.errorCode());
+    case Value::Type::Binary:
+        return value.binaryText();
     }
     return QString();
+}
+
+QString errorText(quint8 code)
+{
+    switch (CellError(code)) {
+    case CellError::Null:
+        return QStringLiteral("#NULL!");
+    case CellError::DivZero:
+        return QStringLiteral("#DIV/0!");
+    case CellError::Value:
+        return QStringLiteral("#VALUE!");
+    case CellError::Ref:
+        return QStringLiteral("#REF!");
+    case CellError::Name:
+        return QStringLiteral("#NAME?");
+    case CellError::Num:
+        return QStringLiteral("#NUM!");
+    case CellError::NA:
+        return QStringLiteral("#N/A");
+    }
+    return QStringLiteral("#ERR%1").arg(code);
 }
 
 double singleToDouble(float value)

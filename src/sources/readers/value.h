@@ -8,6 +8,18 @@
 
 namespace sources {
 
+// The error values a workbook cell can hold, by the code the workbook stores them under.
+enum class CellError : quint8
+{
+    Null = 0x00,    // #NULL!
+    DivZero = 0x07, // #DIV/0!
+    Value = 0x0F,   // #VALUE!
+    Ref = 0x17,     // #REF!
+    Name = 0x1D,    // #NAME?
+    Num = 0x24,     // #NUM!
+    NA = 0x2A,      // #N/A
+};
+
 // One typed value read from a source cell or field. Text is kept as the source holds it; every other kind is
 // turned into its grid text only when the grids are filled (gridText).
 class Value
@@ -19,7 +31,13 @@ public:
         Number,
         Date,
         YesNo,
-        Text
+        Text,
+        // A workbook cell's error value, which shows as its text ("#DIV/0!"). The fill-down gives an empty cell
+        // below one an error of its own that shows nothing (errorBelow): the cell takes no value from it, and
+        // still is no empty cell that a voucher could be posted without.
+        Error,
+        // A field of bytes, shown as the reader gives them as text.
+        Binary
     };
 
     Value() = default;
@@ -30,7 +48,7 @@ public:
     // else numbers count, by the double nearest to it.
     static Value exactNumber(QString digits)
     {
-        return Value(Storage(std::in_place_index<5>, ExactDigits{std::move(digits)}));
+        return Value(Storage(std::in_place_index<exactIndex>, ExactDigits{std::move(digits)}));
     }
     // A date with its time of day, kept to the millisecond; an invalid date, or one more than 270,000 years
     // from 1970, gives null.
@@ -41,6 +59,10 @@ public:
     }
     static Value yesNo(bool value) { return Value(Storage(std::in_place_index<3>, value)); }
     static Value text(QString value) { return Value(Storage(std::in_place_index<4>, std::move(value))); }
+    // Any code the workbook stores, a code of CellError or another.
+    static Value error(quint8 code) { return Value(Storage(std::in_place_index<5>, ErrorCode{code, false})); }
+    static Value errorBelow(quint8 code) { return Value(Storage(std::in_place_index<5>, ErrorCode{code, true})); }
+    static Value binary(QString shown) { return Value(Storage(std::in_place_index<6>, BinaryText{std::move(shown)})); }
 
     Type type() const { return m_value.index() == exactIndex ? Type::Number : Type(m_value.index()); }
     bool isNull() const { return m_value.index() == 0; }
@@ -54,6 +76,10 @@ public:
     QTime toTime() const;
     bool toYesNo() const { return std::get<3>(m_value); }
     const QString &toText() const { return std::get<4>(m_value); }
+    quint8 errorCode() const { return std::get<5>(m_value).code; }
+    // Whether an error is the one the fill-down leaves below an error cell.
+    bool isErrorBelow() const { return std::get<5>(m_value).below; }
+    const QString &binaryText() const { return std::get<6>(m_value).shown; }
     // The text, moved out; the value is left an empty text.
     QString takeText() { return std::move(std::get<4>(m_value)); }
 
@@ -65,9 +91,20 @@ private:
         QString digits;
         friend bool operator==(const ExactDigits &, const ExactDigits &) = default;
     };
+    struct ErrorCode
+    {
+        quint8 code;
+        bool below;
+        friend bool operator==(const ErrorCode &, const ErrorCode &) = default;
+    };
+    struct BinaryText
+    {
+        QString shown;
+        friend bool operator==(const BinaryText &, const BinaryText &) = default;
+    };
     // The alternatives stay in the order of Type so that the index is the type; exact numbers come last.
-    using Storage = std::variant<std::monostate, double, qint64, bool, QString, ExactDigits>;
-    static constexpr size_t exactIndex = 5;
+    using Storage = std::variant<std::monostate, double, qint64, bool, QString, ErrorCode, BinaryText, ExactDigits>;
+    static constexpr size_t exactIndex = 7;
     explicit Value(Storage value) : m_value(std::move(value)) {}
     double exactToDouble() const;
 
@@ -76,8 +113,12 @@ private:
 
 // The text a value shows in the grids: text as stored; an exact number its digits; other numbers in the shortest form
 // that reads back to the same number, with "." and neither grouping nor exponent (1500.5, 12, -0.25, 1e21 in full
-// digits); dates as YYYYMMDD whatever their time of day; Yes/No fields as "Yes"/"No"; null as "".
+// digits); dates as YYYYMMDD whatever their time of day; Yes/No fields as "Yes"/"No"; an error as the workbook
+// shows it ("#N/A"), the one below an error as ""; bytes as the reader gave them; null as "".
 QString gridText(const Value &value);
+
+// "#DIV/0!" and the like; "#ERR" and the code for a code the workbook formats do not define.
+QString errorText(quint8 code);
 
 // The number text used by gridText.
 QString numberText(double value);

@@ -10,9 +10,10 @@ class BiffWorkbook;
 
 // Reads an Excel 5.0 to 2003 workbook (.xls): each worksheet is a table, listed as its name followed by "$".
 // Cells read as Excel shows them: numbers, texts, dates (a number in a date or time format, in the workbook's
-// date system, with its time of day), Yes/No for Boolean cells, and for a formula the result Excel saved with
-// it; error values, empty cells and empty texts are null. The first row of a sheet holds the field names; a
-// blank name cell gives "F" and the column's number, as the database engine names it.
+// date system, with its time of day), a number in a percent format as the text of the figure it shows ("12.5%"),
+// Yes/No for Boolean cells, error values as errors, and for a formula the result Excel saved with it; empty cells
+// and empty texts are null. The first row of a sheet holds the field names; a blank or error name cell gives "F"
+// and the column's number, as the database engine names it.
 class WorkbookReader final : public SourceReader
 {
 public:

@@ -1,4 +1,5 @@
 #include "errors/errortrap.h"
+#include "sources/gridcells.h"
 #include "sources/readers/odbcreader.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/readers/sourcereader.h"
@@ -6,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -16,6 +18,9 @@ using sources::TableType;
 using sources::Value;
 
 Q_DECLARE_METATYPE(Value::Type)
+Q_DECLARE_METATYPE(sources::CellKind)
+
+using sources::CellKind;
 
 namespace {
 
@@ -231,6 +236,9 @@ private slots:
         QTest::addColumn<QString>("literal");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<Value::Type>("valueType");
+        // What a number column makes of the value: a date, a time, bytes and numbers no number's text may be are
+        // refused there.
+        QTest::addColumn<CellKind>("kind");
 
         struct Case
         {
@@ -239,26 +247,36 @@ private slots:
             const char *literal;
             const char *shown;
             Value::Type valueType;
+            CellKind kind = CellKind::Plain;
         };
         const Case cases[] = {
             {"real in millions", "REAL", "1500000", "1500000", Value::Type::Number},
             {"real fraction", "REAL", "-1500.25", "-1500.25", Value::Type::Number},
+            {"real infinity", "REAL", "9e999", "inf", Value::Type::Number, CellKind::NotFinite},
+            {"real minus infinity", "REAL", "-9e999", "-inf", Value::Type::Number, CellKind::NotFinite},
             {"double tenth", "DOUBLE", "0.1", "0.1", Value::Type::Number},
-            {"double without exponent", "DOUBLE", "1e21", "1000000000000000000000", Value::Type::Number},
+            {"double without exponent", "DOUBLE", "1e21", "1000000000000000000000", Value::Type::Number,
+             CellKind::TooLarge},
             {"double small", "DOUBLE", "-2.5e-7", "-0.00000025", Value::Type::Number},
-            {"bigint largest", "BIGINT", "9223372036854775807", "9223372036854775807", Value::Type::Number},
-            {"bigint smallest", "BIGINT", "-9223372036854775808", "-9223372036854775808", Value::Type::Number},
-            {"bigint past 2^53", "BIGINT", "9007199254740993", "9007199254740993", Value::Type::Number},
+            {"bigint largest", "BIGINT", "9223372036854775807", "9223372036854775807", Value::Type::Number,
+             CellKind::TooLarge},
+            {"bigint smallest", "BIGINT", "-9223372036854775808", "-9223372036854775808", Value::Type::Number,
+             CellKind::TooLarge},
+            {"bigint past 2^53", "BIGINT", "9007199254740993", "9007199254740993", Value::Type::Number,
+             CellKind::TooLarge},
+            {"bigint of fifteen digits", "BIGINT", "999999999999999", "999999999999999", Value::Type::Number},
             {"integer", "INTEGER", "-42", "-42", Value::Type::Number},
-            {"date", "DATE", "'1900-01-01'", "19000101", Value::Type::Date},
-            {"timestamp", "TIMESTAMP", "'2024-03-31 23:59:59'", "20240331", Value::Type::Date},
+            {"date", "DATE", "'1900-01-01'", "19000101", Value::Type::Date, CellKind::Date},
+            {"timestamp", "TIMESTAMP", "'2024-03-31 23:59:59'", "20240331", Value::Type::Date, CellKind::Date},
+            {"time", "TIME", "'10:30:00'", "18991230", Value::Type::Date, CellKind::Time},
+            {"blob", "BLOB", "x'313030'", "100", Value::Type::Binary, CellKind::Binary},
         };
         for (const Case &c : cases)
             QTest::newRow(c.name) << QString::fromLatin1(c.type) << QString::fromLatin1(c.literal)
-                                  << QString::fromLatin1(c.shown) << c.valueType;
-        for (const char *type : {"REAL", "DOUBLE", "BIGINT", "INTEGER", "DATE", "TIMESTAMP", "BIT", "TEXT"})
-            QTest::addRow("null %s", type)
-                << QString::fromLatin1(type) << QStringLiteral("NULL") << QString() << Value::Type::Null;
+                                  << QString::fromLatin1(c.shown) << c.valueType << c.kind;
+        for (const char *type : {"REAL", "DOUBLE", "BIGINT", "INTEGER", "DATE", "TIMESTAMP", "BIT", "TEXT", "BLOB"})
+            QTest::addRow("null %s", type) << QString::fromLatin1(type) << QStringLiteral("NULL") << QString()
+                                           << Value::Type::Null << CellKind::Plain;
     }
     void columnTypes()
     {
@@ -266,6 +284,7 @@ private slots:
         QFETCH(QString, literal);
         QFETCH(QString, shown);
         QFETCH(Value::Type, valueType);
+        QFETCH(CellKind, kind);
         const QString failure = m_source->execute({QStringLiteral("DROP TABLE IF EXISTS Kinds"),
                                                    QStringLiteral("CREATE TABLE Kinds (V %1)").arg(type),
                                                    QStringLiteral("INSERT INTO Kinds VALUES (%1)").arg(literal)});
@@ -275,6 +294,7 @@ private slots:
         QCOMPARE(table.rowCount(), 1);
         QCOMPARE(sources::gridText(table.at(0, 0)), shown);
         QCOMPARE(table.at(0, 0).type(), valueType);
+        QCOMPARE(sources::natureOf(table.at(0, 0)).kind, kind);
     }
 
     void postgresNumbersExact()
@@ -299,6 +319,38 @@ private slots:
         }
         QCOMPARE(table.at(1, 2).exactDigits(), QStringLiteral("12345678901234.567"));
         QCOMPARE(table.at(0, 2).exactDigits(), QString());
+    }
+
+    // NaN and the infinities of a double and of a decimal column alike are numbers no number column takes, and
+    // bytes are bytes, empty or not.
+    void postgresValuesNoNumberColumnTakes()
+    {
+        if (!m_postgresProblem.isEmpty())
+            QSKIP(qPrintable(m_postgresProblem));
+        // A table of this test alone, which the listing tests do not see.
+        const QString created = m_postgres->execute({
+            QStringLiteral(
+                "CREATE TABLE \"Specials\" (\"Name\" TEXT, \"Double\" DOUBLE PRECISION, \"Decimal\" NUMERIC, "
+                "\"Bytes\" BYTEA)"),
+            QStringLiteral(
+                "INSERT INTO \"Specials\" VALUES ('NaN', 'NaN', 'NaN', '\\x313030'), "
+                "('infinity', 'Infinity', 'Infinity', ''), ('minus infinity', '-Infinity', '-Infinity', NULL)"),
+        });
+        QVERIFY2(created.isEmpty(), qPrintable(created));
+        const auto dropped = qScopeGuard([this] { m_postgres->execute({QStringLiteral("DROP TABLE \"Specials\"")}); });
+        const auto reader =
+            sources::openSource({sources::SourceKind::Odbc, postgresSource, postgresUser, postgresPassword});
+        const Table table = reader->readTable(QStringLiteral("Specials"));
+        QCOMPARE(rows(table), QStringList({QStringLiteral("NaN|nan|nan|100"), QStringLiteral("infinity|inf|inf|"),
+                                           QStringLiteral("minus infinity|-inf|-inf|~")}));
+        for (qsizetype row = 0; row < table.rowCount(); ++row) {
+            for (const qsizetype field : {1, 2}) {
+                QCOMPARE(table.at(row, field).type(), Value::Type::Number);
+                QCOMPARE(sources::natureOf(table.at(row, field)).kind, CellKind::NotFinite);
+            }
+        }
+        QCOMPARE(sources::natureOf(table.at(0, 3)).kind, CellKind::Binary);
+        QCOMPARE(sources::natureOf(table.at(1, 3)).kind, CellKind::Binary);
     }
 
     void postgresLogin_data()

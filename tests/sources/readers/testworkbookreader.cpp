@@ -86,7 +86,10 @@ QString shown(const Value &value)
         return QStringLiteral("B ") + sources::gridText(value);
     case Value::Type::Text:
         return QStringLiteral("T ") + QString(value.toText()).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    case Value::Type::Error:
+        return QStringLiteral("E ") + sources::gridText(value);
     case Value::Type::Null:
+    case Value::Type::Binary:
         break;
     }
     return QString();
@@ -285,8 +288,9 @@ private slots:
         const Table table = readSheet(book, QStringLiteral("Formulas$"));
         QCOMPARE(table.fieldNames(), QStringList({QStringLiteral("Amount"), QStringLiteral("Party")}));
         QCOMPARE(column(table, QStringLiteral("Amount")),
-                 QStringList({QStringLiteral("1500.5"), QStringLiteral("Yes"), QStringLiteral("~"),
+                 QStringList({QStringLiteral("1500.5"), QStringLiteral("Yes"), QStringLiteral("#N/A"),
                               QStringLiteral("20240401")}));
+        QCOMPARE(table.at(2, 0).type(), Value::Type::Error);
         QCOMPARE(column(table, QStringLiteral("Party")).first(3),
                  QStringList({QStringLiteral("Sharma Traders"), QStringLiteral("No"), QStringLiteral("~")}));
         QCOMPARE(dateTime(table.at(3, 0)), at(2024, 4, 1, 10, 30));
@@ -344,7 +348,9 @@ private slots:
         QCOMPARE(column(table, QStringLiteral("Value")),
                  QStringList({QStringLiteral("12"), QStringLiteral("-5"), QStringLiteral("12.34"),
                               QStringLiteral("1.5"), QStringLiteral("0.015"), QStringLiteral("-0.1"),
-                              QStringLiteral("19000101"), QStringLiteral("~")}));
+                              QStringLiteral("19000101"), QStringLiteral("nan")}));
+        // NaN stays a number, which no number column takes, rather than an empty cell that reads as 0.
+        QCOMPARE(table.at(7, 0).type(), Value::Type::Number);
         QCOMPARE(dateTime(table.at(6, 1)), at(2024, 4, 1));
         QCOMPARE(dateTime(table.at(6, 2)), at(1900, 1, 2, 12));
     }
@@ -509,6 +515,67 @@ private slots:
             QCOMPARE(value.type(), Value::Type::Number);
             QCOMPARE(value.toNumber(), serial);
         }
+    }
+
+    // A number in a percent format reads as the text of the figure the sheet shows: its own digits, the point
+    // two places on, and "%". A "%" that the format quotes or escapes is text, and the number stays a number.
+    void readsPercentsAsShown_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("builtIn");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("shown"); // "" where the cell reads as the number
+
+        QTest::newRow("a rate") << QStringLiteral("0.0%") << 0 << 0.125 << QStringLiteral("12.5%");
+        QTest::newRow("built-in 0%") << QString() << 9 << 0.07 << QStringLiteral("7%");
+        QTest::newRow("built-in 0.00%") << QString() << 10 << -0.5 << QStringLiteral("-50%");
+        QTest::newRow("more than whole") << QStringLiteral("0%") << 0 << 3.0 << QStringLiteral("300%");
+        QTest::newRow("small") << QStringLiteral("0.00%") << 0 << 0.0001 << QStringLiteral("0.01%");
+        QTest::newRow("more decimals than the format shows")
+            << QStringLiteral("0%") << 0 << 0.12345 << QStringLiteral("12.345%");
+        QTest::newRow("zero") << QStringLiteral("0%") << 0 << 0.0 << QStringLiteral("0%");
+        QTest::newRow("with a colour") << QStringLiteral("[Red]0.0%;[Blue]-0.0%") << 0 << 0.2 << QStringLiteral("20%");
+        QTest::newRow("quoted sign") << QStringLiteral("0.00\"%\"") << 0 << 12.5 << QString();
+        QTest::newRow("escaped sign") << QStringLiteral("0\\%") << 0 << 12.5 << QString();
+        QTest::newRow("date before percent") << QStringLiteral("dd%") << 0 << 45383.0 << QStringLiteral("20240401");
+    }
+    void readsPercentsAsShown()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, builtIn);
+        QFETCH(double, number);
+        QFETCH(QString, shown);
+
+        biffwriter::Workbook book;
+        const quint16 style =
+            code.isEmpty() ? book.styleWithBuiltInFormat(quint16(builtIn)) : book.styleWithFormat(code);
+        book.addSheet(QStringLiteral("Rates")).label(0, 0, QStringLiteral("Rate")).number(1, 0, number, style);
+        const Value value = readSheet(book, QStringLiteral("Rates$")).at(0, 0);
+        if (shown.isEmpty()) {
+            QCOMPARE(value.type(), Value::Type::Number);
+            QCOMPARE(value.toNumber(), number);
+        } else {
+            QCOMPARE(sources::gridText(value), shown);
+        }
+    }
+
+    // Every error value, as a constant and as a formula's saved result, reads as the error it is.
+    void readsErrorValues()
+    {
+        biffwriter::Workbook book;
+        biffwriter::Sheet &sheet = book.addSheet(QStringLiteral("Errors"));
+        sheet.label(0, 0, QStringLiteral("Constant")).label(0, 1, QStringLiteral("Formula"));
+        const QList<quint8> codes{0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A, 0x2B};
+        for (int row = 0; row < codes.size(); ++row)
+            sheet.error(row + 1, 0, codes.at(row)).formulaError(row + 1, 1, codes.at(row));
+        const Table table = readSheet(book, QStringLiteral("Errors$"));
+        const QStringList shown{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                QStringLiteral("#N/A"),   QStringLiteral("#ERR43")};
+        QCOMPARE(column(table, QStringLiteral("Constant")), shown);
+        QCOMPARE(column(table, QStringLiteral("Formula")), shown);
+        for (qsizetype row = 0; row < table.rowCount(); ++row)
+            QCOMPARE(table.at(row, 1).type(), Value::Type::Error);
     }
 
     void readsBiff5Workbook()

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Prints the worksheets of a workbook as Debian's python3-xlrd reads them, in the form testworkbookreader
 compares with the workbook reader's tables: a line per sheet with its used range, then a line per cell that
-holds a value (row and column from 0, its type and its grid text). The first row holds the field names, which
-keep only their grid text (type H; a date as YYYYMMDD).
+holds a value (row and column from 0, its type and its grid text; an error value as its text). The first row
+holds the field names, which keep only their grid text (type H; a date as YYYYMMDD); an error there names none.
 
     xlrdcells.py WORKBOOK.xls
 """
@@ -35,6 +35,8 @@ def cell_text(cell, datemode):
         return 'D', moment.strftime('%Y%m%d %H:%M:%S.') + '%03d' % (moment.microsecond // 1000)
     if cell.ctype == xlrd.XL_CELL_BOOLEAN:
         return 'B', 'Yes' if cell.value else 'No'
+    if cell.ctype == xlrd.XL_CELL_ERROR:
+        return 'E', xlrd.error_text_from_code.get(cell.value, '#ERR%d' % cell.value)
     return None
 
 
@@ -46,7 +48,8 @@ def main():
             for c in range(sheet.row_len(r)):
                 shown = cell_text(sheet.cell(r, c), book.datemode)
                 if shown is not None and r == 0:
-                    shown = ('H', shown[1][:8] if shown[0] == 'D' else shown[1])
+                    # An error names no field, as a blank cell does not.
+                    shown = None if shown[0] == 'E' else ('H', shown[1][:8] if shown[0] == 'D' else shown[1])
                 if shown is not None:
                     print('%d %d %s %s' % (r, c, shown[0], shown[1].replace('\n', '\\n')))
 

@@ -1,0 +1,469 @@
+#include "biffwriter.h"
+#include "masters/masterposting.h"
+#include "sources/databaseloader.h"
+#include "sources/importtypes.h"
+#include "sources/workgrid.h"
+#include "support/gridloading.h"
+#include "support/odbctestsource.h"
+#include "support/postingbed.h"
+#include "support/reportederrors.h"
+#include "vouchers/voucherposting.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <limits>
+#include <memory>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString company = u"Pelko Traders"_s;
+
+// A cell as a workbook stores it: an error value, as a constant or as a formula's saved result, or a number in
+// a format, as a number or as a formula's saved result.
+struct StoredCell
+{
+    enum class Record
+    {
+        Error,
+        FormulaError,
+        Number,
+        FormulaNumber,
+    };
+    Record record = Record::Number;
+    quint8 error = 0;
+    double number = 0;
+    QString format;      // a format code of the workbook's own
+    quint16 builtIn = 0; // else a built-in format, 0 for General
+
+    static StoredCell errorValue(quint8 code, Record record = Record::Error) { return {record, code, 0, {}, 0}; }
+    static StoredCell formatted(double number, const QString &format, Record record = Record::Number)
+    {
+        return {record, 0, number, format, 0};
+    }
+    static StoredCell builtInFormat(double number, quint16 index) { return {Record::Number, 0, number, {}, index}; }
+
+    void write(biffwriter::Workbook &book, biffwriter::Sheet &sheet, int row, int column) const
+    {
+        const quint16 style = !format.isEmpty() ? book.styleWithFormat(format)
+                              : builtIn != 0    ? book.styleWithBuiltInFormat(builtIn)
+                                                : biffwriter::Sheet::defaultStyle;
+        switch (record) {
+        case Record::Error:
+            sheet.error(row, column, error);
+            break;
+        case Record::FormulaError:
+            sheet.formulaError(row, column, error);
+            break;
+        case Record::Number:
+            sheet.number(row, column, number, style);
+            break;
+        case Record::FormulaNumber:
+            sheet.formulaNumber(row, column, number, style);
+            break;
+        }
+    }
+};
+
+// A sheet's cells: texts, numbers in General, or cells stored as a test needs them.
+using SheetCell = std::variant<QString, double, StoredCell>;
+using SheetRows = QList<QList<SheetCell>>;
+
+QString saveSheet(const QTemporaryDir &dir, const QString &sheetName, const QStringList &header, const SheetRows &rows)
+{
+    biffwriter::Workbook book;
+    biffwriter::Sheet &sheet = book.addSheet(sheetName);
+    for (int column = 0; column < header.size(); ++column)
+        sheet.label(0, column, header.at(column));
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < rows.at(row).size(); ++column) {
+            const SheetCell &cell = rows.at(row).at(column);
+            if (const auto *text = std::get_if<QString>(&cell)) {
+                if (!text->isEmpty())
+                    sheet.label(row + 1, column, *text);
+            } else if (const auto *number = std::get_if<double>(&cell)) {
+                sheet.number(row + 1, column, *number);
+            } else {
+                std::get<StoredCell>(cell).write(book, sheet, row + 1, column);
+            }
+        }
+    }
+    const QString path = dir.filePath(sheetName + u".xls"_s);
+    if (!book.save(path))
+        QTest::qFail("the workbook cannot be saved", __FILE__, __LINE__);
+    return path;
+}
+
+const QStringList voucherHeader{u"VchType"_s,   u"VchDate"_s, u"VchNo"_s, u"SrNo"_s,  u"RefNo"_s,
+                                u"Narration"_s, u"Ledger"_s,  u"Debit"_s, u"Credit"_s};
+
+// A payment of rent in two rows, the second leaving the voucher's cells to the fill-down; each row has an empty
+// cell past the voucher's columns, for a column of the sheet's own.
+SheetRows rentPayment(const QString &number = u"7"_s, const QString &ledger = u"Rent"_s, double amount = 100)
+{
+    return {{u"Payment"_s, u"20240401"_s, number, 1.0, u"CHQ-7"_s, u"April rent"_s, ledger, amount, u""_s, u""_s},
+            {u""_s, u""_s, u""_s, 2.0, u""_s, u""_s, u"Cash"_s, u""_s, amount, u""_s}};
+}
+
+// The codes a workbook stores its error values under, with the text each shows.
+const QList<QPair<quint8, QString>> errorCodes{
+    {0x00, u"#NULL!"_s}, {0x07, u"#DIV/0!"_s}, {0x0F, u"#VALUE!"_s}, {0x17, u"#REF!"_s},
+    {0x1D, u"#NAME?"_s}, {0x24, u"#NUM!"_s},   {0x2A, u"#N/A"_s},
+};
+
+// The texts of the elements of that name in the requests sent, in their order.
+QStringList elementsSent(const testsupport::SimulatedServer &server, const QString &name)
+{
+    QStringList texts;
+    for (const tallysim::RecordedRequest &request : server.requests()) {
+        QXmlStreamReader xml(request.body);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == name)
+                texts.append(xml.readElementText());
+        }
+    }
+    return texts;
+}
+
+QString requestsSent(const testsupport::SimulatedServer &server)
+{
+    QStringList bodies;
+    for (const tallysim::RecordedRequest &request : server.requests())
+        bodies.append(QString::fromUtf8(request.body));
+    return bodies.join(u'\n');
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StoredCell)
+
+// Cells a workbook or a database types, through the loader and the posting run to the request sent or the row
+// that says why nothing was: an error value is never read as empty, a date, a time or a value no number can be
+// never goes out as a number, and a percentage goes out as the figure the sheet shows.
+class TestTypedCells final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The driver manager reads the ODBC set-up at the process's first ODBC call.
+        m_odbc = std::make_unique<testsupport::OdbcTestSource>(u"Pelko Typed Cells"_s);
+    }
+    void cleanupTestCase() { m_odbc.reset(); }
+
+    void init()
+    {
+        tallysim::Config config{{company}, company};
+        config.ledgers = {u"Rent"_s, u"Cash"_s, u"Travel"_s, u"Sales"_s};
+        m_bed.start(config);
+    }
+    void cleanup() { m_bed.stop(); }
+
+    void voucherCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<StoredCell>("cell");
+        QTest::addColumn<QString>("refusal");  // "" when the voucher goes out
+        QTest::addColumn<QStringList>("sent"); // then an element's name and its texts in the request
+
+        const int debit = int(voucherHeader.indexOf(u"Debit"_s));
+        const int credit = int(voucherHeader.indexOf(u"Credit"_s));
+        const int ledger = int(voucherHeader.indexOf(u"Ledger"_s));
+        const int date = int(voucherHeader.indexOf(u"VchDate"_s));
+        const auto refused = [](const QString &column, const QString &holds) -> QString {
+            return u"ERROR: the column "_s + column + u" holds "_s + holds + u"; not posted."_s;
+        };
+        for (const auto &[code, text] : errorCodes) {
+            QTest::addRow("DEBIT %s", qPrintable(text)) << 0 << debit << StoredCell::errorValue(code)
+                                                        << refused(u"DEBIT"_s, u"the error "_s + text) << QStringList();
+        }
+        QTest::newRow("CREDIT, a formula's #DIV/0!")
+            << 1 << credit << StoredCell::errorValue(0x07, StoredCell::Record::FormulaError)
+            << refused(u"CREDIT"_s, u"the error #DIV/0!"_s) << QStringList();
+        QTest::newRow("LEDGER, a text column, #N/A")
+            << 1 << ledger << StoredCell::errorValue(0x2A, StoredCell::Record::FormulaError)
+            << refused(u"LEDGER"_s, u"the error #N/A"_s) << QStringList();
+
+        const QString notANumber = u", which is not a number"_s;
+        QTest::newRow("DEBIT, a date") << 0 << debit << StoredCell::formatted(45383, u"dd/mm/yyyy"_s)
+                                       << refused(u"DEBIT"_s, u"the date 01-04-2024"_s + notANumber) << QStringList();
+        QTest::newRow("DEBIT, a formula's date")
+            << 0 << debit << StoredCell::formatted(45383.5, u"d mmm yyyy hh:mm"_s, StoredCell::Record::FormulaNumber)
+            << refused(u"DEBIT"_s, u"the date 01-04-2024"_s + notANumber) << QStringList();
+        QTest::newRow("DEBIT, 100 in a built-in date format")
+            << 0 << debit << StoredCell::builtInFormat(100, 14)
+            << refused(u"DEBIT"_s, u"the date 09-04-1900"_s + notANumber) << QStringList();
+        QTest::newRow("CREDIT, a time") << 1 << credit << StoredCell::formatted(0.4375, u"hh:mm"_s)
+                                        << refused(u"CREDIT"_s, u"the time 10:30"_s + notANumber) << QStringList();
+        QTest::newRow("CREDIT, a time to the second")
+            << 1 << credit << StoredCell::builtInFormat(0.43767361111111114, 21)
+            << refused(u"CREDIT"_s, u"the time 10:30:15"_s + notANumber) << QStringList();
+        QTest::newRow("DEBIT, NaN") << 0 << debit
+                                    << StoredCell::formatted(std::numeric_limits<double>::quiet_NaN(), u"0.00"_s)
+                                    << refused(u"DEBIT"_s, u"NaN"_s + notANumber) << QStringList();
+        QTest::newRow("DEBIT, infinity") << 0 << debit
+                                         << StoredCell::builtInFormat(std::numeric_limits<double>::infinity(), 0)
+                                         << refused(u"DEBIT"_s, u"infinity"_s + notANumber) << QStringList();
+        QTest::newRow("CREDIT, minus infinity")
+            << 1 << credit << StoredCell::builtInFormat(-std::numeric_limits<double>::infinity(), 0)
+            << refused(u"CREDIT"_s, u"minus infinity"_s + notANumber) << QStringList();
+        // The text reading takes fifteen whole digits and no more.
+        QTest::newRow("DEBIT, sixteen whole digits")
+            << 0 << debit << StoredCell::builtInFormat(1e15, 0)
+            << refused(u"DEBIT"_s, u"the number 1000000000000000, which is too large for a number column"_s)
+            << QStringList();
+        QTest::newRow("DEBIT, 1E+20 in a scientific format")
+            << 0 << debit << StoredCell::formatted(-1e20, u"0.00E+00"_s)
+            << refused(u"DEBIT"_s, u"the number -100000000000000000000, which is too large for a number column"_s)
+            << QStringList();
+        QTest::newRow("DEBIT, fifteen whole digits")
+            << 0 << debit << StoredCell::builtInFormat(999999999999999, 0) << ""
+            << QStringList{u"AMOUNT"_s, u"-999999999999999"_s, u"100.000"_s};
+        // What the sheet shows, as it saved as text would give it: "12.5%", which an amount reads as 12.5.
+        QTest::newRow("DEBIT, a percentage") << 0 << debit << StoredCell::formatted(0.125, u"0.0%"_s) << ""
+                                             << QStringList{u"AMOUNT"_s, u"-12.5"_s, u"100.000"_s};
+        QTest::newRow("MEMO, a column the type does not read, #N/A")
+            << 0 << int(voucherHeader.size()) << StoredCell::errorValue(0x2A) << ""
+            << QStringList{u"AMOUNT"_s, u"-100"_s, u"100.000"_s};
+        // A date column takes a date as YYYYMMDD, as ever.
+        QTest::newRow("VCHDATE, a date") << 0 << date << StoredCell::builtInFormat(45392, 14) << ""
+                                         << QStringList{u"DATE"_s, u"20240410"_s};
+    }
+    void voucherCell()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(StoredCell, cell);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, sent);
+        // A column of the sheet's own, which the type does not read.
+        const QStringList header = voucherHeader + QStringList{u"Memo"_s};
+        SheetRows rows = rentPayment();
+        rows[row][column] = cell;
+        testsupport::loadWorkbook(*m_bed.window, u"TRANSACTIONS"_s, saveSheet(m_dir, u"Transactions"_s, header, rows));
+        vouchers::PostTransaction(*m_bed.window);
+
+        m_bed.verifySentOrRefused(2, refusal);
+        if (refusal.isEmpty())
+            QCOMPARE(elementsSent(*m_bed.server, sent.first()), sent.mid(1));
+    }
+
+    // An error in a voucher's number is not filled from the voucher above it, which the two would become one;
+    // nor does the row below it take the error's place as an empty number: each is kept back, and the voucher
+    // above goes out alone.
+    void errorInVoucherNumberJoinsNoVoucher()
+    {
+        SheetRows rows = rentPayment(u"7"_s) + rentPayment(u"8"_s, u"Travel"_s, 50);
+        rows[2][2] = StoredCell::errorValue(0x17);
+        testsupport::loadWorkbook(*m_bed.window, u"TRANSACTIONS"_s,
+                                  saveSheet(m_dir, u"Transactions"_s, voucherHeader, rows));
+        vouchers::PostTransaction(*m_bed.window);
+
+        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
+        QCOMPARE(m_bed.server->requests().size(), 1);
+        const QString sent = requestsSent(*m_bed.server);
+        QVERIFY2(sent.contains(u"<LEDGERNAME>Rent</LEDGERNAME>"_s) && !sent.contains(u"Travel"_s), qPrintable(sent));
+        const sources::WorkGrid &grid = m_bed.window->workGrid();
+        QStringList rowsShown;
+        for (int r = 1; r <= grid.rows(); ++r) {
+            if (!grid.text(r, u"LEDGER"_s).isEmpty())
+                rowsShown.append(QStringList{grid.text(r, u"VCHNO"_s), grid.text(r, u"LEDGER"_s),
+                                             grid.text(r, sources::ProcessStatusKey)}
+                                     .join(u" | "_s));
+        }
+        QCOMPARE(rowsShown,
+                 QStringList({u"7 | Rent | "_s, u"7 | Cash | CREATED"_s,
+                              u" | Cash | ERROR: the column VCHNO holds nothing, where the row it continues "
+                              u"holds the error #REF!; not posted."_s,
+                              u"#REF! | Travel | ERROR: the column VCHNO holds the error #REF!; not posted."_s}));
+    }
+
+    // A register's columns that its map names hold amounts: a cell there is held to a number column's rules.
+    void registerCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<StoredCell>("cell");
+        QTest::addColumn<QString>("refusal");
+
+        QTest::newRow("SALES, a date") << 10 << StoredCell::builtInFormat(45383, 14)
+                                       << u"ERROR: the column SALES holds the date 01-04-2024, which is not a number; "
+                                          u"not posted."_s;
+        QTest::newRow("TOTALAMOUNT #VALUE!") << 11 << StoredCell::errorValue(0x0F, StoredCell::Record::FormulaError)
+                                             << u"ERROR: the column TOTALAMOUNT holds the error #VALUE!; not posted."_s;
+        QTest::newRow("SALES, a number") << 10 << StoredCell::builtInFormat(100, 2) << QString();
+    }
+    void registerCell()
+    {
+        QFETCH(int, column);
+        QFETCH(StoredCell, cell);
+        QFETCH(QString, refusal);
+        biffwriter::Workbook book;
+        biffwriter::Sheet &sheet = book.addSheet(u"VoucherRegister"_s);
+        const QStringList header{u"VchType"_s,   u"VchDate"_s,   u"VchNo"_s,     u"RefNo"_s,
+                                 u"Ledger"_s,    u"Narration"_s, u"AdjMethod"_s, u"AdjName"_s,
+                                 u"AdjAmount"_s, u"AdjDate"_s,   u"Sales"_s,     u"TotalAmount"_s};
+        for (int c = 0; c < header.size(); ++c)
+            sheet.label(0, c, header.at(c));
+        sheet.label(1, 0, u"Sales"_s).label(1, 1, u"20240401"_s).number(1, 2, 1).label(1, 3, u"INV-1"_s);
+        sheet.label(1, 4, u"Cash"_s).number(1, 8, 0).number(1, 10, 100).number(1, 11, 100);
+        cell.write(book, sheet, 1, column);
+        biffwriter::Sheet &map = book.addSheet(u"VoucherRegisterMap"_s);
+        const QStringList mapHeader{u"ColumnName"_s, u"LedgerName"_s, u"LedgerSign"_s, u"Order"_s};
+        for (int c = 0; c < mapHeader.size(); ++c)
+            map.label(0, c, mapHeader.at(c));
+        map.label(1, 0, u"TotalAmount"_s).label(1, 1, u"Auto"_s).label(1, 2, u"Dr"_s).number(1, 3, 1);
+        map.label(2, 0, u"Sales"_s).label(2, 1, u"Sales"_s).label(2, 2, u"Cr"_s).number(2, 3, 2);
+        const QString path = m_dir.filePath(u"register.xls"_s);
+        QVERIFY(book.save(path));
+        testsupport::loadWorkbook(*m_bed.window, u"VOUCHERREGISTER"_s, path);
+        vouchers::PostVoucherRegister(*m_bed.window);
+
+        m_bed.verifySentOrRefused(1, refusal);
+    }
+
+    // A percentage goes out as the same sheet saved as text gives it: 12.5% in the tax rate of a VAT invoice.
+    void percentageAsTheSheetShowsIt_data()
+    {
+        QTest::addColumn<StoredCell>("cell");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("sentRate");
+        QTest::newRow("0.0%") << StoredCell::formatted(0.125, u"0.0%"_s) << u"12.5%"_s << u"12.500"_s;
+        QTest::newRow("built-in 0.00%") << StoredCell::builtInFormat(0.125, 10) << u"12.5%"_s << u"12.500"_s;
+        QTest::newRow("0%, a formula's result")
+            << StoredCell::formatted(0.05, u"0%"_s, StoredCell::Record::FormulaNumber) << u"5%"_s << u"5.000"_s;
+    }
+    void percentageAsTheSheetShowsIt()
+    {
+        QFETCH(StoredCell, cell);
+        QFETCH(QString, shown);
+        QFETCH(QString, sentRate);
+        const QStringList header = voucherHeader + QStringList{u"AdjMethod"_s, u"AdjName"_s,       u"AdjDate"_s,
+                                                               u"AdjAmount"_s, u"AssessableAmt"_s, u"TaxRate"_s};
+        const auto invoice = [](const SheetCell &rate) {
+            const QString none;
+            return SheetRows{
+                {u"Sales"_s, u"20240401"_s, 1.0, 1.0, u"INV-1"_s, none, u"Cash"_s, 112.5},
+                {none, none, none, 2.0, none, none, u"Sales"_s, none, 100.0},
+                {none, none, none, 3.0, none, none, u"Output VAT"_s, none, 12.5, none, none, none, none, 100.0, rate}};
+        };
+        testsupport::loadWorkbook(*m_bed.window, u"VATTRANSACTIONS"_s,
+                                  saveSheet(m_dir, u"VatTransactions"_s, header, invoice(cell)));
+        QCOMPARE(m_bed.window->workGrid().text(3, u"TAXRATE"_s), shown);
+        vouchers::PostVATTransaction(*m_bed.window);
+        const QString typed = requestsSent(*m_bed.server);
+
+        cleanup();
+        init();
+        testsupport::loadWorkbook(*m_bed.window, u"VATTRANSACTIONS"_s,
+                                  saveSheet(m_dir, u"VatTransactions"_s, header, invoice(shown)));
+        vouchers::PostVATTransaction(*m_bed.window);
+        QCOMPARE(m_bed.server->requests().size(), 1);
+        QCOMPARE(typed, requestsSent(*m_bed.server));
+        QCOMPARE(elementsSent(*m_bed.server, u"BASICRATEOFINVOICETAX"_s), QStringList{sentRate});
+    }
+
+    void masterCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<StoredCell>("cell");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("sent"); // the opening balance, when the ledger goes out
+
+        QTest::newRow("NAME #N/A") << 0 << StoredCell::errorValue(0x2A, StoredCell::Record::FormulaError)
+                                   << u"ERROR: the column NAME holds the error #N/A; not posted."_s << "";
+        QTest::newRow("PARENT #REF!") << 1 << StoredCell::errorValue(0x17)
+                                      << u"ERROR: the column PARENT holds the error #REF!; not posted."_s << "";
+        QTest::newRow("OPENINGBALANCE #DIV/0!")
+            << 2 << StoredCell::errorValue(0x07, StoredCell::Record::FormulaError)
+            << u"ERROR: the column OPENINGBALANCE holds the error #DIV/0!; not posted."_s << "";
+        QTest::newRow("OPENINGBALANCE, a date")
+            << 2 << StoredCell::builtInFormat(45383, 14)
+            << u"ERROR: the column OPENINGBALANCE holds the date 01-04-2024, which is not a number; not posted."_s
+            << "";
+        QTest::newRow("OPENINGBALANCE, NaN")
+            << 2 << StoredCell::builtInFormat(std::numeric_limits<double>::quiet_NaN(), 0)
+            << u"ERROR: the column OPENINGBALANCE holds NaN, which is not a number; not posted."_s << "";
+        QTest::newRow("OPENINGBALANCE in a number format") << 2 << StoredCell::formatted(1500.5, u"#,##0.00"_s) << ""
+                                                           << "1500.5";
+    }
+    void masterCell()
+    {
+        QFETCH(int, column);
+        QFETCH(StoredCell, cell);
+        QFETCH(QString, refusal);
+        QFETCH(QString, sent);
+        SheetRows rows{{u"Sharma Traders"_s, u"Sundry Debtors"_s, 1500.5}};
+        rows[0][column] = cell;
+        testsupport::loadWorkbook(*m_bed.window, u"LEDGERS"_s,
+                                  saveSheet(m_dir, u"Ledgers"_s, {u"Name"_s, u"Parent"_s, u"OpeningBalance"_s}, rows));
+        masters::PostLedgers(*m_bed.window);
+
+        m_bed.verifySentOrRefused(1, refusal);
+        if (refusal.isEmpty())
+            QCOMPARE(elementsSent(*m_bed.server, u"OPENINGBALANCE"_s), QStringList{sent});
+    }
+
+    // A database's typed fields are held to the same rules, read through ODBC: a date, a time or bytes in a
+    // number column, or an infinity, keep the voucher back.
+    void databaseCell_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QString>("refusal");
+
+        QTest::newRow("a date") << "DATE"
+                                << "'2024-04-01'"
+                                << "the date 01-04-2024, which is not a number";
+        QTest::newRow("a time") << "TIME"
+                                << "'10:30:00'"
+                                << "the time 10:30, which is not a number";
+        QTest::newRow("bytes") << "BLOB"
+                               << "x'313030'"
+                               << "a binary value, which is not a number";
+        QTest::newRow("infinity") << "REAL"
+                                  << "9e999"
+                                  << "infinity, which is not a number";
+        QTest::newRow("a number") << "REAL"
+                                  << "100"
+                                  << "";
+    }
+    void databaseCell()
+    {
+        if (!m_odbc->isValid())
+            QSKIP("The SQLite ODBC driver is not installed.");
+        QFETCH(QString, type);
+        QFETCH(QString, literal);
+        QFETCH(QString, refusal);
+        const QString failure = m_odbc->execute(
+            {u"DROP TABLE IF EXISTS Transactions"_s,
+             u"CREATE TABLE Transactions (VchType TEXT, VchDate TEXT, VchNo TEXT, SrNo INTEGER, RefNo TEXT, "
+             u"Narration TEXT, Ledger TEXT, Debit %1, Credit REAL)"_s.arg(type),
+             u"INSERT INTO Transactions VALUES ('Payment', '20240401', '7', 1, 'CHQ-7', '', 'Rent', %1, NULL)"_s.arg(
+                 literal),
+             u"INSERT INTO Transactions VALUES ('Payment', '20240401', '7', 2, 'CHQ-7', '', 'Cash', NULL, 100)"_s});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_bed.window->setSelectedSourceKey(sources::OdbcSourceKey);
+        m_bed.window->setSourceText(sources::SourceBox::txtODBCPath, m_odbc->dataSourceName());
+        m_bed.window->setImportTypeText(u"TRANSACTIONS"_s);
+        sources::LoadODBCData(*m_bed.window, u"TRANSACTIONS"_s, m_odbc->dataSourceName(), QString(), QString());
+        QVERIFY(m_bed.window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
+        vouchers::PostTransaction(*m_bed.window);
+
+        m_bed.verifySentOrRefused(
+            2, refusal.isEmpty() ? QString() : u"ERROR: the column DEBIT holds "_s + refusal + u"; not posted."_s);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    testsupport::PostingBed m_bed;
+    std::unique_ptr<testsupport::OdbcTestSource> m_odbc;
+};
+
+QTEST_GUILESS_MAIN(TestTypedCells)
+#include "testtypedcells.moc"
