@@ -4,12 +4,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
 #include <cstring>
 #include <iterator>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -71,12 +74,10 @@ qint64 SystemServices::elapsedMs() const
 
 QString SystemServices::programFolder() const
 {
-    const QString home = qEnvironmentVariable("PELKO_HOME");
-    if (!home.isEmpty())
-        return QDir::cleanPath(home);
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QDir::currentPath();
+    const QString executableFolder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return chooseProgramFolder(qEnvironmentVariable("PELKO_HOME"), executableFolder,
+                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 SystemServices &system()
@@ -87,6 +88,19 @@ SystemServices &system()
 void setSystem(SystemServices *services)
 {
     installedServices = services;
+}
+
+QString chooseProgramFolder(const QString &home, const QString &executableFolder, const QString &dataFolder)
+{
+    if (!home.isEmpty())
+        return QDir::cleanPath(home);
+    // Asked with the effective rights, which the program's files are made with, not the real ones access() takes.
+    const QByteArray nativeFolder = QFile::encodeName(executableFolder);
+    if (!executableFolder.isEmpty() && faccessat(AT_FDCWD, nativeFolder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return executableFolder;
+    // A folder that cannot be made is not hidden here: the first file written into it fails naming its path.
+    QDir().mkpath(dataFolder);
+    return QDir::cleanPath(dataFolder);
 }
 
 QString programFile(const QString &name)

@@ -20,7 +20,7 @@ public:
     // Milliseconds on a clock that only goes forward, from a start of its own: the difference of two readings is
     // how long a wait took.
     virtual qint64 elapsedMs() const;
-    // The folder of the executable, or the one PELKO_HOME names.
+    // The folder the program keeps its files in: see chooseProgramFolder.
     virtual QString programFolder() const;
 };
 
@@ -32,6 +32,12 @@ inline QString programFolder()
 {
     return system().programFolder();
 }
+
+// The folder the program keeps its staging file, error log and saved reports in: the one home names (PELKO_HOME)
+// when it is set; else the executable's own folder where this user can write there, so that a build folder or a
+// copy unpacked in one's home keeps its files beside it; else dataFolder, the user's data folder for the
+// application, made when missing. An installed program, whose folder its user cannot write, lands there.
+QString chooseProgramFolder(const QString &home, const QString &executableFolder, const QString &dataFolder);
 
 // Path of a file in the program folder.
 QString programFile(const QString &name);
