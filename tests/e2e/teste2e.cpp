@@ -1653,20 +1653,25 @@ private slots:
     void withoutArgumentsAndWithoutDisplay_data()
     {
         QTest::addColumn<Display>("display");
-        QTest::newRow("no display") << Display::None;
-        QTest::newRow("offscreen") << Display::Offscreen;
-        QTest::newRow("minimal") << Display::Minimal;
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no display") << Display::None << "no display";
+        QTest::newRow("offscreen") << Display::Offscreen << "the Qt platform \"offscreen\" shows no window";
+        QTest::newRow("minimal") << Display::Minimal << "the Qt platform \"minimal\" shows no window";
     }
     void withoutArgumentsAndWithoutDisplay()
     {
         QFETCH(Display, display);
+        QFETCH(QString, why);
         storeServer(QStringLiteral("127.0.0.1"), m_server->port());
 
         const Run run = pelko({}, display);
 
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.errors.contains(QLatin1String("no unattended run was asked for")));
+        QVERIFY2(run.errors.contains(QStringLiteral("Pelko: ") + why +
+                                     QStringLiteral(", and no unattended run was asked for; the window is not "
+                                                    "opened.\n")),
+                 qPrintable(run.errors));
         // The refresh still asked the server for its companies.
         QVERIFY(m_server->log().contains("List of Companies"));
         QCOMPARE(m_server->imports(), 0);
