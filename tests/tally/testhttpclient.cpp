@@ -168,7 +168,7 @@ private slots:
         };
         const QString euro = QStringLiteral("<R>\u20ac</R>");
         const QByteArray inUtf8("<R>\xe2\x82\xac</R>");
-        const auto withType = [](const QByteArray &type, const QByteArray &body) {
+        const auto withType = [](const QByteArray &type, const QByteArray &body) -> QByteArray {
             return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
                    "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         };
