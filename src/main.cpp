@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     // Without a display an unattended run still works: the offscreen platform, and a prompter that writes the
     // boxes to standard error and answers them with their default buttons. The same holds on any platform that
     // shows nothing, chosen by the caller as well.
-    app::chooseOffscreenWithoutDisplay();
+    const bool displayLacking = app::chooseOffscreenWithoutDisplay();
 
     app::PelkoApplication application(argc, argv);
     const bool headless = app::platformShowsNothing(QGuiApplication::platformName());
@@ -61,8 +61,12 @@ int main(int argc, char *argv[])
             status = app::exitStatus(startup);
         } else if (headless) {
             if (!startup.autoRunAsked)
-                std::fputs("Pelko: no display, and no unattended run was asked for; the window is not opened.\n",
-                           stderr);
+                std::fputs(
+                    QByteArray(
+                        "Pelko: " + app::noWindowReason(displayLacking, QGuiApplication::platformName()).toLocal8Bit() +
+                        ", and no unattended run was asked for; the window is not opened.\n")
+                        .constData(),
+                    stderr);
             status = app::ExitStatus::NotRun;
         } else {
             // The window a user works in ends on a signal as any program does; a run that was told to stop

@@ -126,6 +126,49 @@ private:
     QWidget *m_window;
 };
 
+// Drops the clicks, wheel turns and keys meant for the window while it waits on the server for a Refresh. That
+// wait dispatches no input, so what the user gave meanwhile would otherwise act once it is over, on a window that
+// has changed since (a Post asked, the program closed, seconds later).
+class InputWhileWaiting final : public QObject
+{
+public:
+    explicit InputWhileWaiting(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~InputWhileWaiting() override
+    {
+        // Input queued while the wait dispatched none still reaches the filter.
+        if (m_window->isVisible())
+            QCoreApplication::processEvents();
+        qApp->removeEventFilter(this);
+    }
+    Q_DISABLE_COPY_MOVE(InputWhileWaiting)
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            break;
+        default:
+            return false;
+        }
+        // A box or dialog the Refresh shows is a window of its own and takes its input as ever.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 } // namespace
 
 frmExcel::frmExcel(QWidget *parent) : QMainWindow(parent)
@@ -625,6 +668,8 @@ void frmExcel::setCommandsEnabled(bool enabled)
 
 void frmExcel::cmdRefresh_Click()
 {
+    const BusyScope busy(*this);
+    const InputWhileWaiting dropped(this);
     m_refreshProblem = sources::cmdRefresh_Click(*this);
 }
 

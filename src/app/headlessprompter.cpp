@@ -53,15 +53,23 @@ bool lacksDisplay(const QByteArray &display, const QByteArray &waylandDisplay, c
     return display.isEmpty() && waylandDisplay.isEmpty() && qpaPlatform.isEmpty();
 }
 
-void chooseOffscreenWithoutDisplay()
+bool chooseOffscreenWithoutDisplay()
 {
-    if (lacksDisplay(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM")))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!lacksDisplay(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM")))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
 }
 
 bool platformShowsNothing(const QString &platformName)
 {
     return platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
+}
+
+QString noWindowReason(bool displayLacking, const QString &platformName)
+{
+    return displayLacking ? QStringLiteral("no display")
+                          : QStringLiteral("the Qt platform \"") + platformName + QStringLiteral("\" shows no window");
 }
 
 HeadlessPrompter::HeadlessPrompter(Sink sink) : m_sink(orStandardError(std::move(sink))) {}

@@ -14,13 +14,16 @@ namespace app {
 bool lacksDisplay(const QByteArray &display, const QByteArray &waylandDisplay, const QByteArray &qpaPlatform);
 
 // Before the application object exists: on a machine without a display, chooses the offscreen platform so that
-// an unattended run can still start.
-void chooseOffscreenWithoutDisplay();
+// an unattended run can still start. Returns whether it chose it.
+bool chooseOffscreenWithoutDisplay();
 
 // Whether the Qt platform of that name (QGuiApplication::platformName) shows nothing to a person: the offscreen
 // one, chosen by the program or by the caller (QT_QPA_PLATFORM), and the minimal one. A box there has nobody to
 // answer it.
 bool platformShowsNothing(const QString &platformName);
+// Why a start-up without an unattended run opens no window: no display, when the program chose the platform
+// itself, or else the platform the caller chose, by name.
+QString noWindowReason(bool displayLacking, const QString &platformName);
 
 // Answers every message box with its default button and cancels every file dialog, writing each box's title
 // and text (and the answer it got) to standard error, or to the sink a test gives it.

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 
 #include "app/frmexcel.h"
+#include "app/importtypedispatch.h"
 #include "app/modcommandl.h"
 #include "app/runreport.h"
 #include "errors/errortrap.h"
@@ -126,7 +127,11 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
                     cmbTableName_Click();
                     // A load that failed leaves the work grid without its status column: nothing can be posted.
                     loadFailed = m_workGrid.findColumn(sources::ProcessStatusKey) == 0;
-                    if (loadFailed && sourceProblem.isEmpty())
+                    // A type that nothing posts (a purchase register) loads as no type at all; the reason is
+                    // that nothing posts it, not the sheet its load did not find.
+                    if (loadFailed && sourceProblem.isEmpty() && findPostingProcedure(entry.toUpper()) == nullptr)
+                        sourceProblem = QStringLiteral("no posting procedure serves the import type ") + quoted(entry);
+                    else if (loadFailed && sourceProblem.isEmpty())
                         sourceProblem = quoted(entry) + QStringLiteral(" could not be loaded") +
                                         (errors::errorInCount() > errorsBeforeLoad
                                              ? QStringLiteral(": ") + errors::lastErrorDescription().simplified()

@@ -55,8 +55,12 @@ QString cmdRefresh_Click(ImportWindow &window)
         const QString url = tally::TallyServerUrl(server);
         const QString serverAt = QStringLiteral("the Tally server at ") + url;
 
-        if (!tally::IsTallyRunning(url)) {
+        if (!tally::isValidPort(server.port))
+            problem = QStringLiteral("the Tally server's port \"%1\" is not valid: it must be a number from 1 to 65535")
+                          .arg(server.port);
+        else if (!tally::IsTallyRunning(url))
             problem = serverAt + QStringLiteral(" does not answer");
+        if (!problem.isEmpty()) {
             window.stat(QStringLiteral("Tally is not running."), state);
             window.prompter().message(
                 {QStringLiteral("Tally is not running."), Critical | OkOnly, QStringLiteral("Tally Search.")});

@@ -1,5 +1,6 @@
 #include "sources/sheetloader.h"
 
+#include "errors/errortrap.h"
 #include "platform/prompter.h"
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
@@ -34,8 +35,12 @@ void LoadExcelData(ImportWindow &window, const QString &importType)
             return loading::loadSource(window, importType, textFileSource(path), fileName, loading::sheetProfile);
         }
         if (namesOtherWorkbookFormat(path)) {
-            dropImportTypeChoice(window);
-            refuseOtherWorkbookFormat(path);
+            try {
+                requireReadableWorkbook(path);
+            } catch (const errors::RuntimeError &) {
+                dropImportTypeChoice(window);
+                throw;
+            }
         }
         return loading::loadSource(window, importType, workbookSource(path), importType + QLatin1Char('$'),
                                    loading::sheetProfile);

@@ -88,16 +88,22 @@ void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
             dropImportTypeChoice(window);
             return;
         }
-        if (namesOtherWorkbookFormat(sFilePath)) {
-            dropImportTypeChoice(window);
-            refuseOtherWorkbookFormat(sFilePath);
+        // A workbook is read by what it holds: one named as another format is listed when the reader reads it.
+        const bool otherFormatName = namesOtherWorkbookFormat(sFilePath);
+        if (otherFormatName) {
+            try {
+                requireReadableWorkbook(sFilePath);
+            } catch (const errors::RuntimeError &) {
+                dropImportTypeChoice(window);
+                throw;
+            }
         }
         const QString previous = window.importTypeText();
 
         const QString kind = ending(sFilePath);
         if (kind == txtEnding || kind == csvEnding) {
             LoadListTXT(window, textFileListName(fileName, kind));
-        } else if (kind == QLatin1String(".XLS")) {
+        } else if (kind == QLatin1String(".XLS") || otherFormatName) {
             startListingAgain(window);
             const std::unique_ptr<SourceReader> source = connectSource(workbookSource(sFilePath));
             LoadList(window, source->tables());

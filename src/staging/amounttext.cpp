@@ -23,7 +23,8 @@ std::optional<QStringView> twoCurrencyAmount(QStringView text)
     const qsizetype at = text.indexOf(u" @ ");
     if (at < 0)
         return std::nullopt;
-    const qsizetype equals = text.indexOf(u" = ", at);
+    // A base currency such as "= INR" puts a " = " that shares the space after the " @ ".
+    const qsizetype equals = text.indexOf(u" = ", at + 3);
     if (equals < 0)
         return std::nullopt;
     const QStringView rate = text.sliced(at + 3, equals - at - 3);

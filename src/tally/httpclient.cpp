@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QSslSocket>
+#include <QStringDecoder>
 #include <QTcpSocket>
 #include <QThreadStorage>
 #include <QTimer>
@@ -41,6 +42,28 @@ struct Endpoint
 
     bool operator==(const Endpoint &) const = default;
 };
+
+// Tally writes its replies in UTF-16 when asked to, and a server before it may do so by itself.
+QByteArray inUtf8(QByteArray body, const QByteArray &charset)
+{
+    std::optional<QStringConverter::Encoding> encoding;
+    if (body.startsWith("\xFF\xFE"))
+        encoding = QStringConverter::Utf16LE;
+    else if (body.startsWith("\xFE\xFF"))
+        encoding = QStringConverter::Utf16BE;
+    else if (charset == "utf-16le")
+        encoding = QStringConverter::Utf16LE;
+    else if (charset == "utf-16be")
+        encoding = QStringConverter::Utf16BE;
+    else if (charset == "utf-16")
+        // Without a mark, the order shows in the first character, which in XML is ASCII.
+        encoding = body.size() >= 2 && body.at(0) == '\0' && body.at(1) != '\0' ? QStringConverter::Utf16BE
+                                                                                : QStringConverter::Utf16LE;
+    if (!encoding)
+        return body;
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+    return QString(decoder(body)).toUtf8();
+}
 
 Endpoint endpointOf(const QUrl &url)
 {
@@ -342,7 +365,7 @@ HttpResponse sendHttpRequest(const HttpRequest &request)
     if (reader.keepAlive() && !asksToClose(request) && socket->state() == QAbstractSocket::ConnectedState &&
         socket->bytesToWrite() == 0 && socket->bytesAvailable() == 0)
         keepSocket(endpoint, std::move(socket));
-    return HttpResponse{reader.status(), reader.takeBody()};
+    return HttpResponse{reader.status(), inUtf8(reader.takeBody(), reader.charset())};
 }
 
 } // namespace tally

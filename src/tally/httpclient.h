@@ -38,6 +38,8 @@ struct HttpRequest
 struct HttpResponse
 {
     int status = 0;
+    // A body in UTF-16, marked by its byte-order mark or named by the charset of its Content-Type, comes in UTF-8
+    // as every reader of a reply takes it; any other body as it came.
     QByteArray body;
 };
 

@@ -56,6 +56,24 @@ template <typename Take> void forEachElement(QByteArrayView value, Take take)
     }
 }
 
+// The charset parameter of a Content-Type value such as `text/xml; charset="UTF-16"`, in lower case.
+QByteArray charsetOf(QByteArrayView value)
+{
+    for (qsizetype semicolon = value.indexOf(';'); semicolon >= 0;) {
+        value = value.sliced(semicolon + 1);
+        semicolon = value.indexOf(';');
+        const QByteArrayView parameter = trimmed(semicolon < 0 ? value : value.first(semicolon));
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || !sameToken(trimmed(parameter.first(equals)), "charset"))
+            continue;
+        QByteArrayView name = trimmed(parameter.sliced(equals + 1));
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.sliced(1, name.size() - 2);
+        return name.toByteArray().toLower();
+    }
+    return {};
+}
+
 } // namespace
 
 HttpReplyReader::HttpReplyReader(bool headRequest, HttpReplyLimits limits)
@@ -264,6 +282,8 @@ bool HttpReplyReader::headerLine(QByteArrayView line)
             const qsizetype semicolon = element.indexOf(';');
             m_chunked = sameToken(trimmed(semicolon < 0 ? element : element.first(semicolon)), "chunked");
         });
+    } else if (sameToken(name, "Content-Type")) {
+        m_charset = charsetOf(value);
     } else if (sameToken(name, "Connection")) {
         forEachElement(value, [&](QByteArrayView element) {
             if (sameToken(element, "close"))
@@ -285,6 +305,7 @@ bool HttpReplyReader::endOfHead()
         m_headerCount = 0;
         m_contentLength = -1;
         m_chunked = m_transferEncoding = m_connectionClose = m_connectionKeepAlive = false;
+        m_charset.clear();
         return true;
     }
 

@@ -40,6 +40,8 @@ public:
     int status() const { return m_status; }
     const QByteArray &body() const { return m_body; }
     QByteArray takeBody() { return std::exchange(m_body, {}); }
+    // The charset parameter of the reply's Content-Type, in lower case and unquoted; empty when it names none.
+    const QByteArray &charset() const { return m_charset; }
     // Whether the connection may carry another request once the reply is complete: the server did not ask to
     // close it, the body's end was known without the close, and nothing arrived after the reply.
     bool keepAlive() const { return m_keepAlive; }
@@ -85,6 +87,7 @@ private:
     bool m_transferEncoding = false;
     bool m_connectionClose = false;
     bool m_connectionKeepAlive = false;
+    QByteArray m_charset;
 
     int m_status = 0;
     qint64 m_remaining = 0; // of the body or of the current chunk

@@ -105,7 +105,22 @@ QString TallyServerUrl()
 
 QString TallyServerUrl(const platform::ServerSettings &server)
 {
-    return QStringLiteral("http://") + server.address + QLatin1Char(':') + server.port;
+    // An IPv6 address holds colons of its own, which a URL tells from the port's only inside brackets.
+    const bool bare = server.address.contains(QLatin1Char(':')) && !server.address.startsWith(QLatin1Char('['));
+    const QString host = bare ? QLatin1Char('[') + server.address + QLatin1Char(']') : server.address;
+    return QStringLiteral("http://") + host + QLatin1Char(':') + server.port;
+}
+
+bool isValidPort(const QString &port)
+{
+    if (port.isEmpty() || port.size() > 5)
+        return false;
+    for (const QChar c : port) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int number = port.toInt();
+    return number >= 1 && number <= 65535;
 }
 
 namespace {

@@ -30,10 +30,12 @@ private:
 // The server of the run going on, or the settings as the store holds them now when no run is going.
 platform::ServerSettings currentServer();
 
-// "http://" + ServerAddress + ":" + PortNo of currentServer(); missing settings read "".
+// "http://" + ServerAddress + ":" + PortNo of currentServer(), an IPv6 address in brackets; missing settings read "".
 QString TallyServerUrl();
 // The same text for settings already read.
 QString TallyServerUrl(const platform::ServerSettings &server);
+// Whether a port setting names a TCP port: digits only, from 1 to 65535.
+bool isValidPort(const QString &port);
 
 // How an import request ended.
 enum class Delivery

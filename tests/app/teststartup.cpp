@@ -376,6 +376,10 @@ private slots:
         QTest::newRow("an empty text file") << QStringLiteral("XLS \"@Ledgers.csv\" LEDGERS") << false
                                             << QStringLiteral("\"LEDGERS\" could not be loaded: 'Ledgers.csv' has no "
                                                               "header row: its first line is empty.");
+        // A register the listing offers loads nothing, because nothing posts it.
+        QTest::newRow("a purchase register")
+            << QStringLiteral("XLS \"@PurchaseRegister.csv\" PURCHASEREGISTER") << false
+            << QStringLiteral("no posting procedure serves the import type \"PURCHASEREGISTER\"");
         // Workbooks of the formats the reader does not read are refused with their reason.
         QTest::newRow("an .xlsx workbook")
             << QStringLiteral("XLS \"@Book.xlsx\" TRANSACTIONS") << true
@@ -393,9 +397,11 @@ private slots:
         QFETCH(QString, arguments);
         QFETCH(bool, started);
         QFETCH(QString, because);
-        const QList<QPair<QString, QByteArray>> files = {{QStringLiteral("Ledgers.csv"), QByteArray()},
-                                                         {QStringLiteral("Book.xlsx"), biffwriter::xlsxWorkbook()},
-                                                         {QStringLiteral("Book.ods"), biffwriter::odsSpreadsheet()}};
+        const QList<QPair<QString, QByteArray>> files = {
+            {QStringLiteral("Ledgers.csv"), QByteArray()},
+            {QStringLiteral("PurchaseRegister.csv"), "Party,Amount\nA,1\n"},
+            {QStringLiteral("Book.xlsx"), biffwriter::xlsxWorkbook()},
+            {QStringLiteral("Book.ods"), biffwriter::odsSpreadsheet()}};
         for (const auto &[name, bytes] : files) {
             const QString marker = QLatin1Char('@') + name;
             if (!arguments.contains(marker))

@@ -317,6 +317,43 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("cmdPost"));
     }
 
+    // A click or a key given while a Refresh waits on the server is dropped: a Post is not asked, nor the window
+    // closed, once the Refresh is over.
+    void inputWhileRefreshWaitsIsDropped_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("click on Post") << "cmdPost";
+        QTest::newRow("click on Close") << "cmdClose";
+        QTest::newRow("Return on Close") << "Return";
+    }
+    void inputWhileRefreshWaitsIsDropped()
+    {
+        QFETCH(QString, input);
+        testsupport::SimulatedServer server(demoTraders());
+        server.configureSettings();
+        m_window->cmdRefresh_Click();
+        openWorkbook();
+        load(QStringLiteral("LEDGERS"));
+        server.setMode(tallysim::Mode::Slow, 100);
+        m_prompter->clear();
+
+        bool given = false;
+        QTimer::singleShot(10, m_window.get(), [&] {
+            if (input == QLatin1String("Return"))
+                QTest::keyClick(child<ButtonWindow>(*m_window, "cmdClose"), Qt::Key_Return);
+            else
+                QTest::mouseClick(child<ButtonWindow>(*m_window, input.toLatin1().constData()), Qt::LeftButton);
+            given = true;
+        });
+        m_window->cmdRefresh_Click();
+        QCoreApplication::processEvents();
+
+        QVERIFY(given);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_prompter->boxes().size(), 0);
+        QCOMPARE(m_window->currentCompany(), QStringLiteral("Demo Traders"));
+    }
+
     // A server that answers every import with HTTP 500: one box for the run, and every master's row, so every line
     // of the report, marked with the failure.
     void serverFailingEveryPostRaisesOneBox()

@@ -1556,26 +1556,40 @@ private slots:
         QTest::addColumn<QString>("importType");
         QTest::addColumn<QString>("company");
         QTest::addColumn<bool>("stopServer");
+        QTest::addColumn<QString>("port"); // empty: the server's
         QTest::addColumn<QString>("because");
         QTest::newRow("missing source") << "missing.xls"
                                         << "UNITS"
-                                        << "" << false << "the source file \"@missing.xls\" does not exist";
+                                        << "" << false << ""
+                                        << "the source file \"@missing.xls\" does not exist";
         QTest::newRow("import type not in the source")
             << "masters.xls"
             << "PAYROLL"
-            << "" << false
+            << "" << false << ""
             << "the import type \"PAYROLL\" is not among the source's tables; it offers \"LEDGER GROUPS\", "
                "\"LEDGERS\", \"UNITS\", \"GODOWNS\", \"STOCK GROUPS\", \"STOCK CATEGORIES\", \"STOCK ITEMS\", "
                "\"COST CATEGORIES\", \"COST CENTRES\"";
         QTest::newRow("company not on the list")
             << "masters.xls"
             << "UNITS"
-            << "Nobody Ltd" << false
+            << "Nobody Ltd" << false << ""
             << "the company \"Nobody Ltd\" is not on the server's list; it holds \"ABC Ltd\", \"Jacks Stores\", "
                "\"Jill's Shop\"";
         QTest::newRow("server down") << "masters.xls"
                                      << "UNITS"
-                                     << "" << true << "the Tally server at http://127.0.0.1:@port does not answer";
+                                     << "" << true << ""
+                                     << "the Tally server at http://127.0.0.1:@port does not answer";
+        QTest::newRow("port no number")
+            << "masters.xls"
+            << "UNITS"
+            << "" << false << "abc"
+            << "the Tally server's port \"abc\" is not valid: it must be a number from 1 to "
+               "65535";
+        QTest::newRow("port out of range")
+            << "masters.xls"
+            << "UNITS"
+            << "" << false << "65536"
+            << "the Tally server's port \"65536\" is not valid: it must be a number from 1 to 65535";
     }
     void runThatCannotStart()
     {
@@ -1583,8 +1597,10 @@ private slots:
         QFETCH(QString, importType);
         QFETCH(QString, company);
         QFETCH(bool, stopServer);
+        QFETCH(QString, port);
         QFETCH(QString, because);
-        const QString port = m_server->port();
+        if (port.isEmpty())
+            port = m_server->port();
         if (stopServer)
             m_server->stop();
         const QString file = source == QLatin1String("missing.xls") ? path(source) : sourceFile("masters.xls");
@@ -1637,20 +1653,25 @@ private slots:
     void withoutArgumentsAndWithoutDisplay_data()
     {
         QTest::addColumn<Display>("display");
-        QTest::newRow("no display") << Display::None;
-        QTest::newRow("offscreen") << Display::Offscreen;
-        QTest::newRow("minimal") << Display::Minimal;
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no display") << Display::None << "no display";
+        QTest::newRow("offscreen") << Display::Offscreen << "the Qt platform \"offscreen\" shows no window";
+        QTest::newRow("minimal") << Display::Minimal << "the Qt platform \"minimal\" shows no window";
     }
     void withoutArgumentsAndWithoutDisplay()
     {
         QFETCH(Display, display);
+        QFETCH(QString, why);
         storeServer(QStringLiteral("127.0.0.1"), m_server->port());
 
         const Run run = pelko({}, display);
 
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.errors.contains(QLatin1String("no unattended run was asked for")));
+        QVERIFY2(run.errors.contains(QStringLiteral("Pelko: ") + why +
+                                     QStringLiteral(", and no unattended run was asked for; the window is not "
+                                                    "opened.\n")),
+                 qPrintable(run.errors));
         // The refresh still asked the server for its companies.
         QVERIFY(m_server->log().contains("List of Companies"));
         QCOMPARE(m_server->imports(), 0);

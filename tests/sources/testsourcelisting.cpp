@@ -171,6 +171,28 @@ private slots:
         QCOMPARE(m_prompter->boxes().size(), 0);
     }
 
+    // A workbook is read by what it holds: an Excel 97-2003 workbook named as a newer format lists and loads as
+    // under its own name.
+    void workbookNamedAsAnotherFormatIsRead_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("xlsx") << "Masters.xlsx";
+        QTest::newRow("ods") << "Masters.ods";
+    }
+    void workbookNamedAsAnotherFormatIsRead()
+    {
+        QFETCH(QString, fileName);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        QVERIFY(QFile::copy(fixture(QStringLiteral("masters.xls")), path));
+        m_window->setSourceText(SourceBox::txtFilePath, path);
+        txtFilePath_Validate(*m_window);
+        QCOMPARE(m_window->importTypeEntries(), mastersEntries);
+        QVERIFY(m_window->selectImportType(QStringLiteral("UNITS")));
+        QCOMPARE(column(m_window->workGrid(), QStringLiteral("NAME")).first(), QStringLiteral("Nos"));
+        QCOMPARE(m_prompter->boxes().size(), 0);
+    }
+
     // Paths the workbook listing passes over: another ending lists nothing and chooses the previous choice
     // again; a missing file changes nothing while no import type is chosen.
     void pathsThatListNothing_data()

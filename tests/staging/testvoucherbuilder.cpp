@@ -423,6 +423,9 @@ private slots:
         QTest::newRow("two currencies at a rate of 0") << u"USD10.000 @ INR0.000/USD = INR 0"_s << true << true << true;
         QTest::newRow("two currencies, none an amount") << u"USD @ INR2.500/USD = INR 0"_s << true << true << true;
         QTest::newRow("other currency after the rate") << u"USD0.000 @ INR2.500/EUR = INR 0"_s << true << true << true;
+        QTest::newRow("base currency = INR, 0") << u"USD0.000 @ = INR2.500/USD = = INR 0"_s << false << true << false;
+        QTest::newRow("base currency = INR, 10") << u"USD10.000 @ = INR2.500/USD = = INR 25"_s << true << true << true;
+        QTest::newRow("\" = \" overlapping \" @ \"") << u"USD0.000 @ = INR"_s << true << true << true;
         QTest::newRow("zero then text") << u"0 USD"_s << true << true << true;
         // Zeros whose number a source cell would give as 0 are no plain zero here: they count.
         QTest::newRow("zero with an exponent") << u"0E5"_s << true << true << true;

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -162,6 +163,28 @@ private slots:
                                 << false << 200 << QByteArray("<R></R>");
         QTest::newRow("until the close") << QByteArray("HTTP/1.0 200 OK\r\n\r\n<R>all</R>") << true << 200
                                          << QByteArray("<R>all</R>");
+        const auto utf16 = [](QStringConverter::Encoding encoding, const QString &text) {
+            return QByteArray(QStringEncoder(encoding)(text));
+        };
+        const QString euro = QStringLiteral("<R>\u20ac</R>");
+        const QByteArray inUtf8("<R>\xe2\x82\xac</R>");
+        const auto withType = [](const QByteArray &type, const QByteArray &body) -> QByteArray {
+            return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+                   "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        };
+        QTest::newRow("UTF-16LE marked, named UTF-8")
+            << withType("text/xml; charset=utf-8", "\xFF\xFE" + utf16(QStringConverter::Utf16LE, euro)) << false << 200
+            << inUtf8;
+        QTest::newRow("UTF-16BE marked, no type")
+            << ScriptedHttpServer::reply(200, "\xFE\xFF" + utf16(QStringConverter::Utf16BE, euro)) << false << 200
+            << inUtf8;
+        QTest::newRow("charset UTF-16, unmarked little-endian")
+            << withType("text/xml;Charset=\"UTF-16\"", utf16(QStringConverter::Utf16LE, euro)) << false << 200
+            << inUtf8;
+        QTest::newRow("charset UTF-16, unmarked big-endian")
+            << withType("text/xml; charset=utf-16", utf16(QStringConverter::Utf16BE, euro)) << false << 200 << inUtf8;
+        QTest::newRow("charset UTF-16BE")
+            << withType("text/xml; charset=UTF-16BE", utf16(QStringConverter::Utf16BE, euro)) << false << 200 << inUtf8;
     }
     void readsTheReply()
     {

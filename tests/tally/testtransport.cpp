@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTest>
 
@@ -86,6 +87,10 @@ private slots:
         QTest::newRow("written empty") << QStringList{QString(), QString()} << "http://:";
         QTest::newRow("used unchanged") << QStringList{QStringLiteral(" tally.local"), QStringLiteral("90 00")}
                                         << "http:// tally.local:90 00";
+        QTest::newRow("IPv6 address bracketed")
+            << QStringList{QStringLiteral("::1"), QStringLiteral("9000")} << "http://[::1]:9000";
+        QTest::newRow("IPv6 address written in brackets")
+            << QStringList{QStringLiteral("[fe80::1]"), QStringLiteral("9000")} << "http://[fe80::1]:9000";
     }
     void serverUrl()
     {
@@ -213,6 +218,12 @@ private slots:
                                          << QByteArray(
                                                 "<RESPONSE><CREATED>0</CREATED><COMBINED>1</COMBINED></RESPONSE>")
                                          << "COMBINED" << answered << 0 << true;
+        QTest::newRow("UTF-16 with its mark")
+            << "status" << 200
+            << QByteArray("\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(
+                                           u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><RESPONSE><CREATED>1</CREATED>"
+                                           u"</RESPONSE>")))
+            << "CREATED" << answered << 0 << true;
         QTest::newRow("HTTP 500") << "status" << 500 << QByteArray("Internal Server Error")
                                   << "ERROR: HTTP status 500 from the server, no Tally reply" << failed << invalid
                                   << true;

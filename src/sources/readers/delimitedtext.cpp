@@ -289,6 +289,9 @@ Table parseDelimitedText(QByteArrayView bytes, const QString &fileName)
     const bool marked = bytes.startsWith("\xEF\xBB\xBF");
     if (marked)
         bytes = bytes.sliced(3);
+    // Files written by DOS-era programs end in Ctrl-Z, the old end-of-file mark, which is no record.
+    if (bytes.endsWith('\x1A'))
+        bytes.chop(1);
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         refuse(fileName, QStringLiteral("is not a text file this program reads: it is written in UTF-16."));
     if (bytes.contains('\0'))

@@ -64,14 +64,9 @@ bool namesOtherWorkbookFormat(const QString &path)
     return false;
 }
 
-void refuseOtherWorkbookFormat(const QString &path)
+void requireReadableWorkbook(const QString &path)
 {
-    // The contents say why where they are no workbook this reader reads, as for a file of any other name.
     const WorkbookReader readable(path);
-    const bool openDocument = path.endsWith(QLatin1String(".ods"), Qt::CaseInsensitive);
-    raiseUnreadable(
-        path,
-        WorkbookError(openDocument ? WorkbookError::Kind::OpenDocument : WorkbookError::Kind::NewerFormat, QString()));
 }
 
 WorkbookReader::WorkbookReader(const QString &path) : m_path(path)

@@ -34,8 +34,8 @@ private:
 
 // Whether a path names a workbook of a format the reader does not read: .xlsx, .xlsm or .ods.
 bool namesOtherWorkbookFormat(const QString &path);
-// Refuses such a workbook: raises errors::RuntimeError with the reason its contents give, as for a file of any
-// other name that is no readable workbook; a workbook the reader could read refuses by the format its name gives.
-[[noreturn]] void refuseOtherWorkbookFormat(const QString &path);
+// Reads such a file by what it holds: returns for a workbook the reader reads, whatever its name, and raises
+// errors::RuntimeError with the reason its contents give for any other file, as for a file of any other name.
+void requireReadableWorkbook(const QString &path);
 
 } // namespace sources

@@ -155,6 +155,10 @@ private slots:
             << QStringLiteral("A,B\n1,2\n3,4,5\n")
             << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("F3")}
             << QStringList{QStringLiteral("1|2|~"), QStringLiteral("3|4|5")};
+        QTest::newRow("Ctrl-Z ends the file")
+            << QStringLiteral("A,B\r\n1,2\r\n\x1A") << ab << QStringList{QStringLiteral("1|2")};
+        QTest::newRow("Ctrl-Z after a last record")
+            << QStringLiteral("A,B\n1,2\x1A") << ab << QStringList{QStringLiteral("1|2")};
     }
     void parsesEdgeCases()
     {

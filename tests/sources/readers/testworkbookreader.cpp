@@ -771,8 +771,9 @@ private slots:
         QCOMPARE(readFailure(path), notInFormat(path, reason));
     }
 
-    // Workbooks named as a format the reader does not read are refused under their name, with the reason their
-    // contents give, as under any other name; a workbook the reader could read refuses by the name's format.
+    // Files named as a workbook format the reader does not read are read by what they hold: a workbook the reader
+    // reads is read whatever its name, any other file refused with the reason its contents give, as under any
+    // other name.
     void refusesOtherWorkbookFormats_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -790,8 +791,8 @@ private slots:
         QTest::newRow("ods named xlsx") << biffwriter::odsSpreadsheet() << "Book.xlsx" << openDocument;
         QTest::newRow("empty xlsx") << QByteArray() << "Book.xlsx"
                                     << "is not an Excel 97-2003 workbook (.xls).";
-        QTest::newRow("xls named xlsx") << book.file() << "Book.xlsx" << newer;
-        QTest::newRow("xls named ods") << book.file() << "Book.ods" << openDocument;
+        QTest::newRow("xls named xlsx") << book.file() << "Book.xlsx" << QString();
+        QTest::newRow("xls named ods") << book.file() << "Book.ods" << QString();
     }
     void refusesOtherWorkbookFormats()
     {
@@ -801,8 +802,11 @@ private slots:
         const QString path = saveBytes(file, name);
         QVERIFY(sources::namesOtherWorkbookFormat(path));
         try {
-            sources::refuseOtherWorkbookFormat(path);
+            sources::requireReadableWorkbook(path);
+            QVERIFY2(reason.isEmpty(), "the file was read");
+            QCOMPARE(sources::WorkbookReader(path).tables().size(), 1);
         } catch (const errors::RuntimeError &error) {
+            QVERIFY2(!reason.isEmpty(), qPrintable(error.description()));
             QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
             QCOMPARE(error.description(), notInFormat(path, reason));
         }
