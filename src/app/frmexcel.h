@@ -182,6 +182,11 @@ private:
     void setCommandsEnabled(bool enabled);
     // Empties the status cell and takes the image, colour and bold mark from every row of the work grid.
     void clearRunResults();
+    // Whether a row of the work grid carries a result of a run.
+    bool hasRunResults() const;
+    // Marks every master or voucher of the loaded sheet "NOT POSTED: " and why, for an unattended run that posts
+    // nothing and whose posting procedure marked no row itself.
+    void markNotPosted(const QString &why);
     void flexGridDblClick(QTableView *view, const sources::SourceGrid &grid);
     QGroupBox *sourceFrame(int index) const { return m_frSource.at(std::size_t(index)); }
     QLineEdit *sourceBox(sources::SourceBox box) const;

@@ -62,16 +62,13 @@ void frmExcel::cmdPost_Click()
             msgBox(QStringLiteral("This will post the data to the Currently Selected Company in Tally."),
                    MsgBoxStyle::Information | MsgBoxStyle::OkOnly, QStringLiteral("Selected Company."));
 
-        if (!m_Silent) {
-            // A run told to stop before the box is answered counts it as No, and asks nothing once told.
-            const bool confirmed = !platform::stopRequested() &&
-                                   msgBox(confirmationText(importType), MsgBoxStyle::Information | MsgBoxStyle::YesNo,
+        // A run told to stop asks nothing once told, and one told while the box waits takes no answer from it: either
+        // goes on as a run told to stop before its first post, which sends nothing and marks every master or
+        // voucher as not tried, whether the stop came during start-up or here.
+        if (!m_Silent && !platform::stopRequested()) {
+            const bool confirmed = msgBox(confirmationText(importType), MsgBoxStyle::Information | MsgBoxStyle::YesNo,
                                           QStringLiteral("Pelko 1.0. Continue?")) == MsgBoxResult::Yes;
-            if (platform::stopRequested()) {
-                m_lastPostEnd = PostEnd::StoppedBeforePosting;
-                return;
-            }
-            if (!confirmed) {
+            if (!confirmed && !platform::stopRequested()) {
                 m_lastPostEnd = PostEnd::Declined;
                 return;
             }

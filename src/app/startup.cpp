@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "sources/importtypes.h"
+#include "sources/rowmarking.h"
 #include "sources/sourcelisting.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
@@ -210,8 +211,6 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         cmdPost_Click();
         result.posted = m_lastPostEnd == PostEnd::Posted;
         result.run = m_lastRun;
-        if (!commandLine.reportPath().isEmpty())
-            SaveReport(m_workGrid, commandLine.reportPath());
         switch (m_lastPostEnd) {
         case PostEnd::NoImportType:
             result.notPostedBecause = sourceProblem.isEmpty() ? importTypeProblem : sourceProblem;
@@ -239,11 +238,52 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         }
     });
 
-    result.errorsReported = errors::errorInCount() - errorsBefore - result.run.errorsReported;
     if (result.autoRunAsked && !result.autoRunStarted && result.notPostedBecause.isEmpty())
         result.notPostedBecause =
             QStringLiteral("start-up ended with an error: ") + errors::lastErrorDescription().simplified();
+    // Whatever ended the run, a report path given is left holding this run's lines only: a script that reads it
+    // must never take an earlier run's CREATED lines for this one's.
+    if (result.autoRunAsked && !commandLine.reportPath().isEmpty()) {
+        if (!result.posted && !hasRunResults())
+            markNotPosted(result.notPostedBecause);
+        SaveReport(m_workGrid, commandLine.reportPath());
+    }
+    result.errorsReported = errors::errorInCount() - errorsBefore - result.run.errorsReported;
     return result;
+}
+
+bool frmExcel::hasRunResults() const
+{
+    const int status = m_workGrid.findColumn(sources::ProcessStatusKey);
+    if (status == 0)
+        return false;
+    for (int row = 1; row <= m_workGrid.rows(); ++row) {
+        if (!m_workGrid.text(row, status).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void frmExcel::markNotPosted(const QString &why)
+{
+    // A load that failed or was cut short left no sheet whose masters or vouchers could be named.
+    if (m_workGrid.findColumn(sources::ProcessStatusKey) == 0)
+        return;
+    const QString importType = m_cmbTableName->currentText();
+    if (importType.isEmpty() || importType == sources::SelectImportTypeText)
+        return;
+    // The posting procedure walks the sheet as it would post it, so that each master or voucher, however many
+    // rows it takes, gets its one line; held back, it sends and stages nothing. The company it would have chosen
+    // is not this run's.
+    const QString company = m_CurrentCompany;
+    errors::trap(QStringLiteral("F01-0029"), [&] {
+        clearRunResults();
+        const BusyScope busy(*this);
+        const errors::RunScope failures;
+        const sources::HeldBackRun heldBack(why);
+        ImportTypeDispatch(importType.toUpper(), *this);
+    });
+    m_CurrentCompany = company;
 }
 
 } // namespace app

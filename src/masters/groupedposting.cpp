@@ -4,7 +4,6 @@
 #include "masters/masterrow.h"
 
 #include "errors/errortrap.h"
-#include "platform/system.h"
 
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
@@ -41,7 +40,7 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
     auto post = [&](int lastRow, int triggeringRow) {
         pending.reset();
         const sources::PostedRows rows = sources::PostedRows::master(lastRow);
-        if (!stopped && platform::stopRequested())
+        if (!stopped && sources::runMustStop())
             stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
         if (stopped) {
             stopped->markNotTried(rows);

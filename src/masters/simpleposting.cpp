@@ -5,7 +5,6 @@
 #include "masters/masterrow.h"
 
 #include "errors/errortrap.h"
-#include "platform/system.h"
 #include "sources/gridtext.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
@@ -77,7 +76,7 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
                 refusal = cells.refusal(i, QStringLiteral("the row has no NAME"));
             if (!refusal && !holdsMaster(grid, i, name))
                 continue;
-            if (!stopped && platform::stopRequested())
+            if (!stopped && sources::runMustStop())
                 stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
             if (stopped) {
                 stopped->markNotTried(sources::PostedRows::master(i));

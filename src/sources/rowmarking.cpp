@@ -1,11 +1,14 @@
 #include "sources/rowmarking.h"
 
 #include "errors/errortrap.h"
+#include "platform/system.h"
 #include "sources/importwindow.h"
 #include "sources/runoutcome.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
+
+#include <optional>
 
 namespace sources {
 
@@ -35,7 +38,33 @@ int voucherImage(Outcome outcome)
     return imageUnrecognised;
 }
 
+std::optional<QString> &heldBackBecause()
+{
+    static std::optional<QString> why;
+    return why;
+}
+
 } // namespace
+
+HeldBackRun::HeldBackRun(const QString &why)
+{
+    heldBackBecause() = why;
+}
+
+HeldBackRun::~HeldBackRun()
+{
+    heldBackBecause().reset();
+}
+
+const QString *HeldBackRun::why()
+{
+    return heldBackBecause() ? &*heldBackBecause() : nullptr;
+}
+
+bool runMustStop()
+{
+    return platform::stopRequested() || HeldBackRun::why();
+}
 
 Outcome PostOutcome(const QString &result)
 {
@@ -157,6 +186,13 @@ bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::Tall
 StoppedRun::StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, RunOutcome &outcome)
     : m_window(window), m_outcome(outcome)
 {
+    if (cause == Cause::Told && HeldBackRun::why()) {
+        m_rowStatus = QStringLiteral("NOT POSTED: ") + *HeldBackRun::why();
+        const QString line = QStringLiteral("Nothing was posted: %1.").arg(*HeldBackRun::why());
+        window.stat(line, MsgPanel);
+        outcome.whyStopped = line;
+        return;
+    }
     const QString why = cause == Cause::ServerGone ? QStringLiteral("the server stopped answering")
                                                    : QStringLiteral("the program was told to stop");
     // Whatever the cause, the row named is the last one the run tried.

@@ -1,7 +1,6 @@
 #include "vouchers/voucherrun.h"
 
 #include "errors/errortrap.h"
-#include "platform/system.h"
 #include "sources/cellfault.h"
 #include "sources/gridtext.h"
 #include "sources/importtypes.h"
@@ -289,7 +288,7 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
         return;
     }
     // A stop asked for during the post before takes effect here, once that post has been marked.
-    if (!m_stopped && platform::stopRequested())
+    if (!m_stopped && sources::runMustStop())
         m_stopped.emplace(m_window, sources::StoppedRun::Cause::Told, m_lastTriedRow, m_outcome);
     if (m_stopped) {
         m_refusal.clear();
@@ -439,7 +438,9 @@ void VoucherRun::run(RowHandler &handler)
     m_company = m_window.currentCompany() = m_window.companyListText();
     // The file is scratch: what earlier runs staged for the company goes before this run stages anything, and a
     // file that cannot be cleared takes none of its vouchers. Each is still walked, to say why it was not posted.
-    if (!m_store.ClearCompanyStaging(m_company))
+    // A run that may send nothing from its start stages nothing either: its company may be another run's.
+    m_stagesNothing = sources::runMustStop();
+    if (!m_stagesNothing && !m_store.ClearCompanyStaging(m_company))
         m_stagingFailure = errors::lastErrorDescription();
     handler.startRun(*this);
     m_window.stat(QString(), sources::MsgPanel);

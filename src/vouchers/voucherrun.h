@@ -191,7 +191,7 @@ private:
     void postVoucher(const sources::PostedRows &rows);
     // Whether the vouchers from the row in hand on are staged: not once the run has stopped or its staging file
     // failed.
-    bool stagesVouchers() const { return !m_stopped && !m_stagingFailure; }
+    bool stagesVouchers() const { return !m_stopped && !m_stagingFailure && !m_stagesNothing; }
     void markNotStaged(const sources::PostedRows &rows);
     void postOpenVoucher(int lastRow);
     void readCommonColumns();
@@ -239,6 +239,8 @@ private:
     // Set once the server stopped answering or the program was told to stop: the vouchers after it are walked
     // as ever, to mark each as not tried, and neither staged nor sent.
     std::optional<sources::StoppedRun> m_stopped;
+    // Set when the run may send nothing from its start (sources::runMustStop): it neither clears nor stages.
+    bool m_stagesNothing = false;
     // Set when the staging file could not be cleared for the company, before the first voucher: the run stages and
     // sends nothing, and every voucher's result row says so, the first of them with the file's failure.
     std::optional<QString> m_stagingFailure;

@@ -259,14 +259,21 @@ private slots:
     }
 
     // An unattended run told to stop before its first post sends nothing, marks every master as not tried, and
-    // ends with status 2.
+    // ends with status 2, whether its Post would have asked for a confirmation or not.
+    void runToldToStopBeforeItsFirstPost_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("POST") << QStringLiteral("POST");
+        QTest::newRow("POSTSILENT") << QStringLiteral("POSTSILENT");
+    }
     void runToldToStopBeforeItsFirstPost()
     {
+        QFETCH(QString, mode);
         m_server->configureSettings();
         const QString workbook = QStringLiteral(PELKO_TEST_DATA "/sources/masters.xls");
         platform::setStopRequested(true);
         const StartupResult result = m_window->Form_Load(CommandLine::read(
-            QStringLiteral("XLS \"%1\" \"ledger groups\" \"\" \"\" \"\" \"\" POSTSILENT").arg(workbook)));
+            QStringLiteral("XLS \"%1\" \"ledger groups\" \"\" \"\" \"\" \"\" %2").arg(workbook, mode)));
         platform::setStopRequested(false);
 
         QVERIFY(result.autoRunStarted);
@@ -281,8 +288,8 @@ private slots:
     }
 
     // A box that waits for a person when the run is told to stop (a real signal) does not keep the run from
-    // ending: the confirmation counts as No and nothing is sent; an error box in the run counts as answered, and
-    // the run tries nothing after the master in hand.
+    // ending: nothing is sent after the confirmation, and every master is marked as not tried as in a stop during
+    // start-up; an error box in the run counts as answered, and the run tries nothing after the master in hand.
     void runToldToStopWhileABoxWaits_data()
     {
         QTest::addColumn<QString>("mode");
@@ -323,8 +330,13 @@ private slots:
         QCOMPARE(importRequests(*m_server), imports);
         QCOMPARE(app::exitStatus(result), status);
         QCOMPARE(result.notPostedBecause, because);
-        if (imports == 0)
+        if (imports == 0) {
+            for (int row = 1; row <= 3; ++row)
+                QCOMPARE(m_window->workGrid().text(row, sources::ProcessStatusKey),
+                         QStringLiteral(
+                             "NOT POSTED: the run stopped before any row was tried, as the program was told to stop"));
             return;
+        }
         QVERIFY(m_window->workGrid().text(1, sources::ProcessStatusKey).startsWith(QLatin1String("ERROR: HTTP")));
         for (int row = 2; row <= 3; ++row)
             QCOMPARE(m_window->workGrid().text(row, sources::ProcessStatusKey),
@@ -503,6 +515,80 @@ private slots:
         QVERIFY(QFile::exists(report));
         QCOMPARE(QFile(report).size(), 0);
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
+    }
+
+    // A run given a report path leaves there its own lines only, whatever kept it from posting: with a sheet
+    // loaded, one line for each master or voucher saying why, as the run says it to its caller; without one, or
+    // with a load that failed, an empty file. Nothing is sent or staged.
+    void reportHoldsThisRunsLinesOnly_data()
+    {
+        QTest::addColumn<QString>("arguments"); // the first four arguments; @ names the sheet below
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QStringList>("keys"); // each line's key; the result of each is "NOT POSTED: " and why
+        const QString masters = QStringLiteral("XLS \"" PELKO_TEST_DATA "/sources/masters.xls\" ");
+        const QString groups = masters + QStringLiteral("\"ledger groups\" ");
+        const QStringList groupKeys = {QStringLiteral("Sundry Debtors - North"), QStringLiteral("Branch Expenses"),
+                                       QStringLiteral("Project Costs")};
+        const QByteArray vouchers("VchType,VchDate,VchNo,SrNo,RefNo,Ledger,Debit,Credit,Narration\r\n"
+                                  "Payment,20240401,1,1,CHQ-1,Cash,,500,Paid\r\n"
+                                  ",,,2,,Rent,500,,\r\n"
+                                  "Receipt,20240402,2,1,R-2,Cash,300,,Got\r\n"
+                                  ",,,2,,Sales,,300,\r\n");
+        const QString silent = QStringLiteral("POSTSILENT");
+        QTest::newRow("company not on the server")
+            << groups + QStringLiteral("Nobody") << QByteArray() << silent << false << groupKeys;
+        QTest::newRow("company named in another case")
+            << groups + QStringLiteral("\"abc ltd\"") << QByteArray() << silent << false << groupKeys;
+        QTest::newRow("server down") << groups + QStringLiteral("\"\"") << QByteArray() << silent << true << groupKeys;
+        QTest::newRow("confirmation answered No")
+            << groups + QStringLiteral("\"\"") << QByteArray() << QStringLiteral("POST") << false << groupKeys;
+        QTest::newRow("vouchers, company not on the server")
+            << QStringLiteral("XLS @ TRANSACTIONS Nobody") << vouchers << silent << false
+            << QStringList{QStringLiteral("Payment-1-20240401-CHQ-1"), QStringLiteral("Receipt-2-20240402-R-2")};
+        QTest::newRow("missing source") << QStringLiteral("XLS \"" PELKO_TEST_DATA
+                                                          "/sources/missing.xls\" LEDGERS \"\"")
+                                        << QByteArray() << silent << false << QStringList();
+        QTest::newRow("import type not in the source")
+            << masters + QStringLiteral("PAYROLL \"\"") << QByteArray() << silent << false << QStringList();
+        QTest::newRow("load failed, company not on the server")
+            << QStringLiteral("XLS @ TRANSACTIONS Nobody") << QByteArray("\r\n") << silent << false << QStringList();
+    }
+    void reportHoldsThisRunsLinesOnly()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(QByteArray, sheet);
+        QFETCH(QString, mode);
+        QFETCH(bool, serverDown);
+        QFETCH(QStringList, keys);
+        if (!sheet.isEmpty())
+            arguments.replace(QLatin1Char('@'), transactionsFile(sheet));
+        m_server->configureSettings();
+        if (serverDown)
+            m_server->stop();
+        m_prompter->answerNext(platform::MsgBoxResult::No);
+        const QString report = m_env->programFile(QStringLiteral("report.txt"));
+        QFile earlier(report);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray("Sundry Debtors - North").leftJustified(75, ' ') + "CREATED: 1\r\n");
+        earlier.close();
+
+        const StartupResult result = m_window->Form_Load(
+            CommandLine::read(arguments + QStringLiteral(" \"%1\" \"\" \"\" %2").arg(report, mode)));
+
+        QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
+        QVERIFY(!result.notPostedBecause.isEmpty());
+        QCOMPARE(importRequests(*m_server), 0);
+        QVERIFY(!QFile::exists(m_env->programFile(QStringLiteral("Pelko10.DAT"))));
+        QFile written(report);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QByteArray expected;
+        for (const QString &key : keys)
+            expected += (key.leftJustified(75) + QStringLiteral("NOT POSTED: ") + result.notPostedBecause +
+                         QStringLiteral("\r\n"))
+                            .toUtf8();
+        QCOMPARE(written.readAll(), expected);
     }
 
     // A header with a blank after its name names its column: the unattended run reads the bill amount under

@@ -484,6 +484,43 @@ private slots:
         QCOMPARE(m_server->imports(), 0);
     }
 
+    // A report path that holds an earlier run's report is left holding this run's lines only, also when the run
+    // posts nothing: each master says why, in the words the run gives on standard error, and a run that loaded no
+    // sheet leaves an empty file.
+    void earlierReportIsReplaced_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("company not on the server") << sourceFile("masters.xls") << u"Nobody"_s << 3;
+        QTest::newRow("missing source") << u"missing.xls"_s << QString() << 0;
+    }
+    void earlierReportIsReplaced()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, company);
+        QFETCH(int, lines);
+        const QString report = path(QStringLiteral("report.txt"));
+        const QByteArray earlier = QByteArray("Sundry Debtors - North").leftJustified(75, ' ') + "CREATED: 1\r\n";
+        writeFile(QStringLiteral("report.txt"), earlier);
+        QCOMPARE(readFile(report), earlier);
+
+        const Run run = pelko({QStringLiteral("XLS"), QFileInfo(source).isAbsolute() ? source : path(source),
+                               QStringLiteral("LEDGER GROUPS"), company, report, QStringLiteral("127.0.0.1"),
+                               m_server->port(), QStringLiteral("POSTSILENT")},
+                              Display::None);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(m_server->imports(), 0);
+        const QString why = notPostedLine(run);
+        QVERIFY(!why.isEmpty());
+        const QStringList written = reportLines(readFile(report));
+        QCOMPARE(written.size(), lines);
+        for (const QString &line : written)
+            QCOMPARE(line.mid(75), QStringLiteral("NOT POSTED: ") + why);
+    }
+
     void reportThatCannotBeWritten()
     {
         const QString report = path(QStringLiteral("no such folder/report.txt"));
@@ -1382,11 +1419,16 @@ private slots:
         QVERIFY2(run.finished, "the run waited on its box");
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(m_server->imports(), imports);
+        const QStringList lines = reportLines(readFile(report));
         if (imports == 0) {
             QCOMPARE(notPostedLine(run), QStringLiteral("the run was told to stop before anything was sent"));
+            // The same lines as a stop during start-up.
+            QCOMPARE(lines.size(), 3);
+            for (const QString &line : lines)
+                QCOMPARE(line.mid(75), QStringLiteral("NOT POSTED: the run stopped before any row was tried, as the "
+                                                      "program was told to stop"));
             return;
         }
-        const QStringList lines = reportLines(readFile(report));
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines.at(0).mid(75).startsWith(QLatin1String("ERROR: HTTP status 500")), qPrintable(lines.at(0)));
         for (int i = 1; i < 3; ++i)
