@@ -112,16 +112,19 @@ void ReportPostResult(WorkGrid &grid, int row, const QString &result)
     grid.setBold(row, grid.columnOfKey(ProcessStatusKey), true);
 }
 
-void ReportErrorByVID(WorkGrid &grid, const QString &id, const QString &colName, qint32 &curPos)
+void ReportErrorByVID(WorkGrid &grid, const QString &id, const QString &colName, qint32 &curPos, int firstRow,
+                      int lastRow)
 {
     errors::trap(QStringLiteral("F01-0027"), [&] {
         // Declared inside the trapped body, so repainting is back on before an error is reported.
         const RedrawSuspender suspender(grid);
         curPos = 1;
+        if (firstRow > lastRow)
+            return;
         const QColor failed = oleColor(OleRed);
-        const int rows = grid.rows();
-        for (int row = 1; row <= rows; ++row) {
-            if (grid.text(row, grid.columnOfKey(colName)) == id)
+        const int keyColumn = grid.columnOfKey(colName);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            if (grid.text(row, keyColumn) == id)
                 markRejectedRow(grid, row, failed);
         }
     });
@@ -132,9 +135,9 @@ PostedRows PostedRows::master(int row)
     return PostedRows(Kind::Master, row, row);
 }
 
-PostedRows PostedRows::voucherWithKey(int lastRow, const QString &key)
+PostedRows PostedRows::voucherWithKey(int firstRow, int lastRow, const QString &key)
 {
-    return PostedRows(Kind::VoucherWithKey, lastRow, lastRow, key);
+    return PostedRows(Kind::VoucherWithKey, firstRow, lastRow, key);
 }
 
 PostedRows PostedRows::voucherRows(int firstRow, int lastRow)
@@ -166,7 +169,7 @@ bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::Tall
         if (outcome == Outcome::Error) {
             if (rows.m_kind == PostedRows::Kind::VoucherWithKey) {
                 qint32 position = 0;
-                ReportErrorByVID(grid, rows.m_key, IdKey, position);
+                ReportErrorByVID(grid, rows.m_key, IdKey, position, rows.m_firstRow, row);
             } else {
                 const RedrawSuspender suspender(grid);
                 for (int marked = rows.m_firstRow; marked <= row; ++marked)

@@ -38,10 +38,13 @@ inline constexpr int imageUnrecognised = 3;
 // the rows above it or an earlier run showed.
 void ReportPostResult(WorkGrid &grid, int row, const QString &result);
 
-// Marks the rows of a voucher the server rejected: every work-grid row whose cell in the column keyed colName
-// equals id exactly gets red text in every cell and a bold status cell. curPos is set to 1. Repainting is off
-// for the scan and always on again afterwards; a run-time error is reported with the routine's location code.
-void ReportErrorByVID(WorkGrid &grid, const QString &id, const QString &colName, qint32 &curPos);
+// Marks the rows of a voucher the server rejected: every work-grid row from firstRow to lastRow whose cell in the
+// column keyed colName equals id exactly gets red text in every cell and a bold status cell. Only the voucher's own
+// rows are looked at, so that marking costs what the voucher holds, not what the grid holds, and an earlier voucher
+// of the same ID that the server took keeps its marks. curPos is set to 1. Repainting is off for the marking and
+// always on again afterwards; a run-time error is reported with the routine's location code.
+void ReportErrorByVID(WorkGrid &grid, const QString &id, const QString &colName, qint32 &curPos, int firstRow,
+                      int lastRow);
 
 // The rows one post answers for: the row its result goes into, and how they show the outcome.
 class PostedRows
@@ -49,9 +52,9 @@ class PostedRows
 public:
     // A master, or a voucher that is one row: the row is coloured by its outcome (ReportPostResult).
     static PostedRows master(int row);
-    // A voucher whose rows carry its key in their ID cells; its result goes into its last row. A rejected
-    // voucher marks every row with that key (ReportErrorByVID).
-    static PostedRows voucherWithKey(int lastRow, const QString &key);
+    // A voucher in rows firstRow to lastRow that carry its key in their ID cells; its result goes into its last
+    // row. A rejected voucher marks those of its rows with that key (ReportErrorByVID).
+    static PostedRows voucherWithKey(int firstRow, int lastRow, const QString &key);
     // A voucher of a source without an ID column of its own, in rows firstRow to lastRow; a rejected voucher
     // marks those rows as ReportErrorByVID marks a voucher's rows.
     static PostedRows voucherRows(int firstRow, int lastRow);

@@ -333,11 +333,11 @@ void VoucherRun::markNotStaged(const sources::PostedRows &rows)
 void VoucherRun::postOpenVoucher(int lastRow)
 {
     // Without an ID column of the source's own, the ID cells hold the loader's synthesized ids, which the key
-    // need not match: the voucher's rows are known by their place. So are the rows of a voucher without an ID,
-    // which would otherwise find every row without one, the blank rows at the end among them, and those of a
-    // voucher refused before it was sent, whose ID may be another voucher's.
+    // need not match: the voucher's rows are known by their place. So are the rows of a voucher without an ID and
+    // those of a voucher refused before it was sent. Either way only the voucher's own rows are marked: an earlier
+    // voucher of the same ID keeps its result.
     const sources::PostedRows rows = m_sourceHasId && !m_openKey->isEmpty() && m_refusal.isEmpty()
-                                         ? sources::PostedRows::voucherWithKey(lastRow, *m_openKey)
+                                         ? sources::PostedRows::voucherWithKey(m_firstRow, lastRow, *m_openKey)
                                          : sources::PostedRows::voucherRows(m_firstRow, lastRow);
     m_openKey.reset();
     postVoucher(rows);

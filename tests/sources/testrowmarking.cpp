@@ -92,7 +92,7 @@ private slots:
         QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
 
         qint32 curPos = 7;
-        ReportErrorByVID(grid, id, IdKey, curPos);
+        ReportErrorByVID(grid, id, IdKey, curPos, 1, grid.rows());
 
         verifyMarks(grid, marked);
         QCOMPARE(curPos, 1);
@@ -111,9 +111,36 @@ private slots:
         WorkGrid grid;
         fillVouchers(grid);
         qint32 curPos = 0;
-        ReportErrorByVID(grid, QStringLiteral("Sales-2"), IdKey, curPos);
-        ReportErrorByVID(grid, QStringLiteral("Sales-1"), IdKey, curPos);
+        ReportErrorByVID(grid, QStringLiteral("Sales-2"), IdKey, curPos, 1, grid.rows());
+        ReportErrorByVID(grid, QStringLiteral("Sales-1"), IdKey, curPos, 1, grid.rows());
         verifyMarks(grid, {1, 2, 3, 4});
+    }
+
+    // Only the rows given are looked at: a voucher's rows mark it, and the rows of another voucher with the same ID,
+    // before or after it, keep what they show.
+    void marksOnlyTheVouchersOwnRows_data()
+    {
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::newRow("first voucher") << 1 << 2 << QList<int>{1, 2};
+        QTest::newRow("later voucher of the same ID") << 4 << 4 << QList<int>{4};
+        QTest::newRow("rows of other IDs inside") << 2 << 5 << QList<int>{2, 4};
+        QTest::newRow("no rows") << 3 << 2 << QList<int>{};
+    }
+    void marksOnlyTheVouchersOwnRows()
+    {
+        QFETCH(int, firstRow);
+        QFETCH(int, lastRow);
+        QFETCH(QList<int>, marked);
+        WorkGrid grid;
+        fillVouchers(grid);
+        qint32 curPos = 0;
+        ReportErrorByVID(grid, QStringLiteral("Sales-1"), IdKey, curPos, firstRow, lastRow);
+        verifyMarks(grid, marked);
+        QCOMPARE(curPos, 1);
+        QVERIFY(grid.redraw());
+        QVERIFY(m_prompter->boxes().isEmpty());
     }
 
     void missingKeyColumnIsReportedAndRepaintComesBack()
@@ -121,7 +148,7 @@ private slots:
         WorkGrid grid;
         fillVouchers(grid);
         qint32 curPos = 0;
-        ReportErrorByVID(grid, QStringLiteral("Sales-1"), QStringLiteral("VCHID"), curPos);
+        ReportErrorByVID(grid, QStringLiteral("Sales-1"), QStringLiteral("VCHID"), curPos, 1, grid.rows());
         QVERIFY(grid.redraw());
         QCOMPARE(curPos, 1);
         verifyMarks(grid, {});
@@ -137,7 +164,7 @@ private slots:
         fillVouchers(grid, false);
         QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
         qint32 curPos = 0;
-        ReportErrorByVID(grid, QStringLiteral("Sales-2"), IdKey, curPos);
+        ReportErrorByVID(grid, QStringLiteral("Sales-2"), IdKey, curPos, 1, grid.rows());
         QVERIFY(grid.redraw());
         QCOMPARE(markedRows(grid), QList<int>{3});
         QCOMPARE(changed.size(), 1);
@@ -146,8 +173,9 @@ private slots:
     }
 
     // The step after a post: the result goes into the last row only; a master row takes its outcome's colour, a
-    // rejected voucher marks its rows (by key, or its own rows when the source has no ID of its own); the progress,
-    // the current row and one yield follow.
+    // rejected voucher marks its own rows (those with its key, or all of them when the source has no ID of its own)
+    // while rows 1 and 2, an earlier voucher of the same ID, keep theirs; the progress, the current row and one
+    // yield follow.
     void postAndMark_data()
     {
         QTest::addColumn<QString>("rows");
@@ -159,7 +187,7 @@ private slots:
         QTest::newRow("master rejected") << "master"
                                          << "ERRORS x - " << QList<int>{4} << imageRejected;
         QTest::newRow("voucher by key rejected") << "key"
-                                                 << "ERRORS x - " << QList<int>{1, 2, 4} << imageRejected;
+                                                 << "ERRORS x - " << QList<int>{4} << imageRejected;
         QTest::newRow("voucher by key created") << "key"
                                                 << "CREATED" << QList<int>{} << imagePosted;
         QTest::newRow("voucher by key unrecognised") << "key"
@@ -180,7 +208,7 @@ private slots:
         WorkGrid &grid = window.workGrid();
         const PostedRows posted = rows == QLatin1String("master") ? PostedRows::master(4)
                                   : rows == QLatin1String("key")
-                                      ? PostedRows::voucherWithKey(4, QStringLiteral("Sales-1"))
+                                      ? PostedRows::voucherWithKey(3, 4, QStringLiteral("Sales-1"))
                                       : PostedRows::voucherRows(3, 4);
 
         RunOutcome outcome;

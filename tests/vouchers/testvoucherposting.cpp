@@ -994,6 +994,27 @@ private slots:
         QCOMPARE(outcome.errorsReported, 1);
     }
 
+    // A voucher marked rejected marks its own rows only: the later voucher of its ID, which the run never tried,
+    // shows only that it was not posted.
+    void rejectedVoucherLeavesAnotherOfItsIdUnmarked()
+    {
+        const QString p = u"Payment"_s;
+        testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, withId,
+                              {withIdCell(line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), u"A"_s),
+                               withIdCell(line(p, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s), u"A"_s),
+                               withIdCell(line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s), u"A"_s)});
+        m_server->stop();
+        const sources::RunOutcome outcome = vouchers::PostTransaction(*m_window);
+
+        sources::WorkGrid &grid = m_window->workGrid();
+        QCOMPARE(grid.image(2, 1), sources::imageRejected);
+        QCOMPARE(grid.text(3, sources::ProcessStatusKey),
+                 u"NOT POSTED: the run stopped after row 2, as the server stopped answering"_s);
+        QCOMPARE(failedRows(grid), u"1,2"_s);
+        QCOMPARE(outcome.rejected, 1);
+        QCOMPARE(outcome.notTried, 1);
+    }
+
     // A run told to stop before its first voucher sends nothing: each voucher's last row says it was not posted
     // and why, and the status line says where the run stopped.
     void runToldToStop()
