@@ -281,7 +281,7 @@ void Table::appendField(const QString &name)
         m_stride = count;
         return;
     }
-    const size_t stride = std::max(count, 2 * m_stride);
+    const size_t stride = std::max(count, m_stride + m_stride / 2);
     CellIds cells(rows * stride, NullId);
     for (size_t r = 0; r < rows; ++r)
         std::copy_n(m_cells.begin() + std::ptrdiff_t(r * m_stride), m_stride,
@@ -313,7 +313,7 @@ void Table::reorderRows(const std::vector<qsizetype> &order)
 
 Table::CellIds Table::takeCellIds()
 {
-    // Records that kept room for more fields close up, in place: each moves only towards the front.
+    // Records that kept room for more fields close up, each towards the front, and give the room back.
     const size_t count = size_t(fieldCount());
     if (m_stride != count) {
         const size_t rows = size_t(rowCount());
@@ -321,6 +321,7 @@ Table::CellIds Table::takeCellIds()
             std::copy_n(m_cells.begin() + std::ptrdiff_t(r * m_stride), count,
                         m_cells.begin() + std::ptrdiff_t(r * count));
         m_cells.resize(rows * count);
+        m_cells.shrink_to_fit();
         m_stride = count;
     }
     CellIds cells = std::move(m_cells);

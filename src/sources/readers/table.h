@@ -116,8 +116,8 @@ public:
     qsizetype fieldIndex(const QString &name) const;
 
     // Adds a field, null in every record; a reader uses it when a later line proves wider than the header. A
-    // table that must move its records to make room leaves room for as many fields again, so that a record
-    // that widens the table field by field costs no more than its own cells and one move of the others.
+    // table that must move its records to make room leaves room for half as many fields again, so that a record
+    // that widens the table field by field costs no more than its own cells and a few moves of the others.
     void appendField(const QString &name);
 
     // Puts the records in the order of the permutation: record i of the result is record order[i] before.
