@@ -44,18 +44,24 @@ const QString kindImportedNothing = QStringLiteral("Tally post: nothing imported
 // The counters of an import reply that tell that the server took the request up: something was created, altered
 // or combined, or it was refused. A reply with none of them above 0 imported nothing, whatever else it says.
 constexpr const char *importCounters[] = {"CREATED", "ALTERED", "COMBINED", "ERRORS", "EXCEPTIONS"};
+// A counter whose text is longer than this reads as no number: no server writes a count so, and a reply of
+// nested counters would otherwise have each one's text read anew.
+constexpr qsizetype longestCount = 256;
 
 // What a Tally reply that imported nothing says, for its row and its error: that its counters are all 0, or, for
 // a reply without them ("Unknown Request, cannot be processed", the server's answer to a body it cannot read),
 // its words. Nothing when the reply counts something.
 std::optional<QString> nothingImported(const pugi::xml_document &answer, const QString &summary)
 {
+    const NodeTexts texts(answer);
     bool counted = false;
     for (const char *counter : importCounters) {
         for (const pugi::xml_node node : elementsNamed(answer, counter)) {
             counted = true;
+            if (texts.length(node) > longestCount)
+                continue;
             bool isNumber = false;
-            const double count = textContent(node).trimmed().toDouble(&isNumber);
+            const double count = texts.text(node).trimmed().toDouble(&isNumber);
             if (isNumber && count > 0)
                 return std::nullopt;
         }

@@ -181,6 +181,80 @@ bool textContentIs(pugi::xml_node node, std::string_view text)
     return same && text.empty();
 }
 
+NodeTexts::NodeTexts(pugi::xml_node top)
+{
+    const auto isText = [](pugi::xml_node node) {
+        return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    };
+    const auto enter = [&](pugi::xml_node node) {
+        if (isText(node))
+            m_text += fromXml(node.value());
+        else if (node.type() == pugi::node_element || node.type() == pugi::node_document)
+            m_spans.emplace(node.internal_object(), Span{m_text.size(), m_text.size()});
+    };
+    const auto leave = [&](pugi::xml_node node) {
+        if (const auto span = m_spans.find(node.internal_object()); span != m_spans.end())
+            span->second.end = m_text.size();
+    };
+    // As walkBelow, with a step on leaving each node, when all the text below it is in.
+    enter(top);
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        enter(node);
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        for (;;) {
+            leave(node);
+            if (node.next_sibling()) {
+                node = node.next_sibling();
+                break;
+            }
+            node = node.parent();
+            if (node == top) {
+                node = pugi::xml_node();
+                break;
+            }
+        }
+    }
+    leave(top);
+}
+
+NodeTexts::Span NodeTexts::spanOf(pugi::xml_node node) const
+{
+    const auto span = m_spans.find(node.internal_object());
+    return span == m_spans.end() ? Span() : span->second;
+}
+
+QString NodeTexts::text(pugi::xml_node node, qsizetype limit) const
+{
+    if (node.type() != pugi::node_element && node.type() != pugi::node_document) {
+        const QString text = textContent(node);
+        return limit < 0 ? text : text.left(limit);
+    }
+    const Span span = spanOf(node);
+    const qsizetype length = span.end - span.start;
+    return m_text.mid(span.start, limit < 0 ? length : std::min(length, limit));
+}
+
+qsizetype NodeTexts::length(pugi::xml_node node) const
+{
+    if (node.type() != pugi::node_element && node.type() != pugi::node_document)
+        return textContent(node).size();
+    const Span span = spanOf(node);
+    return span.end - span.start;
+}
+
+bool NodeTexts::textIs(pugi::xml_node node, std::string_view text) const
+{
+    if (node.type() != pugi::node_element && node.type() != pugi::node_document)
+        return textContentIs(node, text);
+    const Span span = spanOf(node);
+    const QString wanted = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return span.end - span.start == wanted.size() && QStringView(m_text).sliced(span.start, wanted.size()) == wanted;
+}
+
 std::vector<pugi::xml_node> elementsNamed(pugi::xml_node top, const QString &name)
 {
     const QByteArray wanted = name.toUtf8();

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tally {
@@ -25,6 +26,33 @@ bool isBlank(const char *text);
 QString textContent(pugi::xml_node node);
 // Whether textContent() of the node is the given UTF-8 text, found without building it.
 bool textContentIs(pugi::xml_node node, std::string_view text);
+
+// The text of every element below a node, gathered in one walk: an element's text is a stretch of the text of the
+// whole, so that asking for the text of each of many nested elements costs no more than the reply that holds them.
+class NodeTexts
+{
+public:
+    explicit NodeTexts(pugi::xml_node top);
+
+    // What textContent(node) gives for the top or a node below it, cut to its first limit characters when a
+    // limit is given.
+    QString text(pugi::xml_node node, qsizetype limit = -1) const;
+    // The length of text(node) in full.
+    qsizetype length(pugi::xml_node node) const;
+    // What textContentIs(node, text) gives.
+    bool textIs(pugi::xml_node node, std::string_view text) const;
+
+private:
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    Span spanOf(pugi::xml_node node) const;
+
+    QString m_text;
+    std::unordered_map<const pugi::xml_node_struct *, Span> m_spans;
+};
 
 // The elements of that name below a node, in document order (what "//NAME" selects in a document).
 std::vector<pugi::xml_node> elementsNamed(pugi::xml_node top, const QString &name);

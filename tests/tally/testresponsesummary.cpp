@@ -82,6 +82,37 @@ private slots:
         QTest::newRow("a counter of 1 with blanks is not set") << response("<CREATED> 1 </CREATED>") << " 1 ";
         QTest::newRow("non-ASCII text") << response("<LINEERROR>Ŝtock ‘Ärger’ €</LINEERROR>")
                                         << "Ŝtock ‘Ärger’ €Ŝtock ‘Ärger’ € - ";
+
+        // Replies a broken or hostile server may send within the reply limit. Each costs the time and memory of
+        // its size, not of its size squared, and makes a summary of at most a line.
+        const qsizetype longest = tally::maxReplySummaryLength;
+        const auto cut = [&](const QString &full) -> QString { return full.left(longest - 3) + QStringLiteral("..."); };
+        const auto repeated = [](const char *piece, qsizetype times) {
+            return QString::fromUtf8(piece).repeated(times);
+        };
+        const QString line(longest, QLatin1Char('w'));
+        QTest::newRow("a summary of a line is whole") << response(line.toUtf8().constData()) << line;
+        QTest::newRow("a longer one is cut") << response((line + QLatin1Char('w')).toUtf8().constData()) << cut(line);
+        QTest::newRow("a reply without RESPONSE is cut")
+            << QString(QStringLiteral("<ENVELOPE>") + line + QStringLiteral("</ENVELOPE>"))
+            << cut(QStringLiteral("<ENVELOPE>") + line);
+        // Every RESPONSE but the innermost has the next as its first child, whose text is the innermost's.
+        const qsizetype depth = 60000;
+        QTest::newRow("nested RESPONSE elements")
+            << QString(repeated("<RESPONSE>", depth) + QLatin1Char('x') + repeated("</RESPONSE>", depth))
+            << cut(QString(longest, QLatin1Char('x')));
+        // The first RESPONSE's first child holds the text of every level below it.
+        QTest::newRow("nested text") << QString(repeated("<RESPONSE><E>x", 20000) + repeated("</E></RESPONSE>", 20000))
+                                     << cut(QString(longest, QLatin1Char('x')));
+        // Each counter found set puts its name first.
+        QTest::newRow("many counters set")
+            << QString(QStringLiteral("<RESPONSE>") + repeated("<ERRORS>1</ERRORS>", 400000) +
+                       QStringLiteral("</RESPONSE>"))
+            << cut(repeated("ERRORS ", longest));
+        QTest::newRow("many error lines")
+            << QString(QStringLiteral("<RESPONSE><ERRORS>1</ERRORS>") + repeated("<LINEERROR>e</LINEERROR>", 200000) +
+                       QStringLiteral("</RESPONSE>"))
+            << cut(QStringLiteral("ERRORS") + repeated("e - ", longest));
     }
     void summary()
     {

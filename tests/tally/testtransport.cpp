@@ -200,6 +200,11 @@ private slots:
         QTest::newRow("counters of no number")
             << "status" << 200 << QByteArray("<RESPONSE><CREATED>yes</CREATED></RESPONSE>") << zeroCounts << failed
             << invalid << true;
+        // Each counter's text is the text of all below it; read anew for each, they cost the square of the reply.
+        QTest::newRow("nested counters") << "status" << 200
+                                         << QByteArray("<RESPONSE>") + QByteArray("<CREATED>").repeated(50000) + "0" +
+                                                QByteArray("</CREATED>").repeated(50000) + "</RESPONSE>"
+                                         << zeroCounts << failed << invalid << true;
         QTest::newRow("empty RESPONSE") << "status" << 200 << QByteArray("<RESPONSE></RESPONSE>")
                                         << nothing + QStringLiteral("it answered \"<RESPONSE></RESPONSE>\"") << failed
                                         << invalid << true;

@@ -284,27 +284,34 @@ Table::ValueId Table::addText(QStringView text)
 Table::RowCells Table::appendRow()
 {
     const qsizetype row = rowCount();
-    m_cells.resize(m_cells.size() + size_t(fieldCount()), NullId);
+    m_cells.resize(m_cells.size() + m_stride, NullId);
     return RowCells(*this, row);
 }
 
 void Table::appendField(const QString &name)
 {
-    const qsizetype rows = rowCount();
-    const qsizetype oldCount = fieldCount();
+    const size_t rows = size_t(rowCount());
     m_fieldNames.append(name);
-    CellIds cells(size_t(rows * fieldCount()), NullId);
-    for (qsizetype r = 0; r < rows && oldCount > 0; ++r) {
-        std::copy(m_cells.begin() + r * oldCount, m_cells.begin() + (r + 1) * oldCount,
-                  cells.begin() + r * fieldCount());
+    const size_t count = size_t(fieldCount());
+    if (count <= m_stride)
+        return;
+    if (rows == 0) {
+        m_stride = count;
+        return;
     }
+    const size_t stride = std::max(count, m_stride + m_stride / 2);
+    CellIds cells(rows * stride, NullId);
+    for (size_t r = 0; r < rows; ++r)
+        std::copy_n(m_cells.begin() + std::ptrdiff_t(r * m_stride), m_stride,
+                    cells.begin() + std::ptrdiff_t(r * stride));
     m_cells = std::move(cells);
+    m_stride = stride;
 }
 
 void Table::reorderRows(const std::vector<qsizetype> &order)
 {
     // In place, one cycle of the permutation after another, so that a large table is not copied.
-    const size_t count = size_t(fieldCount());
+    const size_t count = m_stride;
     std::vector<bool> placed(order.size());
     std::vector<ValueId> first(count);
     for (size_t start = 0; start < order.size(); ++start) {
@@ -324,6 +331,17 @@ void Table::reorderRows(const std::vector<qsizetype> &order)
 
 Table::CellIds Table::takeCellIds()
 {
+    // Records that kept room for more fields close up, each towards the front, and give the room back.
+    const size_t count = size_t(fieldCount());
+    if (m_stride != count) {
+        const size_t rows = size_t(rowCount());
+        for (size_t r = 1; r < rows; ++r)
+            std::copy_n(m_cells.begin() + std::ptrdiff_t(r * m_stride), count,
+                        m_cells.begin() + std::ptrdiff_t(r * count));
+        m_cells.resize(rows * count);
+        m_cells.shrink_to_fit();
+        m_stride = count;
+    }
     CellIds cells = std::move(m_cells);
     m_cells.clear();
     return cells;

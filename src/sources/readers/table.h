@@ -58,11 +58,15 @@ public:
     };
 
     Table() { appendValue(Value()); }
-    explicit Table(QStringList fieldNames) : Table() { m_fieldNames = std::move(fieldNames); }
+    explicit Table(QStringList fieldNames) : Table()
+    {
+        m_fieldNames = std::move(fieldNames);
+        m_stride = size_t(m_fieldNames.size());
+    }
 
     const QStringList &fieldNames() const { return m_fieldNames; }
     qsizetype fieldCount() const { return m_fieldNames.size(); }
-    qsizetype rowCount() const { return fieldCount() == 0 ? 0 : qsizetype(m_cells.size()) / fieldCount(); }
+    qsizetype rowCount() const { return m_stride == 0 ? 0 : qsizetype(m_cells.size() / m_stride); }
 
     const Value &at(qsizetype row, qsizetype field) const { return value(id(row, field)); }
     // The values of a record in field order.
@@ -71,14 +75,13 @@ public:
         return ids(row) | std::views::transform([this](ValueId id) -> const Value & { return value(id); });
     }
 
-    ValueId id(qsizetype row, qsizetype field) const { return m_cells[size_t(row * fieldCount() + field)]; }
-    void setId(qsizetype row, qsizetype field, ValueId id) { m_cells[size_t(row * fieldCount() + field)] = id; }
+    ValueId id(qsizetype row, qsizetype field) const { return m_cells[size_t(row) * m_stride + size_t(field)]; }
+    void setId(qsizetype row, qsizetype field, ValueId id) { m_cells[size_t(row) * m_stride + size_t(field)] = id; }
     std::span<const ValueId> ids(qsizetype row) const
     {
-        return {m_cells.data() + row * fieldCount(), size_t(fieldCount())};
+        return {m_cells.data() + size_t(row) * m_stride, size_t(fieldCount())};
     }
-    // Every cell's id, record by record; taking them leaves the table without records.
-    const CellIds &cellIds() const { return m_cells; }
+    // Every cell's id, record by record, fieldCount() to a record; taking them leaves the table without records.
     CellIds takeCellIds();
     // The distinct values by id, value(NullId) null; ids run from NullId to valueCount() - 1.
     const Value &value(ValueId id) const { return m_values[id]; }
@@ -105,14 +108,16 @@ public:
     // for texts that hardly ever repeat, which would only fill the index. An empty text is kept empty, not null.
     ValueId addText(QStringView text);
 
-    void reserveRows(qsizetype rows) { m_cells.reserve(size_t(rows * fieldCount())); }
+    void reserveRows(qsizetype rows) { m_cells.reserve(size_t(rows) * m_stride); }
     // Appends a record of nulls and returns its cells to fill.
     RowCells appendRow();
 
     // The position of the first field with this name, letter case ignored; -1 when there is none.
     qsizetype fieldIndex(const QString &name) const;
 
-    // Adds a field, null in every record; a reader uses it when a later line proves wider than the header.
+    // Adds a field, null in every record; a reader uses it when a later line proves wider than the header. A
+    // table that must move its records to make room leaves room for half as many fields again, so that a record
+    // that widens the table field by field costs no more than its own cells and a few moves of the others.
     void appendField(const QString &name);
 
     // Puts the records in the order of the permutation: record i of the result is record order[i] before.
@@ -138,6 +143,9 @@ private:
     ValueId add(Value value);
 
     QStringList m_fieldNames;
+    // The cells of a record are m_stride apart: fieldCount(), or more where appendField left room for fields to
+    // come. The cells of that room are null.
+    size_t m_stride = 0;
     CellIds m_cells;
     // The values by id, in huge pages: with the default allocator, the whole load of bench_loaders took 477 ms
     // instead of 380 for the CSV file and 335 ms instead of 257 for the .xls workbook (medians of 15 runs by turns).

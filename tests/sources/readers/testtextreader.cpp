@@ -170,6 +170,26 @@ private slots:
         QCOMPARE(rows(table), records);
     }
 
+    // A line far wider than the lines before it widens the table at the cost of its cells: copying the records
+    // read for every field it adds took minutes for a file of some kilobytes.
+    void readsALineFarWiderThanTheOthers()
+    {
+        const qsizetype lines = 100;
+        const qsizetype commas = 100000;
+        const QByteArray csv = "A\n" + QByteArray("a\n").repeated(lines) + QByteArray(commas, ',') + "z\nb\n";
+        const Table table = sources::parseDelimitedText(csv);
+        QCOMPARE(table.fieldCount(), commas + 1);
+        QCOMPARE(table.fieldNames().constLast(), QStringLiteral("F%1").arg(commas + 1));
+        QCOMPARE(table.rowCount(), lines + 2);
+        QCOMPARE(table.at(0, 0).toText(), QStringLiteral("a"));
+        QVERIFY(table.at(0, 1).isNull());
+        QVERIFY(table.at(lines - 1, commas).isNull());
+        QVERIFY(table.at(lines, 0).isNull());
+        QCOMPARE(table.at(lines, commas).toText(), QStringLiteral("z"));
+        QCOMPARE(table.at(lines + 1, 0).toText(), QStringLiteral("b"));
+        QVERIFY(table.at(lines + 1, commas).isNull());
+    }
+
     // What is no text file of records is refused with a message that names the file and says what is wrong,
     // rather than read into a grid that would post something else than the file means.
     void refusesWhatIsNoTextOfRecords_data()

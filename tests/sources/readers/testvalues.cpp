@@ -324,6 +324,41 @@ private slots:
         QCOMPARE(table.fieldIndex(QStringLiteral("f2")), 1);
         QCOMPARE(table.fieldIndex(QStringLiteral("F3")), -1);
     }
+
+    // A table widened field by field among records added, reordered and handed over keeps every record's cells
+    // in their fields, whether a field took room left for it or made the records move.
+    void widenedFieldByFieldAmongRecords()
+    {
+        Table table = makeTable({QStringLiteral("A")}, {{text("1")}, {text("2")}});
+        table.appendField(QStringLiteral("B"));
+        auto third = table.appendRow();
+        third[0] = text("3");
+        third[1] = text("4");
+        table.appendField(QStringLiteral("C"));
+        table.appendField(QStringLiteral("D"));
+        auto fourth = table.appendRow();
+        for (size_t i = 0; i < 4; ++i)
+            fourth[i] = text(QString::number(5 + i).toUtf8().constData());
+        table.appendField(QStringLiteral("E"));
+        table.reorderRows({3, 0, 2, 1});
+
+        const QStringList expected = {QStringLiteral("5|6|7|8|"), QStringLiteral("1||||"), QStringLiteral("3|4|||"),
+                                      QStringLiteral("2||||")};
+        const auto texts = [&](auto &&ids) {
+            QStringList cells;
+            for (const Table::ValueId id : ids)
+                cells.append(sources::gridText(table.value(id)));
+            return cells.join(QLatin1Char('|'));
+        };
+        QCOMPARE(table.fieldCount(), 5);
+        QCOMPARE(table.rowCount(), 4);
+        for (qsizetype row = 0; row < table.rowCount(); ++row)
+            QCOMPARE(texts(table.ids(row)), expected.at(row));
+        const Table::CellIds cells = table.takeCellIds();
+        QCOMPARE(cells.size(), size_t(20));
+        for (qsizetype row = 0; row < 4; ++row)
+            QCOMPARE(texts(std::span(cells).subspan(size_t(row) * 5, 5)), expected.at(row));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestValues)
