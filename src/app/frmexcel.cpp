@@ -95,6 +95,29 @@ public:
     }
 };
 
+// Whether an event is input meant for the window itself rather than for a box or dialog of its own, which takes its
+// input as ever. Keys alone, or clicks and wheel turns as well.
+bool isInputForWindow(const QWidget *window, const QObject *watched, const QEvent *event, bool pointerToo)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        if (!pointerToo)
+            return false;
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        break;
+    default:
+        return false;
+    }
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    return widget && widget->window() == window;
+}
+
 // Drops the keys meant for one window while a run goes on in it: a key pressed to nothing visible would
 // otherwise act on a command the moment the run enables it again.
 class KeysDuringRun final : public QObject
@@ -105,17 +128,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            break;
-        default:
-            return false;
-        }
-        // A box the run shows is a window of its own and takes its keys as ever.
-        const auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != m_window)
+        if (!isInputForWindow(m_window, watched, event, false))
             return false;
         // An accepted override keeps the key from the window's shortcuts as well.
         event->accept();
@@ -145,21 +158,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            break;
-        default:
-            return false;
-        }
-        // A box or dialog the Refresh shows is a window of its own and takes its input as ever.
-        const auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != m_window)
+        if (!isInputForWindow(m_window, watched, event, true))
             return false;
         event->accept();
         return true;
