@@ -209,9 +209,15 @@ void VoucherRun::declareColumns(const RowHandler &handler)
 
 VoucherRun::ReadColumn &VoucherRun::declaredColumn(const char *key)
 {
-    for (ReadColumn &read : m_readColumns) {
-        if (qstrcmp(read.latin1Key.constData(), key) == 0)
-            return read;
+    // The tables are read in the order they were declared in, so the column after the one found last is most often
+    // the one asked for.
+    const std::size_t count = m_readColumns.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (m_nextDeclared + i) % count;
+        if (qstrcmp(m_readColumns[at].latin1Key.constData(), key) == 0) {
+            m_nextDeclared = (at + 1) % count;
+            return m_readColumns[at];
+        }
     }
     errors::raise(errors::ErrNo::SubscriptOutOfRange,
                   QStringLiteral("the column %1 is read but not declared").arg(QLatin1String(key)));
@@ -267,6 +273,9 @@ void VoucherRun::refuseCellsNotTaken()
     const sources::WorkGrid &grid = m_window.workGrid();
     for (const ReadColumn &read : m_readColumns) {
         if (read.taken || read.gridColumn == 0)
+            continue;
+        // What a column's form made of the cell holds a value exactly when the cell does.
+        if (read.member && holdsNoValue(*read.member, read.number))
             continue;
         const QString cellText = grid.text(m_row, read.gridColumn);
         if (holdsNoValue(cellText, read.number) ||

@@ -249,6 +249,7 @@ private:
     // cells holds a character XML cannot carry is not sent.
     mutable tally::XmlTextCheck m_rowCheck;
     std::vector<ReadColumn> m_readColumns;
+    std::size_t m_nextDeclared = 0; // where declaredColumn looks first
     // Set while a voucher opens: what is taken then is the voucher's own value.
     bool m_openingVoucher = false;
     tally::XmlTextCheck m_voucherCheck;
