@@ -5,7 +5,6 @@
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
 #include "sources/loadsteps.h"
-#include "sources/readers/workbookreader.h"
 #include "sources/sourceconnection.h"
 #include "sources/sourcelisting.h"
 #include "sources/statusline.h"
@@ -34,14 +33,7 @@ void LoadExcelData(ImportWindow &window, const QString &importType)
                 return LoadEnd::NotInSource;
             return loading::loadSource(window, importType, textFileSource(path), fileName, loading::sheetProfile);
         }
-        if (namesOtherWorkbookFormat(path)) {
-            try {
-                requireReadableWorkbook(path);
-            } catch (const errors::RuntimeError &) {
-                dropImportTypeChoice(window);
-                throw;
-            }
-        }
+        requireWorkbookNamedOtherwise(window, path);
         return loading::loadSource(window, importType, workbookSource(path), importType + QLatin1Char('$'),
                                    loading::sheetProfile);
     });

@@ -88,16 +88,7 @@ void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
             dropImportTypeChoice(window);
             return;
         }
-        // A workbook is read by what it holds: one named as another format is listed when the reader reads it.
-        const bool otherFormatName = namesOtherWorkbookFormat(sFilePath);
-        if (otherFormatName) {
-            try {
-                requireReadableWorkbook(sFilePath);
-            } catch (const errors::RuntimeError &) {
-                dropImportTypeChoice(window);
-                throw;
-            }
-        }
+        const bool otherFormatName = requireWorkbookNamedOtherwise(window, sFilePath);
         const QString previous = window.importTypeText();
 
         const QString kind = ending(sFilePath);
@@ -177,6 +168,19 @@ void dropImportTypeChoice(ImportWindow &window)
         return;
     window.selectImportType(SelectImportTypeText);
     window.workGrid().clear();
+}
+
+bool requireWorkbookNamedOtherwise(ImportWindow &window, const QString &path)
+{
+    if (!namesOtherWorkbookFormat(path))
+        return false;
+    try {
+        requireReadableWorkbook(path);
+    } catch (const errors::RuntimeError &) {
+        dropImportTypeChoice(window);
+        throw;
+    }
+    return true;
 }
 
 void cmdFilePath_Click(ImportWindow &window)

@@ -41,6 +41,10 @@ void resetImportTypeList(ImportWindow &window);
 // When an import type is chosen, chooses the placeholder instead and empties the work grid: the source now named
 // holds nothing of that type, and the rows of an earlier one must not stay under its name. The entries stay.
 void dropImportTypeChoice(ImportWindow &window);
+// A workbook is read by what it holds: a file named as another workbook format is taken only when the workbook
+// reader reads it. One it cannot read drops the import-type choice, and the reader's refusal is raised on. Returns
+// whether the name was another format's.
+bool requireWorkbookNamedOtherwise(ImportWindow &window, const QString &path);
 
 // The handlers of the source frames.
 void cmdFilePath_Click(ImportWindow &window);

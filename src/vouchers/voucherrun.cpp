@@ -72,15 +72,21 @@ bool holdsNoValue(const QString &cell, bool number)
     return sources::isBlank(cell) || (number && !isNonZero(cell));
 }
 
-} // namespace
-
-sources::TypeColumns columnsOf(const RowHandler &handler)
+// The common columns, then the handler's.
+QList<ColumnKey> allColumnKeys(const RowHandler &handler)
 {
     QList<ColumnKey> keys;
     appendColumnKeys(keys, std::span<const Column<CommonValues>>(commonColumns));
     keys.append(handler.columnKeys());
+    return keys;
+}
+
+} // namespace
+
+sources::TypeColumns columnsOf(const RowHandler &handler)
+{
     sources::TypeColumns columns;
-    for (const ColumnKey &key : std::as_const(keys)) {
+    for (const ColumnKey &key : allColumnKeys(handler)) {
         if (!columns.read.contains(key.key))
             columns.read.append(key.key);
     }
@@ -200,10 +206,7 @@ void VoucherRun::declareColumn(const QString &key, bool number)
 
 void VoucherRun::declareColumns(const RowHandler &handler)
 {
-    QList<ColumnKey> keys;
-    appendColumnKeys(keys, std::span<const Column<CommonValues>>(commonColumns));
-    keys.append(handler.columnKeys());
-    for (const ColumnKey &key : std::as_const(keys))
+    for (const ColumnKey &key : allColumnKeys(handler))
         declareColumn(key.key, key.number);
 }
 

@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(rounded(2.6), 3);
     }
 
-    // The grey bevel at 80 x 24, by state: the Part's pixel checks.
+    // The grey bevel at 80 x 24, by state: the pixels the drawing must give.
     void greyBevel_data()
     {
         QTest::addColumn<QString>("state");

@@ -43,7 +43,7 @@ class TestButtonStyles final : public QObject
     Q_OBJECT
 
 private slots:
-    // Each style at 80 x 24 without a caption, by state: the Part's pixel checks.
+    // Each style at 80 x 24 without a caption, by state: the pixels the drawing must give.
     void styles_data()
     {
         QTest::addColumn<int>("style");
