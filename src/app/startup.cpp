@@ -64,6 +64,8 @@ QString sourceFileProblem(const QString &path)
     return {};
 }
 
+const QString toldToStopBeforeSending = QStringLiteral("the run was told to stop before anything was sent");
+
 } // namespace
 
 int exitStatus(const StartupResult &result)
@@ -85,6 +87,14 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
     QString sourceProblem;
     QString importTypeProblem;
     QString companyProblem;
+    // A run told to stop ends at the step it is in: nothing after it is listed, loaded, asked or sent. The stop's
+    // handlers are in place for an unattended run only.
+    const auto toldToStop = [&] {
+        if (!result.autoRunAsked || !platform::stopRequested())
+            return false;
+        result.notPostedBecause = toldToStopBeforeSending;
+        return true;
+    };
 
     errors::trap(QStringLiteral("F01-0029"), [&] {
         const QString kind = commandLine.SourceKind().toUpper();
@@ -106,6 +116,8 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
                 listingProblem =
                     QStringLiteral("the source could not be opened: ") + errors::lastErrorDescription().simplified();
         });
+        if (toldToStop())
+            return;
         if (kind == QLatin1String("XLS") || kind == QLatin1String("MDB"))
             sourceProblem = sourceFileProblem(commandLine.sourcePath());
         if (sourceProblem.isEmpty())
@@ -145,6 +157,8 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
                 importTypeProblem = QStringLiteral("the import type ") + quoted(importType) +
                                     QStringLiteral(" is not among the source's tables; it offers ") + listOf(offered);
         }
+        if (toldToStop())
+            return;
 
         if (!commandLine.serverAddress().isEmpty())
             platform::writeConfig(QLatin1String(platform::settingServerAddress), commandLine.serverAddress());
@@ -163,6 +177,8 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         }
 
         cmdRefresh_Click();
+        if (toldToStop())
+            return;
 
         const QString company = commandLine.company();
         QStringList listed;
@@ -223,7 +239,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
                 QStringLiteral("nothing posts the import type ") + quoted(m_cmbTableName->currentText());
             break;
         case PostEnd::StoppedBeforePosting:
-            result.notPostedBecause = QStringLiteral("the run was told to stop before anything was sent");
+            result.notPostedBecause = toldToStopBeforeSending;
             break;
         case PostEnd::StagingFailed:
             result.notPostedBecause = QStringLiteral("the staging file failed before any voucher was sent: ") +
@@ -274,13 +290,15 @@ void frmExcel::markNotPosted(const QString &why)
         return;
     // The posting procedure walks the sheet as it would post it, so that each master or voucher, however many
     // rows it takes, gets its one line; held back, it sends and stages nothing. The company it would have chosen
-    // is not this run's.
+    // is not this run's. A run told to stop marks its rows as a stop before the first post does.
     const QString company = m_CurrentCompany;
     errors::trap(QStringLiteral("F01-0029"), [&] {
         clearRunResults();
         const BusyScope busy(*this);
         const errors::RunScope failures;
-        const sources::HeldBackRun heldBack(why);
+        std::optional<sources::HeldBackRun> heldBack;
+        if (!platform::stopRequested())
+            heldBack.emplace(why);
         ImportTypeDispatch(importType.toUpper(), *this);
     });
     m_CurrentCompany = company;

@@ -2,6 +2,7 @@
 
 #include "errors/errortrap.h"
 #include "platform/prompter.h"
+#include "platform/system.h"
 #include "sources/importwindow.h"
 #include "sources/statusline.h"
 #include "tally/serverqueries.h"
@@ -15,6 +16,10 @@ namespace sources {
 namespace {
 
 using platform::MsgBoxStyle::Critical;
+
+// A query given up as the program was told to stop says nothing of the server: the refresh ends there, with
+// neither a box nor a guess at what the server would have said.
+const QString toldToStop = QStringLiteral("the run was told to stop before anything was sent");
 using platform::MsgBoxStyle::OkOnly;
 
 QString couldNotFindCompanyText()
@@ -60,6 +65,10 @@ QString cmdRefresh_Click(ImportWindow &window)
                           .arg(server.port);
         else if (!tally::IsTallyRunning(url))
             problem = serverAt + QStringLiteral(" does not answer");
+        if (platform::stopRequested()) {
+            problem = toldToStop;
+            return;
+        }
         if (!problem.isEmpty()) {
             window.stat(QStringLiteral("Tally is not running."), state);
             window.prompter().message(
@@ -69,6 +78,10 @@ QString cmdRefresh_Click(ImportWindow &window)
 
         window.stat(QStringLiteral("Checking Tally Version"), msg);
         const QString version = tally::GetTallyVersion(url);
+        if (platform::stopRequested()) {
+            problem = toldToStop;
+            return;
+        }
         window.stat(version, state);
         if (version.isEmpty()) {
             problem = serverAt + QStringLiteral(" did not answer the version query");
@@ -77,6 +90,10 @@ QString cmdRefresh_Click(ImportWindow &window)
 
         window.stat(QStringLiteral("Getting Current Company List"), msg);
         const QStringList companies = tally::GetCompanyList(url);
+        if (platform::stopRequested()) {
+            problem = toldToStop;
+            return;
+        }
         window.stat(QStringLiteral("Reading Current Company List"), msg);
         if (companies == QStringList{QString::fromLatin1(tally::noCompanyFound), QString()})
             problem = serverAt + QStringLiteral(" did not answer the company queries");
@@ -91,6 +108,10 @@ QString cmdRefresh_Click(ImportWindow &window)
         window.stat(QStringLiteral("Getting Current Company"), msg);
         QString &currentCompany = window.currentCompany();
         currentCompany = tally::GetCurrentCompany(url);
+        if (platform::stopRequested()) {
+            problem = toldToStop;
+            return;
+        }
 
         // Only a reply without any company name can be an error text; a company whose name holds ERROR is
         // a company like any other.

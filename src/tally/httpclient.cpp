@@ -1,6 +1,7 @@
 #include "tally/httpclient.h"
 
 #include "errors/errortrap.h"
+#include "platform/system.h"
 #include "tally/httpreplyreader.h"
 
 #include <QDeadlineTimer>
@@ -33,6 +34,7 @@ constexpr char nameNotResolved[] = "The server name or address could not be reso
 constexpr char timedOut[] = "The operation timed out";
 constexpr char unrecognizedScheme[] = "The URL does not use a recognized protocol";
 constexpr char invalidResponse[] = "The server returned an invalid or unrecognized response";
+constexpr char cancelled[] = "The operation was canceled";
 
 struct Endpoint
 {
@@ -191,6 +193,10 @@ constexpr Outcome answered{0, nullptr};
 constexpr Outcome timeOut{errors::ErrNo::HttpTimeout, timedOut};
 constexpr Outcome invalidReply{HttpInvalidServerResponse, invalidResponse};
 constexpr Outcome noConnection{errors::ErrNo::HttpCannotConnect, cannotConnect};
+constexpr Outcome givenUp{HttpOperationCancelled, cancelled};
+
+// How often a query that ends on a stop looks at the flag: a signal only sets it, and nothing wakes the loop.
+constexpr int stopLookEveryMs = 50;
 
 // What the reader's verdict on the bytes so far means for the exchange; nothing while it needs more.
 std::optional<Outcome> verdict(HttpReplyReader::Result result)
@@ -232,11 +238,19 @@ public:
         : m_socket(socket), m_reader(reader), m_bytes(std::move(bytes))
     {}
 
-    Outcome run(const Endpoint &endpoint, const QDeadlineTimer &deadline)
+    Outcome run(const Endpoint &endpoint, const QDeadlineTimer &deadline, bool endsOnStop)
     {
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &m_loop, [this] { finish(timeOut); });
+        QTimer stopLook;
+        if (endsOnStop) {
+            QObject::connect(&stopLook, &QTimer::timeout, &m_loop, [this] {
+                if (platform::stopRequested())
+                    finish(givenUp);
+            });
+            stopLook.start(stopLookEveryMs);
+        }
         QObject::connect(&m_socket, &QIODevice::bytesWritten, &m_loop, [this](qint64 bytes) { m_written += bytes; });
         QObject::connect(&m_socket, &QIODevice::readyRead, &m_loop, [this] { takeAvailable(); });
         QObject::connect(&m_socket, &QAbstractSocket::disconnected, &m_loop, [this] { closed(); });
@@ -257,8 +271,10 @@ public:
         if (!m_outcome)
             m_loop.exec(QEventLoop::ExcludeUserInputEvents);
         timer.stop();
+        stopLook.stop();
         QObject::disconnect(&m_socket, nullptr, &m_loop, nullptr);
-        return *m_outcome;
+        // QCoreApplication::exit ends every loop, this one included, before the exchange has ended.
+        return m_outcome.value_or(givenUp);
     }
 
     bool requestWritten() const { return m_written >= m_bytes.size(); }
@@ -351,13 +367,15 @@ HttpResponse sendHttpRequest(const HttpRequest &request)
     const QDeadlineTimer deadline(request.timeoutMs);
     const Endpoint endpoint = endpointOf(request.url);
     QByteArray bytes = requestBytes(request);
+    if (request.endsOnStop && platform::stopRequested())
+        raiseTransport(givenUp.number, givenUp.text);
 
     std::unique_ptr<QTcpSocket> socket = takeKeptSocket(endpoint);
     if (!socket)
         socket = newSocket(endpoint);
     HttpReplyReader reader(request.method == "HEAD");
     Exchange exchange(*socket, reader, std::move(bytes));
-    const Outcome outcome = exchange.run(endpoint, deadline);
+    const Outcome outcome = exchange.run(endpoint, deadline, request.endsOnStop);
     // A connection that failed or timed out is closed here: whatever it still carries belongs to no request.
     if (outcome.number != 0)
         raiseTransport(outcome.number, outcome.text, exchange.requestWritten());

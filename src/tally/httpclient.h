@@ -12,6 +12,9 @@ namespace tally {
 
 // Not among the numbers the error trap knows by name: the server answered with something that is not HTTP.
 inline constexpr qint32 HttpInvalidServerResponse = qint32(0x80072F78U);
+// Nor is this one: the request was given up before its answer came, as the program was told to stop or its event
+// loops were all ended.
+inline constexpr qint32 HttpOperationCancelled = qint32(0x80072EF1U);
 
 // How long a request may take before it counts as failed. The probe only asks whether anything answers, so it
 // gives up soon; an import may keep a busy server thinking for a while.
@@ -33,6 +36,9 @@ struct HttpRequest
     // Sent in this order, after Host and before Content-Length, which the client adds itself.
     QList<QPair<QByteArray, QByteArray>> headers;
     int timeoutMs = 0;
+    // A query that only asks (a start-up's look at the server) is given up as soon as the program is told to stop
+    // (platform::stopRequested); an import, which the server may be taking in, is always awaited.
+    bool endsOnStop = false;
 };
 
 struct HttpResponse
@@ -68,7 +74,9 @@ QUrl httpUrl(const QString &url);
 // Sends one HTTP/1.1 request on this thread and waits for the whole answer, keeping the window painted but
 // taking no user input. Any HTTP answer, an error status included, is returned; a transport failure, an
 // answer that is not HTTP (or too large or cut off) and a time-out raise HttpFailure with one of the
-// errors::ErrNo::Http* numbers or HttpInvalidServerResponse. Never lets an exception into the event loop it runs.
+// errors::ErrNo::Http* numbers or HttpInvalidServerResponse; a request given up (endsOnStop, or a wait that
+// QCoreApplication::exit ended) raises it with HttpOperationCancelled. Never lets an exception into the event loop
+// it runs.
 //
 // Each thread keeps one connection open to the server it spoke to last, unless the request or the answer said
 // "Connection: close". A kept connection that the server has closed meanwhile is replaced before anything is

@@ -73,6 +73,7 @@ QString postQuery(const QString &url, const QByteArray &body)
         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/xml")},
          {QByteArrayLiteral("Connection"), QByteArrayLiteral("close")}},
         httpTimeouts().requestMs,
+        true,
     });
     return QString::fromUtf8(response.body);
 }
@@ -82,7 +83,7 @@ QString postQuery(const QString &url, const QByteArray &body)
 bool IsTallyRunning(const QString &url)
 {
     try {
-        sendHttpRequest(HttpRequest{"GET", httpUrl(url), {}, {}, httpTimeouts().probeMs});
+        sendHttpRequest(HttpRequest{"GET", httpUrl(url), {}, {}, httpTimeouts().probeMs, true});
         return true;
     } catch (...) {
         return false;

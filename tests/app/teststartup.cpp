@@ -18,9 +18,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -258,33 +260,64 @@ private slots:
         QVERIFY(m_window->findChild<QAction *>(QStringLiteral("mnuSaveR"))->isVisible());
     }
 
-    // An unattended run told to stop before its first post sends nothing, marks every master as not tried, and
-    // ends with status 2, whether its Post would have asked for a confirmation or not.
+    // An unattended run told to stop ends at the step it is in, sends nothing and ends with status 2, whether its
+    // Post would have asked for a confirmation or not. Told before its listing, it loads nothing and leaves no row;
+    // told while it asks the server for its companies, it gives up the query at once and asks nothing more, and
+    // marks every master of the sheet it loaded as not tried.
     void runToldToStopBeforeItsFirstPost_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("POST") << QStringLiteral("POST");
-        QTest::newRow("POSTSILENT") << QStringLiteral("POSTSILENT");
+        QTest::addColumn<bool>("duringRefresh");
+        QTest::newRow("POST, before the listing") << QStringLiteral("POST") << false;
+        QTest::newRow("POSTSILENT, before the listing") << QStringLiteral("POSTSILENT") << false;
+        QTest::newRow("POST, during the refresh") << QStringLiteral("POST") << true;
+        QTest::newRow("POSTSILENT, during the refresh") << QStringLiteral("POSTSILENT") << true;
     }
     void runToldToStopBeforeItsFirstPost()
     {
         QFETCH(QString, mode);
+        QFETCH(bool, duringRefresh);
+        constexpr int answerAfterMs = 5000;
+        QTimer stopOnFirstQuery;
+        if (duringRefresh) {
+            tallysim::Config config{{QStringLiteral("ABC Ltd")}, QStringLiteral("ABC Ltd")};
+            config.delayMs = answerAfterMs;
+            m_server = std::make_unique<SimulatedServer>(config);
+            connect(&stopOnFirstQuery, &QTimer::timeout, this, [&] {
+                if (!m_server->requests().isEmpty())
+                    platform::setStopRequested(true);
+            });
+            stopOnFirstQuery.start(5);
+        } else {
+            platform::setStopRequested(true);
+        }
         m_server->configureSettings();
         const QString workbook = QStringLiteral(PELKO_TEST_DATA "/sources/masters.xls");
-        platform::setStopRequested(true);
+        const QString report = m_env->programFile(QStringLiteral("report.txt"));
+        QElapsedTimer clock;
+        clock.start();
         const StartupResult result = m_window->Form_Load(CommandLine::read(
-            QStringLiteral("XLS \"%1\" \"ledger groups\" \"\" \"\" \"\" \"\" %2").arg(workbook, mode)));
+            QStringLiteral("XLS \"%1\" \"ledger groups\" \"\" \"%2\" \"\" \"\" %3").arg(workbook, report, mode)));
         platform::setStopRequested(false);
 
-        QVERIFY(result.autoRunStarted);
+        QVERIFY(!result.autoRunStarted);
         QVERIFY(!result.posted);
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
         QCOMPARE(result.notPostedBecause, QStringLiteral("the run was told to stop before anything was sent"));
-        QCOMPARE(importRequests(*m_server), 0);
-        for (int row = 1; row <= 3; ++row)
-            QCOMPARE(m_window->workGrid().text(row, sources::ProcessStatusKey),
-                     QStringLiteral(
-                         "NOT POSTED: the run stopped before any row was tried, as the program was told to stop"));
+        QCOMPARE(result.errorsReported, 0);
+        QCOMPARE(m_server->requests().size(), duringRefresh ? 1 : 0);
+        QFile written(report);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        if (!duringRefresh) {
+            QCOMPARE(written.readAll(), QByteArray());
+            return;
+        }
+        QVERIFY2(clock.elapsed() < answerAfterMs, qPrintable(QString::number(clock.elapsed())));
+        QByteArray expected;
+        for (const char *name : {"Sundry Debtors - North", "Branch Expenses", "Project Costs"})
+            expected += QByteArray(name).leftJustified(75, ' ') +
+                        "NOT POSTED: the run stopped before any row was tried, as the program was told to stop\r\n";
+        QCOMPARE(written.readAll(), expected);
     }
 
     // A box that waits for a person when the run is told to stop (a real signal) does not keep the run from

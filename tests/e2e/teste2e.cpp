@@ -1342,12 +1342,13 @@ private slots:
         QCOMPARE(run.errors.count(QStringLiteral("(answered OK)")), 1);
     }
 
-    // Told to stop while its start-up waits on a slow server, an unattended run sends nothing, marks every master
-    // as not tried, writes its report and ends with status 2.
+    // Told to stop while its start-up waits on a slow server, an unattended run gives up the query in flight and
+    // asks nothing more, sends nothing, marks every master as not tried, writes its report and ends with status 2.
     void stopSignalDuringStartUp()
     {
+        constexpr int answerAfterMs = 10'000;
         restartServer({QStringLiteral("ABC Ltd")}, QStringLiteral("ABC Ltd"), {},
-                      {QStringLiteral("--slow"), QStringLiteral("500")});
+                      {QStringLiteral("--slow"), QString::number(answerAfterMs)});
         const QString report = path(QStringLiteral("report.txt"));
         std::unique_ptr<QProcess> process =
             startPelko({QStringLiteral("XLS"), sourceFile("masters.xls"), QStringLiteral("LEDGER GROUPS"), QString(),
@@ -1356,10 +1357,15 @@ private slots:
         clock.start();
         while (m_server->requests() < 1 && clock.elapsed() < runTimeoutMs)
             QTest::qWait(5);
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
         process->terminate();
         const Run run = finish(*process);
 
         QVERIFY(run.finished);
+        // Far less than the one answer it was waiting for, let alone the three queries after it.
+        QVERIFY2(sinceSignal.elapsed() < answerAfterMs / 2, qPrintable(QString::number(sinceSignal.elapsed())));
+        QCOMPARE(m_server->requests(), 1);
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(notPostedLine(run), QStringLiteral("the run was told to stop before anything was sent"));
         QCOMPARE(m_server->imports(), 0);

@@ -1,6 +1,7 @@
 #include "scriptedhttpserver.h"
 
 #include "errors/errortrap.h"
+#include "platform/system.h"
 #include "tally/httpclient.h"
 
 #include <QByteArrayList>
@@ -455,6 +456,63 @@ private slots:
             QTest::qWait(50);
             QCOMPARE(server.connectionCount(), 0);
         }
+    }
+
+    // A query that ends on a stop gives up its wait as soon as the program is told to stop, and one told before it
+    // starts sends nothing; an import is awaited whatever happens, as the server may be taking it in. A wait that
+    // QCoreApplication::exit ends fails as given up too, saying whether the request went out whole.
+    void givingUp_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("endsOnStop");
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("connections");
+        const qint32 givenUp = HttpOperationCancelled;
+        QTest::newRow("query, stop while it waits") << "stop" << true << givenUp << true << 1;
+        QTest::newRow("query, stop before it starts") << "stop first" << true << givenUp << false << 0;
+        QTest::newRow("import, stop while it waits") << "stop" << false << errors::ErrNo::HttpTimeout << true << 1;
+        QTest::newRow("every loop ended") << "exit" << false << givenUp << true << 1;
+    }
+    void givingUp()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, endsOnStop);
+        QFETCH(int, connections);
+        const auto clearStop = qScopeGuard([] { platform::setStopRequested(false); });
+        ScriptedHttpServer server([](QTcpSocket &, const ScriptedHttpServer::Request &) {});
+        HttpRequest request = post(server.url(), "<A/>", {}, 1500);
+        request.endsOnStop = endsOnStop;
+        if (how == QLatin1String("stop first"))
+            platform::setStopRequested(true);
+        else if (how == QLatin1String("stop"))
+            QTimer::singleShot(100, this, [] { platform::setStopRequested(true); });
+        else
+            QTimer::singleShot(100, this, [] { QCoreApplication::exit(0); });
+        // An exit with no application loop running leaves every later loop ending at once, until one runs.
+        const auto resumeLoops = qScopeGuard([&] {
+            if (how == QLatin1String("exit")) {
+                QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                QCoreApplication::exec();
+            }
+        });
+
+        QElapsedTimer clock;
+        clock.start();
+        qint32 number = 0;
+        bool requestWritten = false;
+        try {
+            sendHttpRequest(request);
+        } catch (const HttpFailure &error) {
+            number = error.number();
+            requestWritten = error.requestWritten();
+        }
+        QTEST(number, "number");
+        QTEST(requestWritten, "written");
+        if (number == HttpOperationCancelled)
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(50);
+        QCOMPARE(server.connectionCount(), connections);
     }
 
     void requestFromAnEventGetsAConnectionOfItsOwn()
