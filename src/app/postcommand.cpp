@@ -9,6 +9,7 @@
 #include "sources/importtypes.h"
 #include "sources/runoutcome.h"
 #include "sources/workgrid.h"
+#include "tally/tallyconstants.h"
 #include "tally/transport.h"
 
 #include <QAction>
@@ -58,7 +59,7 @@ void frmExcel::cmdPost_Click()
             return;
         }
 
-        if (!m_Silent && company == QLatin1String("CURRENTLY SELECTED COMPANY IN TALLY"))
+        if (!m_Silent && company == QLatin1String(tally::currentlySelectedCompany))
             msgBox(QStringLiteral("This will post the data to the Currently Selected Company in Tally."),
                    MsgBoxStyle::Information | MsgBoxStyle::OkOnly, QStringLiteral("Selected Company."));
 

@@ -37,9 +37,8 @@ constexpr Column<CS> costColumns[] = {
     {"LINENARRATION", &CS::LINENARRATION, Optional},
 };
 constexpr auto costHeader = partyFields<CS>(&CS::LEDGER);
-constexpr char noLedgerEntryId[] = "0"; // the entry id of a voucher before its first ledger line
 constexpr Counter<CS> costCounters[] = {
-    {&CS::ldEId, noLedgerEntryId},
+    {&CS::ldEId, entryIdBeforeFirstLine},
     {&CS::cAId, "0"},
 };
 
@@ -62,7 +61,8 @@ void stageCostTransaction(CS &state, VoucherRun &run)
         stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state),
                          ZeroBill::LeftOut);
         state.cAId = QStringLiteral("0");
-    } else if (refusedCostContinuation(run, state, state, state, state.ldEId != QLatin1String(noLedgerEntryId))) {
+    } else if (refusedCostContinuation(run, state, state, state,
+                                       state.ldEId != QLatin1String(entryIdBeforeFirstLine))) {
         return;
     }
     // Under the line staged last, with its sign.

@@ -56,7 +56,9 @@ constexpr FixedValue<VoucherRec> orderFixedHeader[] = {
     {&VoucherRec::IsInvoice, "No"},
 };
 
-constexpr char firstLedgerEntryId[] = "1";
+// Orders and notes number their ledger lines from 1, the counter being advanced after each line: the first, the
+// party's, is line 1.
+constexpr char orderPartyLineId[] = "1";
 
 // An item line; its batch row sits in the godown the row names (none when the cell is empty) and is bound for that
 // godown or "Main Location".
@@ -89,7 +91,7 @@ void stageOrderLedgerRow(OS &state, VoucherRun &run)
             refuseWithoutLedger(run, "a cost centre", onlyVoucherLines);
         return;
     }
-    fillInvoiceLedgerEntry(run, state, plainLineValue(run, state), state.ldEId == QLatin1String(firstLedgerEntryId));
+    fillInvoiceLedgerEntry(run, state, plainLineValue(run, state), state.ldEId == QLatin1String(orderPartyLineId));
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
     if (!state.ADJNAME.isEmpty())
         stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"), signedBillAmount(run, state, state),
@@ -125,8 +127,10 @@ constexpr std::array<HeaderField<OS>, 2> ordersPartyHeader{{
 constexpr auto ordersHeader = joined(ordersPartyHeader, despatchHeaderFields<OS>());
 // Delivery notes, orders, terms and addresses count from 2: their ids advance before each line.
 constexpr Counter<OS> ordersCounters[] = {
-    {&OS::inEId, "1"}, {&OS::ldEId, "1"}, {&OS::cAId, "0"},  {&OS::iDNId, "1"},
-    {&OS::iOLId, "1"}, {&OS::bOTId, "1"}, {&OS::bBAId, "1"}, {&OS::adId, "1"},
+    {&OS::inEId, "1"}, {&OS::ldEId, orderPartyLineId},
+    {&OS::cAId, "0"},  {&OS::iDNId, "1"},
+    {&OS::iOLId, "1"}, {&OS::bOTId, "1"},
+    {&OS::bBAId, "1"}, {&OS::adId, "1"},
 };
 
 // The consignee and the buyer are the party ledger unless the voucher's first row names them.
@@ -168,7 +172,7 @@ constexpr HeaderField<OS> notesHeader[] = {
 // The order-list lines are numbered over the whole run (NotesHandler), the rest within each voucher.
 constexpr Counter<OS> notesCounters[] = {
     {&OS::inEId, "1"},
-    {&OS::ldEId, "1"},
+    {&OS::ldEId, orderPartyLineId},
     {&OS::cAId, "0"},
 };
 

@@ -34,9 +34,8 @@ constexpr Column<TS> transactionColumns[] = {
     {"LINENARRATION", &TS::LINENARRATION, Optional},
 };
 constexpr auto transactionHeader = partyFields<TS>(&TS::LEDGER);
-constexpr char noLedgerEntryId[] = "0"; // the entry id of a voucher before its first ledger line
 constexpr Counter<TS> transactionCounters[] = {
-    {&TS::ldEId, noLedgerEntryId},
+    {&TS::ldEId, entryIdBeforeFirstLine},
     {&TS::biAId, "0"},
 };
 
@@ -60,7 +59,7 @@ void stageTransaction(TS &state, VoucherRun &run)
     if (!state.ADJNAME.isEmpty()) {
         if (state.LEDGER.isEmpty())
             takeAmountGivenTo(run, state, state.ADJAMOUNT);
-        if (state.ldEId == QLatin1String(noLedgerEntryId)) {
+        if (state.ldEId == QLatin1String(entryIdBeforeFirstLine)) {
             refuseWithoutLineAbove(run, "a bill");
             return;
         }

@@ -35,7 +35,7 @@ constexpr Column<QS> quickColumns[] = {
 };
 constexpr auto quickHeader = partyFields<QS>(&QS::DRLEDGER);
 constexpr Counter<QS> quickCounters[] = {
-    {&QS::ldEId, "0"},
+    {&QS::ldEId, entryIdBeforeFirstLine},
     {&QS::cAId, "0"},
 };
 

@@ -129,10 +129,16 @@ constexpr FixedValue<VoucherRec> vatFixedHeader[] = {
     {&VoucherRec::IsInvoice, "No"},
     {&VoucherRec::HasCashFlow, "No"},
 };
-// Ledger entries, delivery notes, orders, terms and addresses count from 2: their ids advance before each line.
+// Ledger entries, delivery notes, orders, terms and addresses count from 2: their ids advance before each line. The
+// ledger counter holds 1 until the first line, the party's, is staged.
+constexpr char vatCounterBeforeFirstLine[] = "1";
+constexpr char vatPartyLineId[] = "2";
 constexpr Counter<VS> vatCounters[] = {
-    {&VS::inEId, "1"}, {&VS::ldEId, "1"}, {&VS::biAId, "1"}, {&VS::cAId, "0"}, {&VS::iDNId, "1"},
-    {&VS::iOLId, "1"}, {&VS::bOTId, "1"}, {&VS::bBAId, "1"}, {&VS::adId, "1"},
+    {&VS::inEId, "1"}, {&VS::ldEId, vatCounterBeforeFirstLine},
+    {&VS::biAId, "1"}, {&VS::cAId, "0"},
+    {&VS::iDNId, "1"}, {&VS::iOLId, "1"},
+    {&VS::bOTId, "1"}, {&VS::bBAId, "1"},
+    {&VS::adId, "1"},
 };
 constexpr FixedValue<TaxBillAllocationRec> vatTaxBillValues[] = {
     {&TaxBillAllocationRec::IsInputAvail, "No"},          {&TaxBillAllocationRec::IsPureAgentBill, "No"},
@@ -141,8 +147,6 @@ constexpr FixedValue<TaxBillAllocationRec> vatTaxBillValues[] = {
     {&TaxBillAllocationRec::ExpenseAmount, ""},           {&TaxBillAllocationRec::AbatementAmount, ""},
     {&TaxBillAllocationRec::AbatementNotificationNo, ""},
 };
-constexpr char firstLedgerEntryId[] = "2";
-constexpr char noLedgerEntryId[] = "1"; // the entry id of a voucher before its first ledger line
 
 // What a row without a ledger adds to the entry staged last.
 constexpr char vatContinuation[] = "its bill and cost centre to the line above";
@@ -160,13 +164,12 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
     const bool serviceTax = isAboveZero(state.ASSESSABLEAMT) && !state.SERVICETAXON.isEmpty();
     if (!state.LEDGER.isEmpty()) {
         state.ldEId = NextCounter(state.ldEId);
-        fillInvoiceLedgerEntry(run, state, plainLineValue(run, state),
-                               state.ldEId == QLatin1String(firstLedgerEntryId));
+        fillInvoiceLedgerEntry(run, state, plainLineValue(run, state), state.ldEId == QLatin1String(vatPartyLineId));
         state.entry.BasicRateOfInvoiceTax = takeRate(run, state.TAXRATE);
         state.entry.VATAssessableValue = run.take(state.ASSESSABLEAMT);
         state.entry.TDSPartyName = serviceTax ? run.take(state.SERVICETAXON) : QString();
         run.store().SaveAllLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
-    } else if (state.ldEId == QLatin1String(noLedgerEntryId)) {
+    } else if (state.ldEId == QLatin1String(vatCounterBeforeFirstLine)) {
         if (serviceTax)
             refuseWithoutLineAbove(run, "a service-tax bill");
         else if (!sources::isBlank(state.ADJNAME))
@@ -312,7 +315,7 @@ void stageForexTransaction(FS &state, VoucherRun &run)
     if (!state.LEDGER.isEmpty()) {
         state.ldEId = NextCounter(state.ldEId);
         fillInvoiceLedgerEntry(run, state, forexLineValue(run, state, false),
-                               state.ldEId == QLatin1String(firstLedgerEntryId));
+                               state.ldEId == QLatin1String(vatPartyLineId));
         state.entry.BasicRateOfInvoiceTax = takeRate(run, state.TAXRATE);
         state.entry.VATAssessableValue = forexAssessable(run, state);
         run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), state.ldEId);
@@ -320,7 +323,8 @@ void stageForexTransaction(FS &state, VoucherRun &run)
             stageInvoiceBill(run, state, state.ldEId, QStringLiteral("1"),
                              ForexAmountText(currenciesOf(run, state), run.take(state.ADJAMOUNT), state.signPrefix),
                              ZeroBill::LeftOut);
-    } else if (refusedCostContinuation(run, state, state, state, state.ldEId != QLatin1String(noLedgerEntryId))) {
+    } else if (refusedCostContinuation(run, state, state, state,
+                                       state.ldEId != QLatin1String(vatCounterBeforeFirstLine))) {
         return;
     }
     stageNamedCostRow(run, state, state.ldEId, signedAmount(state.signPrefix, state.COSTAMOUNT));

@@ -25,4 +25,8 @@ inline constexpr char mainLocation[] = "Main Location";
 inline constexpr char primaryBatch[] = "Primary Batch";
 inline constexpr char newRef[] = "New Ref";
 
+// The ledger-line counter of a voucher whose lines are numbered from 1, advanced before each line, until its first
+// line is staged.
+inline constexpr char entryIdBeforeFirstLine[] = "0";
+
 } // namespace vouchers
