@@ -73,12 +73,13 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
             check.reset();
             cells.begin(i);
             // A master begins only at a row that names it: the name is read through the row, as any cell is.
-            const MasterRow row(window, i, &check, &cells);
+            MasterRow row(window, i, &check, &cells);
             type.beginMaster(row, row.take("NAME"));
         }
         // A continuation row's name is the master's own, or none.
         cells.mark(i, "NAME");
-        type.addSubLines(MasterRow(window, i, &check, &cells));
+        MasterRow row(window, i, &check, &cells);
+        type.addSubLines(row);
     }
     if (pending)
         post(rows, rows + 1);

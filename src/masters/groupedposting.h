@@ -24,9 +24,9 @@ public:
     virtual ~GroupedMasterType() = default;
 
     // Starts a master at its first row: sub-lines start empty and the record takes the row's fields.
-    virtual void beginMaster(const MasterRow &row, const QString &name) = 0;
+    virtual void beginMaster(MasterRow &row, const QString &name) = 0;
     // Adds what one row of the master (its first row included) contributes.
-    virtual void addSubLines(const MasterRow &row) = 0;
+    virtual void addSubLines(MasterRow &row) = 0;
     // Sends the master gathered so far and returns the server's reply.
     virtual tally::TallyReply postMaster() = 0;
     // The row number the progress text shows once a master has been posted.

@@ -93,7 +93,7 @@ class LedgerType final : public GroupedMasterType
 public:
     explicit LedgerType(sources::ImportWindow &window) : m_window(window), m_bills(window, openingBills) {}
 
-    void beginMaster(const MasterRow &row, const QString &name) override
+    void beginMaster(MasterRow &row, const QString &name) override
     {
         m_ledger.OpeningBills.clear();
         m_ledger.Name = name;
@@ -108,7 +108,7 @@ public:
             m_ledger.IsTDSApplicable = QStringLiteral("Yes");
     }
 
-    void addSubLines(const MasterRow &row) override { m_bills.read(row, m_ledger.OpeningBills); }
+    void addSubLines(MasterRow &row) override { m_bills.read(row, m_ledger.OpeningBills); }
 
     tally::TallyReply postMaster() override
     {

@@ -15,12 +15,12 @@ MasterRow::MasterRow(sources::ImportWindow &window, int row, tally::XmlTextCheck
     : m_grid(window.workGrid()), m_source(window.sourceGrid()), m_row(row), m_check(check), m_cells(cells)
 {}
 
-QString MasterRow::cell(const char *key) const
+QString MasterRow::cell(const char *key)
 {
     return read(key, false);
 }
 
-QString MasterRow::read(const char *key, bool numberColumn) const
+QString MasterRow::read(const char *key, bool numberColumn)
 {
     const QString column = QString::fromLatin1(key);
     const int gridColumn = m_grid.columnOfKey(column);
@@ -33,7 +33,7 @@ QString MasterRow::read(const char *key, bool numberColumn) const
     return text;
 }
 
-QString MasterRow::cell(const char *key, CellForm form) const
+QString MasterRow::cell(const char *key, CellForm form)
 {
     const QString text = read(key, form != CellForm::Text);
     if (form == CellForm::Text)
@@ -55,7 +55,7 @@ QString MasterRow::cell(const char *key, CellForm form) const
     return sources::WithAsciiSign(text);
 }
 
-QString MasterRow::take(const char *key, CellForm form) const
+QString MasterRow::take(const char *key, CellForm form)
 {
     QString text = cell(key, form);
     if (m_cells)

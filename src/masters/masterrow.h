@@ -50,18 +50,18 @@ public:
     MasterRow(sources::ImportWindow &window, int row, tally::XmlTextCheck *check = nullptr,
               MasterCells *cells = nullptr);
 
-    QString cell(const char *key) const;
+    QString cell(const char *key);
     // The cell in that form.
-    QString cell(const char *key, CellForm form) const;
+    QString cell(const char *key, CellForm form);
     // The cell in that form, marked as gone into the master.
-    QString take(const char *key, CellForm form = CellForm::Text) const;
+    QString take(const char *key, CellForm form = CellForm::Text);
     bool sourceHas(const char *key) const;
     int row() const { return m_row; }
 
 private:
     // The cell, checked for characters XML cannot carry and for a value its text does not say
     // (sources::cellFault).
-    QString read(const char *key, bool numberColumn) const;
+    QString read(const char *key, bool numberColumn);
 
     const sources::WorkGrid &m_grid;
     const sources::SourceGrid &m_source;
@@ -98,7 +98,7 @@ template <typename Rec> struct FixedValue
 };
 
 // Fills the members of a record from a row's columns, in table order.
-template <typename Rec> void readColumns(Rec &record, const MasterRow &row, std::span<const Column<Rec>> columns)
+template <typename Rec> void readColumns(Rec &record, MasterRow &row, std::span<const Column<Rec>> columns)
 {
     for (const Column<Rec> &column : columns) {
         if (column.use == ColumnUse::Optional && !row.sourceHas(column.key))
@@ -139,7 +139,7 @@ public:
     }
 
     // Adds the row's line, when it gives one.
-    void read(const MasterRow &row, QList<Line> &lines) const
+    void read(MasterRow &row, QList<Line> &lines) const
     {
         if (!m_read)
             return;

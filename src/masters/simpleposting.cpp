@@ -30,7 +30,7 @@ template <typename Rec> struct SimpleMasterType
     const MasterColumns &(*columnsRead)();
     std::span<const Column<Rec>> columns;
     std::span<const FixedValue<Rec>> fixedValues;
-    void (*lastStep)(Rec &record, const MasterRow &row);
+    void (*lastStep)(Rec &record, MasterRow &row);
     tally::TallyReply (*import)(const QString &company, const Rec &record, const QString &action);
     // Why the record took none of a cell that holds a value, when its type can say more than the check does.
     QString (*whyNotTaken)(const Rec &record) = nullptr;
@@ -84,7 +84,7 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
             }
             tally::XmlTextCheck check;
             if (!refusal) {
-                const MasterRow row(window, i, &check, &cells);
+                MasterRow row(window, i, &check, &cells);
                 record.Name = row.take("NAME");
                 readColumns(record, row, type.columns);
                 assignFixedValues(record, type.fixedValues);
@@ -141,7 +141,7 @@ UnitKind unitKind(const QString &isSimpleUnit)
     return isSimpleUnit.trimmed().toUpper() == QLatin1String("NO") ? UnitKind::Compound : UnitKind::Simple;
 }
 
-void readUnitKind(UnitRec &unit, const MasterRow &row)
+void readUnitKind(UnitRec &unit, MasterRow &row)
 {
     unit.Kind = unitKind(unit.IsSimpleUnit);
     const bool compound = unit.Kind == UnitKind::Compound;
@@ -195,7 +195,7 @@ constexpr Column<CostCentreRec> costCentreColumns[] = {
 };
 
 // A cost centre without a category belongs to the category every company has.
-void defaultCostCategory(CostCentreRec &centre, const MasterRow &)
+void defaultCostCategory(CostCentreRec &centre, MasterRow &)
 {
     if (sources::isBlank(centre.Category))
         centre.Category = QStringLiteral("Primary Cost Category");

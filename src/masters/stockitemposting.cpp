@@ -105,7 +105,7 @@ public:
           m_exciseGodowns(window, exciseGodowns)
     {}
 
-    void beginMaster(const MasterRow &row, const QString &name) override
+    void beginMaster(MasterRow &row, const QString &name) override
     {
         m_item.BatchAllocations.clear();
         m_item.StandardCosts.clear();
@@ -118,7 +118,7 @@ public:
         readColumns(m_item, row, std::span<const Column<StockItemRec>>(itemColumns));
     }
 
-    void addSubLines(const MasterRow &row) override
+    void addSubLines(MasterRow &row) override
     {
         m_batches.read(row, m_item.BatchAllocations);
         m_standardCosts.read(row, m_item.StandardCosts);

@@ -156,7 +156,7 @@ bool VoucherRun::hasColumnOfKey(const QString &key) const
     return m_window.workGrid().findColumn(key) > 0;
 }
 
-QString VoucherRun::cellOfKey(const QString &key) const
+QString VoucherRun::cellOfKey(const QString &key)
 {
     return text(key, m_window.workGrid().columnOfKey(key), true);
 }
@@ -168,7 +168,7 @@ int VoucherRun::columnOf(const char *key, ColumnUse use)
     return m_window.workGrid().columnOfKey(QString::fromLatin1(key));
 }
 
-QString VoucherRun::text(QAnyStringView key, int gridColumn, bool numberColumn) const
+QString VoucherRun::text(QAnyStringView key, int gridColumn, bool numberColumn)
 {
     QString cellText = m_window.workGrid().text(m_row, gridColumn);
     // The column's name is made only for the first cell that fails.

@@ -114,7 +114,7 @@ public:
     QString columnTag(int gridColumn) const;
     int columnTagRow(int gridColumn) const;
     bool hasColumnOfKey(const QString &key) const;
-    QString cellOfKey(const QString &key) const;
+    QString cellOfKey(const QString &key);
 
     // Keeps the voucher open now from the server: its rows are marked with this result, which says "ERROR" and
     // why, as a voucher the server refused. The first refusal of a voucher is the one its rows show.
@@ -213,7 +213,7 @@ private:
     int columnOf(const char *key, ColumnUse use);
     // The cell of the row in hand, checked under its column's key for characters XML cannot carry and for a
     // value its text does not say (sources::cellFault).
-    QString text(QAnyStringView key, int gridColumn, bool numberColumn = false) const;
+    QString text(QAnyStringView key, int gridColumn, bool numberColumn = false);
 
     sources::ImportWindow &m_window;
     staging::StagingStore &m_store;
@@ -247,7 +247,7 @@ private:
     int m_stagingFailureRow = 0;
     // The cells read from the row in hand, and those of the rows of the voucher open: a voucher one of whose
     // cells holds a character XML cannot carry is not sent.
-    mutable tally::XmlTextCheck m_rowCheck;
+    tally::XmlTextCheck m_rowCheck;
     std::vector<ReadColumn> m_readColumns;
     std::size_t m_nextDeclared = 0; // where declaredColumn looks first
     // Set while a voucher opens: what is taken then is the voucher's own value.
