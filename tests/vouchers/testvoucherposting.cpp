@@ -439,16 +439,16 @@ private slots:
             << QStringList{created, created,
                            u"ERROR: row 3 has the ID \"V1\" of the voucher posted at row 1 in this run; the voucher "
                            u"was not sent"_s};
-        // A voucher of a type, date or number of its own is one, whatever its key says.
+        // A voucher of a type, date or number of its own is one, whatever its key says: here the date alone differs.
         QTest::newRow("an ID on two dates next to each other")
             << u"TRANSACTIONS"_s << withId
             << QList<QStringList>{withIdCell(dated(line(p, u"11"_s, u"1"_s, u"Rent"_s, u"5"_s), u"20240413"_s),
                                              u"DUP"_s),
                                   withIdCell(dated(line(p, u"11"_s, u"2"_s, u"Cash"_s, {}, u"5"_s), u"20240413"_s),
                                              u"DUP"_s),
-                                  withIdCell(dated(line(p, u"12"_s, u"1"_s, u"Bank"_s, u"7"_s), u"20240414"_s),
+                                  withIdCell(dated(line(p, u"11"_s, u"1"_s, u"Bank"_s, u"7"_s), u"20240414"_s),
                                              u"DUP"_s),
-                                  withIdCell(dated(line(p, u"12"_s, u"2"_s, u"Cash"_s, {}, u"7"_s), u"20240414"_s),
+                                  withIdCell(dated(line(p, u"11"_s, u"2"_s, u"Cash"_s, {}, u"7"_s), u"20240414"_s),
                                              u"DUP"_s)}
             << QStringList{u"DUP [] Rent,Cash"_s} << u"3,4"_s
             << QStringList{{},
