@@ -68,7 +68,7 @@ bool stageVoucher(staging::StagingStore &store, const QString &prefix, int numbe
           &staging::VoucherRec::MFGJournal, &staging::VoucherRec::HasDiscounts, &staging::VoucherRec::AsPayslip,
           &staging::VoucherRec::IsDeleted})
         voucher.*flag = QStringLiteral("No");
-    bool staged = store.SaveVoucher(company, voucher, id);
+    store.SaveVoucher(company, voucher, id);
 
     const int total = 1000 + number % 997;
     const std::array<QString, 5> amounts{QString::number(-total) + QStringLiteral(".000"),
@@ -82,9 +82,9 @@ bool stageVoucher(staging::StagingStore &store, const QString &prefix, int numbe
         entry.RemoveZeroEntries = QStringLiteral("No");
         entry.IsPartyLedger = i == 0 ? QStringLiteral("Yes") : QStringLiteral("No");
         entry.Amount = amounts[i];
-        staged = store.SaveLedgerEntry(company, entry, id, QString::number(i + 1)) && staged;
+        store.SaveLedgerEntry(company, entry, id, QString::number(i + 1));
     }
-    return staged;
+    return !store.stagingFailed(company, id);
 }
 
 // Staging alone, each voucher committed as a build would commit it.

@@ -91,7 +91,7 @@ void frmExcel::cmdPost_Click()
                 m_lastPostEnd = PostEnd::NothingPosted;
             else if (!run->whyStopped.isEmpty() && run->sent() == 0)
                 m_lastPostEnd = PostEnd::StoppedBeforePosting;
-            else if (run->stagingFailed)
+            else if (run->stagingFailed())
                 m_lastPostEnd = PostEnd::StagingFailed;
             else
                 m_lastPostEnd = PostEnd::Posted;

@@ -243,7 +243,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
             break;
         case PostEnd::StagingFailed:
             result.notPostedBecause = QStringLiteral("the staging file failed before any voucher was sent: ") +
-                                      errors::lastErrorDescription().simplified();
+                                      m_lastRun.stagingFailure.simplified();
             break;
         case PostEnd::NoCompany:
         case PostEnd::NotRun:

@@ -17,6 +17,8 @@ qint64 errorInCalls = 0;
 QString lastDescription;
 // The kinds of error reported so far in the run going on; none while no run goes on.
 std::optional<QSet<QString>> runKinds;
+// The innermost count going on; it knows the one around it.
+ErrorCount *innermostCount = nullptr;
 
 QByteArray whatText(qint32 number, const QString &description)
 {
@@ -42,6 +44,16 @@ void raiseOfKind(const QString &kind, qint32 number, const QString &description)
     throw error;
 }
 
+ErrorCount::ErrorCount() : m_outer(innermostCount)
+{
+    innermostCount = this;
+}
+
+ErrorCount::~ErrorCount()
+{
+    innermostCount = m_outer;
+}
+
 RunScope::RunScope() : m_outermost(!runKinds)
 {
     if (m_outermost)
@@ -64,7 +76,9 @@ void clearCurrentError()
     current = ErrorState{};
 }
 
-void captureCurrentException()
+namespace {
+
+ErrorState stateOfCurrentException()
 {
     ErrorState state;
     try {
@@ -89,7 +103,20 @@ void captureCurrentException()
         state.source = QStringLiteral("Pelko");
         state.description = QStringLiteral("Internal error");
     }
-    current = state;
+    return state;
+}
+
+} // namespace
+
+void captureCurrentException()
+{
+    current = stateOfCurrentException();
+}
+
+Failure failureOfCurrentException()
+{
+    const ErrorState state = stateOfCurrentException();
+    return Failure{state.number, state.description};
 }
 
 bool IsQuietErrNumber(qint32 number)
@@ -141,6 +168,8 @@ QString lastErrorDescription()
 QString ErrorIn(const QString &location, qint32 flags)
 {
     ++errorInCalls;
+    for (ErrorCount *count = innermostCount; count; count = count->m_outer)
+        ++count->m_reported;
     SavedError &saved = savedError();
     if (current.number == 0 && !saved.saved) {
         current.number = ERR_GENERAL;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace errors {
@@ -93,6 +94,10 @@ void clearCurrentError();
 // Fills CurrentError from whatever exception is being handled.
 void captureCurrentException();
 
+struct Failure;
+// The number and description of whatever exception is being handled, as captureCurrentException reads them.
+Failure failureOfCurrentException();
+
 bool IsQuietErrNumber(qint32 number);
 void ErrPreserve();
 void ErrRestore();
@@ -101,13 +106,33 @@ void ErrRestore();
 // only the first error of each kind gets its box; a later one of that kind goes to the error log alone.
 QString ErrorIn(const QString &location, qint32 flags);
 
+// Counts the errors ErrorIn reports while it lives, for a step that tells its caller how many it reported. Counts
+// nest: an error counts in every count that lives when it is reported.
+class ErrorCount final
+{
+public:
+    ErrorCount();
+    ~ErrorCount();
+    ErrorCount(const ErrorCount &) = delete;
+    ErrorCount &operator=(const ErrorCount &) = delete;
+
+    // The errors ErrorIn has reported while this count lived.
+    qint64 reported() const { return m_reported; }
+
+private:
+    friend QString ErrorIn(const QString &location, qint32 flags);
+
+    ErrorCount *m_outer;
+    qint64 m_reported = 0;
+};
+
 // One run of posts, from its first request to its last. A failure that repeats, a post after post that the
 // server answers with an HTTP error, would otherwise raise one box per row and hide the rest of the run behind
 // them: inside the scope the first error of each kind is shown as ever (its box, or its line on standard error
 // without a display, and the log), and later errors of that kind are logged only. Every one still counts in
-// errorInCount(), so an unattended run ends with the same status. An error's kind is the one its raiser named
-// (raiseOfKind), else its number together with the location code it is reported under. Scopes nest: an inner
-// one belongs to the run of the outer one.
+// the run's count (errorsReported), so an unattended run ends with the same status. An error's kind is the one its
+// raiser named (raiseOfKind), else its number together with the location code it is reported under. Scopes nest:
+// an inner one belongs to the run of the outer one, and an error counts in every scope it is reported in.
 class RunScope final
 {
 public:
@@ -116,8 +141,12 @@ public:
     RunScope(const RunScope &) = delete;
     RunScope &operator=(const RunScope &) = delete;
 
+    // The errors ErrorIn has reported while this scope lived.
+    qint64 errorsReported() const { return m_errors.reported(); }
+
 private:
     bool m_outermost;
+    ErrorCount m_errors;
 };
 
 // How many times ErrorIn has run since the program started; a posting run and start-up compare it before and
@@ -126,16 +155,27 @@ qint64 errorInCount();
 // The description of the error ErrorIn reported last, as raised; "" before the first.
 QString lastErrorDescription();
 
+// An error a trapped procedure reported: its number and its description as raised.
+struct Failure
+{
+    qint32 number = 0;
+    QString description;
+};
+
 // Runs a trapped procedure's body. An error escaping it is reported through ErrorIn with the procedure's
-// location code and EH_STANDARD; the procedure then ends normally with whatever its result holds.
-template <typename Body> void trap(QAnyStringView location, Body &&body) noexcept
+// location code and EH_STANDARD; the procedure then ends normally with whatever its result holds. Returns the
+// error it reported, for a caller that goes on differently after a failure; nothing when the body ended normally.
+template <typename Body> std::optional<Failure> trap(QAnyStringView location, Body &&body) noexcept
 {
     try {
         std::forward<Body>(body)();
+        return std::nullopt;
     } catch (...) {
         captureCurrentException();
+        Failure failure{currentError().number, currentError().description};
         ErrorIn(location.toString(), EH_STANDARD);
         clearCurrentError();
+        return failure;
     }
 }
 

@@ -128,7 +128,7 @@ private:
 
 sources::RunOutcome PostLedgers(sources::ImportWindow &window)
 {
-    const qint64 errorsBefore = errors::errorInCount();
+    const errors::RunScope failures;
     sources::RunOutcome outcome;
     errors::trap(QString::fromLatin1(locationPostLedgers), [&] {
         window.selectFirstDataTab();
@@ -136,7 +136,7 @@ sources::RunOutcome PostLedgers(sources::ImportWindow &window)
         LedgerType ledgers(window);
         walkMasterGroups(window, progressLedgers, ledgerColumnsRead(), ledgers, outcome);
     });
-    outcome.errorsReported = errors::errorInCount() - errorsBefore;
+    outcome.errorsReported = failures.errorsReported();
     return outcome;
 }
 

@@ -47,7 +47,6 @@ bool holdsMaster(const sources::WorkGrid &grid, int row, const QString &name)
 template <typename Rec>
 sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const SimpleMasterType<Rec> &type)
 {
-    const qint64 errorsBefore = errors::errorInCount();
     sources::RunOutcome outcome;
     // A failure that repeats from master to master is shown once.
     const errors::RunScope failures;
@@ -103,7 +102,7 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
                 stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
         }
     });
-    outcome.errorsReported = errors::errorInCount() - errorsBefore;
+    outcome.errorsReported = failures.errorsReported();
     return outcome;
 }
 

@@ -148,7 +148,7 @@ private:
 
 sources::RunOutcome PostStockItems(sources::ImportWindow &window)
 {
-    const qint64 errorsBefore = errors::errorInCount();
+    const errors::RunScope failures;
     sources::RunOutcome outcome;
     errors::trap(QString::fromLatin1(locationPostStockItems), [&] {
         window.selectFirstDataTab();
@@ -156,7 +156,7 @@ sources::RunOutcome PostStockItems(sources::ImportWindow &window)
         StockItemType items(window);
         walkMasterGroups(window, progressStockItems, itemColumnsRead(), items, outcome);
     });
-    outcome.errorsReported = errors::errorInCount() - errorsBefore;
+    outcome.errorsReported = failures.errorsReported();
     return outcome;
 }
 

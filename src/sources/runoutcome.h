@@ -17,10 +17,12 @@ struct RunOutcome
     qint64 errorsReported = 0;
     // Why the run stopped before its last row, as the status line says it; "" when it did not stop.
     QString whyStopped;
-    // The staging file failed, and no voucher could be read back from it for sending: nothing was posted.
-    bool stagingFailed = false;
+    // Why the staging file failed, when no voucher could be read back from it for sending: nothing was posted. ""
+    // when it did not fail so.
+    QString stagingFailure;
 
     int sent() const { return posted + rejected; }
+    bool stagingFailed() const { return !stagingFailure.isEmpty(); }
 };
 
 } // namespace sources

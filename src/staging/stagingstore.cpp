@@ -63,14 +63,8 @@ void StagingStore::keepUnsentVoucher()
     if (!m_connection.inTransaction())
         return;
     // The rows of a voucher the run did not send: kept as they stand, as every voucher's are.
-    errors::trap(QLatin1String(locationExecStagingSql), [&] {
-        try {
-            commitTransaction();
-        } catch (...) {
-            ++m_failures;
-            throw;
-        }
-    });
+    if (const auto failure = errors::trap(QLatin1String(locationExecStagingSql), [&] { commitTransaction(); }))
+        noteFailure(*failure);
 }
 
 void StagingStore::beginTransaction()
@@ -89,9 +83,15 @@ void StagingStore::commitTransaction()
     m_tablesOfNewVouchers.clear();
 }
 
-void StagingStore::abandonTransaction(const char *location)
+void StagingStore::noteFailure(const errors::Failure &failure)
 {
-    ++m_failures;
+    if (!m_firstFailure)
+        m_firstFailure = failure;
+}
+
+void StagingStore::abandonTransaction(const char *location, const errors::Failure &failure)
+{
+    noteFailure(failure);
     m_failedVouchers.unite(m_openVouchers);
     m_openVouchers.clear();
     m_tablesOfNewVouchers.clear();
@@ -99,10 +99,9 @@ void StagingStore::abandonTransaction(const char *location)
     errors::trap(QLatin1String(location), [&] { m_connection.rollback(); });
 }
 
-bool StagingStore::ClearCompanyStaging(const QString &company)
+std::optional<errors::Failure> StagingStore::ClearCompanyStaging(const QString &company)
 {
-    bool cleared = false;
-    errors::trap(QLatin1String(locationExecStagingSql), [&] {
+    const auto failure = errors::trap(QLatin1String(locationExecStagingSql), [&] {
         if (m_connection.inTransaction())
             commitTransaction();
         beginTransaction();
@@ -112,20 +111,19 @@ bool StagingStore::ClearCompanyStaging(const QString &company)
             remove.run();
         }
         commitTransaction();
-        cleared = true;
     });
-    if (!cleared) {
-        abandonTransaction(locationExecStagingSql);
-        return false;
+    if (failure) {
+        abandonTransaction(locationExecStagingSql, *failure);
+        return failure;
     }
     m_failedVouchers.removeIf([&](const VoucherKey &key) { return key.first == company; });
-    return true;
+    return std::nullopt;
 }
 
 QString StagingStore::TakeVchID(const QString &company)
 {
     QString vchId;
-    errors::trap(QLatin1String(locationTakeVchID), [&] {
+    const auto failure = errors::trap(QLatin1String(locationTakeVchID), [&] {
         if (m_connection.inTransaction())
             commitTransaction();
         beginTransaction();
@@ -145,8 +143,8 @@ QString StagingStore::TakeVchID(const QString &company)
         write.run();
         vchId = next;
     });
-    if (vchId.isEmpty()) {
-        abandonTransaction(locationTakeVchID);
+    if (failure) {
+        abandonTransaction(locationTakeVchID, *failure);
         m_failedVouchers.insert({company, QString()});
         return QString();
     }
@@ -157,15 +155,14 @@ QString StagingStore::TakeVchID(const QString &company)
     return vchId;
 }
 
-bool StagingStore::writeRow(const char *location, const StagingTable &table, const QStringList &keys,
+void StagingStore::writeRow(const char *location, const StagingTable &table, const QStringList &keys,
                             std::span<const char *const> columns, const QStringList &values)
 {
     const VoucherKey voucher{keys.at(0), keys.at(1)};
     if (m_failedVouchers.contains(voucher))
-        return false; // reported when it failed
+        return; // reported when it failed
     const std::size_t index = tableIndex(table);
-    bool written = false;
-    errors::trap(QLatin1String(location), [&] {
+    const auto failure = errors::trap(QLatin1String(location), [&] {
         if (!m_connection.inTransaction())
             beginTransaction();
         m_openVouchers.insert(voucher);
@@ -187,13 +184,11 @@ bool StagingStore::writeRow(const char *location, const StagingTable &table, con
         insert.run();
         if (const auto tables = m_tablesOfNewVouchers.find(voucher); tables != m_tablesOfNewVouchers.end())
             tables->set(index);
-        written = true;
     });
-    if (!written) {
+    if (failure) {
         m_openVouchers.insert(voucher);
-        abandonTransaction(location);
+        abandonTransaction(location, *failure);
     }
-    return written;
 }
 
 bool StagingStore::stagingFailed(const QString &company, const QString &vchId) const
@@ -220,7 +215,7 @@ std::vector<StagedRows> StagingStore::readVoucher(std::span<const StagingTable *
         commitTransaction();
     } catch (...) {
         m_openVouchers.insert({company, vchId});
-        abandonTransaction(locationPostStagedVoucher);
+        abandonTransaction(locationPostStagedVoucher, errors::failureOfCurrentException());
         throw;
     }
     ++m_vouchersRead;

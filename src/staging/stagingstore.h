@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/errortrap.h"
 #include "staging/stagedrows.h"
 #include "staging/stagingconnection.h"
 #include "staging/stagingrecords.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -29,9 +31,9 @@ namespace staging {
 // layout is not the program's, inside the first write transaction of a connection.
 //
 // Every routine traps its own failure: it reports the error once with its location code (readVoucher raises it
-// for the builder to report) and returns false (or ""). A voucher whose id, write, read or commit failed takes
-// nothing into the file and counts as failed, so that a run does not send it; the writers of a failed voucher
-// write nothing more and report nothing more.
+// for the builder to report). A voucher whose id, write, read or commit failed takes nothing into the file and
+// counts as failed (stagingFailed), so that a run does not send it; the writers of a failed voucher write nothing
+// more and report nothing more.
 class StagingStore final
 {
 public:
@@ -45,48 +47,51 @@ public:
     // and counted. A run that must count it before it ends calls this; the destructor does it otherwise.
     void keepUnsentVoucher();
 
-    // Whether the store reported a failure and read no voucher back for sending: a run of it posted nothing, as its
-    // staging file failed.
-    bool failedBeforeAnyVoucherRead() const { return m_failures > 0 && m_vouchersRead == 0; }
+    // The first failure the store reported, when it read no voucher back for sending: a run of it posted nothing,
+    // as its staging file failed. Nothing otherwise.
+    std::optional<errors::Failure> failureBeforeAnyVoucherRead() const
+    {
+        return m_vouchersRead == 0 ? m_firstFailure : std::nullopt;
+    }
 
     // Empties all seventeen tables of the company's rows, all or nothing; other companies' rows stay, and so does
-    // the voucher counter.
-    bool ClearCompanyStaging(const QString &company);
+    // the voucher counter. Returns the failure that kept them, nothing when they are gone.
+    std::optional<errors::Failure> ClearCompanyStaging(const QString &company);
     // Begins staging the company's next voucher: commits a voucher still staged, begins the voucher's transaction
     // and takes its id, one above the last the file's counter handed out for the company ("1" for the first).
     // "" after a reported failure; the voucher then counts as failed under the empty id.
     QString TakeVchID(const QString &company);
 
-    bool SaveVoucher(const QString &company, const VoucherRec &voucher, const QString &vchId);
-    bool SaveLedgerEntry(const QString &company, const LedgerEntryRec &entry, const QString &vchId,
+    void SaveVoucher(const QString &company, const VoucherRec &voucher, const QString &vchId);
+    void SaveLedgerEntry(const QString &company, const LedgerEntryRec &entry, const QString &vchId,
                          const QString &ldEId);
-    bool SaveAllLedgerEntry(const QString &company, const AllLedgerEntryRec &entry, const QString &vchId,
+    void SaveAllLedgerEntry(const QString &company, const AllLedgerEntryRec &entry, const QString &vchId,
                             const QString &ldEId);
-    bool SaveBillAllocation(const QString &company, const BillAllocationRec &bill, const QString &vchId,
+    void SaveBillAllocation(const QString &company, const BillAllocationRec &bill, const QString &vchId,
                             const QString &ldEId, const QString &biAId);
-    bool SaveTaxBillAllocation(const QString &company, const TaxBillAllocationRec &bill, const QString &vchId,
+    void SaveTaxBillAllocation(const QString &company, const TaxBillAllocationRec &bill, const QString &vchId,
                                const QString &ldEId, const QString &tBiAId);
-    bool SaveCategoryAllocations(const QString &company, const CategoryAllocationRec &allocation, const QString &vchId,
+    void SaveCategoryAllocations(const QString &company, const CategoryAllocationRec &allocation, const QString &vchId,
                                  const QString &ldEId, const QString &cAId);
-    bool SaveInventoryEntry(const QString &company, const InventoryEntryRec &entry, const QString &vchId,
+    void SaveInventoryEntry(const QString &company, const InventoryEntryRec &entry, const QString &vchId,
                             const QString &inEId);
-    bool SaveInventoryEntryIN(const QString &company, const InventoryEntryInOutRec &entry, const QString &vchId,
+    void SaveInventoryEntryIN(const QString &company, const InventoryEntryInOutRec &entry, const QString &vchId,
                               const QString &inEId);
-    bool SaveInventoryEntryOut(const QString &company, const InventoryEntryInOutRec &entry, const QString &vchId,
+    void SaveInventoryEntryOut(const QString &company, const InventoryEntryInOutRec &entry, const QString &vchId,
                                const QString &inEId);
-    bool SaveAllInventoryEntry(const QString &company, const InventoryEntryRec &entry, const QString &vchId,
+    void SaveAllInventoryEntry(const QString &company, const InventoryEntryRec &entry, const QString &vchId,
                                const QString &inEId);
-    bool SaveAccountingAllocation(const QString &company, const AccountingAllocationRec &allocation,
+    void SaveAccountingAllocation(const QString &company, const AccountingAllocationRec &allocation,
                                   const QString &vchId, const QString &inEId, const QString &acAId);
-    bool SaveBatchAllocation(const QString &company, const BatchAllocationRec &batch, const QString &vchId,
+    void SaveBatchAllocation(const QString &company, const BatchAllocationRec &batch, const QString &vchId,
                              const QString &inEId, const QString &baAId);
-    bool SaveInvoiceDelNotes(const QString &company, const InvoiceDelNoteRec &note, const QString &vchId,
+    void SaveInvoiceDelNotes(const QString &company, const InvoiceDelNoteRec &note, const QString &vchId,
                              const QString &iDNId);
-    bool SaveInvoiceOrderList(const QString &company, const InvoiceOrderRec &order, const QString &vchId,
+    void SaveInvoiceOrderList(const QString &company, const InvoiceOrderRec &order, const QString &vchId,
                               const QString &iOLId);
-    bool SaveBasicOrderTerms(const QString &company, const QString &terms, const QString &vchId, const QString &bOTId);
-    bool SaveBasicBuyerAddress(const QString &company, const QString &line, const QString &vchId, const QString &bBAId);
-    bool SaveAddress(const QString &company, const QString &line, const QString &vchId, const QString &adId);
+    void SaveBasicOrderTerms(const QString &company, const QString &terms, const QString &vchId, const QString &bOTId);
+    void SaveBasicBuyerAddress(const QString &company, const QString &line, const QString &vchId, const QString &bBAId);
+    void SaveAddress(const QString &company, const QString &line, const QString &vchId, const QString &adId);
 
     // Whether the staging of this voucher failed since the company was last cleared.
     bool stagingFailed(const QString &company, const QString &vchId) const;
@@ -99,15 +104,16 @@ public:
 private:
     using VoucherKey = std::pair<QString, QString>; // company and voucher id
     // A writer's row: the keys, then the columns the writer sets and their values.
-    bool writeRow(const char *location, const StagingTable &table, const QStringList &keys,
+    void writeRow(const char *location, const StagingTable &table, const QStringList &keys,
                   std::span<const char *const> columns, const QStringList &values);
     // A writer's row of a record: the keys, then each field in the column the table pairs with it.
     template <typename Rec>
-    bool writeRecord(const char *location, const RecordTable<Rec> &table, const QStringList &keys, const Rec &record);
+    void writeRecord(const char *location, const RecordTable<Rec> &table, const QStringList &keys, const Rec &record);
     void beginTransaction();
     void commitTransaction();
-    // Undoes the open transaction after a failure: every voucher it held counts as failed.
-    void abandonTransaction(const char *location);
+    // Undoes the open transaction after the failure reported: every voucher it held counts as failed.
+    void abandonTransaction(const char *location, const errors::Failure &failure);
+    void noteFailure(const errors::Failure &failure);
     StagedRows readRows(const StagingTable &table, const QString &company, const QString &vchId);
     // The columns of a table's rows as the store reads them, made at its first read.
     const std::shared_ptr<const StagedRows::Columns> &readColumns(const StagingTable &table);
@@ -123,8 +129,8 @@ private:
     std::array<QString, stagingTableCount> m_writeSql;
     std::array<QString, stagingTableCount> m_readSql;
     std::array<std::shared_ptr<const StagedRows::Columns>, stagingTableCount> m_readColumns;
-    qint64 m_failures = 0;     // reported
-    qint64 m_vouchersRead = 0; // read back and committed for sending
+    std::optional<errors::Failure> m_firstFailure; // reported
+    qint64 m_vouchersRead = 0;                     // read back and committed for sending
 };
 
 } // namespace staging

@@ -21,7 +21,7 @@ struct TextLine
 {
     QString OrderDetailColumns::*value;
     QString OrderDetailColumns::*id;
-    bool (staging::StagingStore::*save)(const QString &company, const QString &value, const QString &vchId,
+    void (staging::StagingStore::*save)(const QString &company, const QString &value, const QString &vchId,
                                         const QString &id);
 };
 constexpr TextLine textLines[] = {

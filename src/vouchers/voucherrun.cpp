@@ -452,8 +452,10 @@ void VoucherRun::run(RowHandler &handler)
     // file that cannot be cleared takes none of its vouchers. Each is still walked, to say why it was not posted.
     // A run that may send nothing from its start stages nothing either: its company may be another run's.
     m_stagesNothing = sources::runMustStop();
-    if (!m_stagesNothing && !m_store.ClearCompanyStaging(m_company))
-        m_stagingFailure = errors::lastErrorDescription();
+    if (!m_stagesNothing) {
+        if (const auto failure = m_store.ClearCompanyStaging(m_company))
+            m_stagingFailure = failure->description;
+    }
     handler.startRun(*this);
     m_window.stat(QString(), sources::MsgPanel);
 
@@ -524,7 +526,6 @@ void VoucherRun::run(RowHandler &handler)
 
 sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler)
 {
-    const qint64 errorsBefore = errors::errorInCount();
     const errors::RunScope failures;
     staging::StagingStore store;
     VoucherRun run(window, store);
@@ -535,8 +536,9 @@ sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &
         run.run(handler);
     });
     sources::RunOutcome outcome = run.m_outcome;
-    outcome.stagingFailed = store.failedBeforeAnyVoucherRead();
-    outcome.errorsReported = errors::errorInCount() - errorsBefore;
+    if (const auto failure = store.failureBeforeAnyVoucherRead())
+        outcome.stagingFailure = failure->description;
+    outcome.errorsReported = failures.errorsReported();
     return outcome;
 }
 

@@ -25,6 +25,9 @@ using namespace Qt::StringLiterals;
 using testsupport::reportedError;
 using testsupport::reportedErrors;
 
+// A writer's call, and a call that says whether it succeeded.
+using Writer = void (*)(StagingStore &, const QString &company);
+Q_DECLARE_METATYPE(Writer)
 using Write = bool (*)(StagingStore &, const QString &company);
 Q_DECLARE_METATYPE(Write)
 
@@ -73,6 +76,12 @@ LedgerEntryRec ledger(const QString &name, const QString &amount = QString())
     return entry;
 }
 
+// Whether the clean-up emptied the company's rows.
+bool cleared(StagingStore &store, const QString &company)
+{
+    return !store.ClearCompanyStaging(company);
+}
+
 } // namespace
 
 class TestStagingStore final : public testsupport::TestBed<>
@@ -87,11 +96,11 @@ private slots:
     // the columns no writer sets stay Null. Every field here holds its own name.
     void writersStoreEveryField_data()
     {
-        QTest::addColumn<Write>("write");
+        QTest::addColumn<Writer>("write");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("unwritten");
 
-        QTest::newRow("SaveVoucher") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveVoucher") << Writer([](StagingStore &store, const QString &company) {
             const VoucherRec voucher{.AlterID = u"AlterID"_s,
                                      .AsOriginal = u"AsOriginal"_s,
                                      .AsPayslip = u"AsPayslip"_s,
@@ -131,13 +140,13 @@ private slots:
             return store.SaveVoucher(company, voucher, u"7"_s);
         }) << "Voucher" << QStringList{u"BasicDateTimeOfInvoice_"_s, u"BasicDateTimeOfRemoval_"_s};
 
-        QTest::newRow("SaveLedgerEntry") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveLedgerEntry") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveLedgerEntry(company, namedLedgerEntry(), u"7"_s, u"2"_s);
         }) << "LedgerEntry" << QStringList();
-        QTest::newRow("SaveAllLedgerEntry") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveAllLedgerEntry") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveAllLedgerEntry(company, namedLedgerEntry(), u"7"_s, u"2"_s);
         }) << "AllLedgerEntry" << QStringList();
-        QTest::newRow("SaveBillAllocation") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveBillAllocation") << Writer([](StagingStore &store, const QString &company) {
             const BillAllocationRec bill{.Name = u"Name"_s,
                                          .BillCreditPeriod = u"BillCreditPeriod"_s,
                                          .BillType = u"BillType"_s,
@@ -149,7 +158,7 @@ private slots:
                                          .ServiceTaxLedger = u"ServiceTaxLedger"_s};
             return store.SaveBillAllocation(company, bill, u"7"_s, u"3"_s, u"2"_s);
         }) << "BillAllocation" << QStringList();
-        QTest::newRow("SaveTaxBillAllocation") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveTaxBillAllocation") << Writer([](StagingStore &store, const QString &company) {
             const TaxBillAllocationRec bill{.Name = u"Name"_s,
                                             .BillType = u"BillType"_s,
                                             .IsInputAvail = u"IsInputAvail"_s,
@@ -168,23 +177,23 @@ private slots:
                                             .AbatementNotificationNo = u"AbatementNotificationNo"_s};
             return store.SaveTaxBillAllocation(company, bill, u"7"_s, u"3"_s, u"2"_s);
         }) << "TaxBillAllocation" << QStringList();
-        QTest::newRow("SaveCategoryAllocations") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveCategoryAllocations") << Writer([](StagingStore &store, const QString &company) {
             const CategoryAllocationRec allocation{.Category = u"Category"_s, .Name = u"Name"_s, .Amount = u"Amount"_s};
             return store.SaveCategoryAllocations(company, allocation, u"7"_s, u"3"_s, u"2"_s);
         }) << "CategoryAllocations" << QStringList();
-        QTest::newRow("SaveInventoryEntry") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveInventoryEntry") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveInventoryEntry(company, namedInventoryEntry(), u"7"_s, u"2"_s);
         }) << "InventoryEntry" << QStringList();
-        QTest::newRow("SaveInventoryEntryIN") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveInventoryEntryIN") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveInventoryEntryIN(company, namedInventoryEntry(), u"7"_s, u"2"_s);
         }) << "InventoryEntryIN" << QStringList();
-        QTest::newRow("SaveInventoryEntryOut") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveInventoryEntryOut") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveInventoryEntryOut(company, namedInventoryEntry(), u"7"_s, u"2"_s);
         }) << "InventoryEntryOut" << QStringList();
-        QTest::newRow("SaveAllInventoryEntry") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveAllInventoryEntry") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveAllInventoryEntry(company, namedInventoryEntry(), u"7"_s, u"2"_s);
         }) << "AllInventoryEntry" << QStringList();
-        QTest::newRow("SaveAccountingAllocation") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveAccountingAllocation") << Writer([](StagingStore &store, const QString &company) {
             const AccountingAllocationRec allocation{.LedgerName = u"LedgerName"_s,
                                                      .GSTClass = u"GSTClass"_s,
                                                      .IsDeemedPositive = u"IsDeemedPositive"_s,
@@ -198,7 +207,7 @@ private slots:
                                                      .TDSPartyName = u"TDSPartyName"_s};
             return store.SaveAccountingAllocation(company, allocation, u"7"_s, u"3"_s, u"2"_s);
         }) << "AccountingAllocation" << QStringList{u"Narration_"_s};
-        QTest::newRow("SaveBatchAllocation") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveBatchAllocation") << Writer([](StagingStore &store, const QString &company) {
             const BatchAllocationRec batch{.MFDOn = u"MFDOn"_s,
                                            .GodownName = u"GodownName"_s,
                                            .BatchName = u"BatchName"_s,
@@ -213,34 +222,34 @@ private slots:
                                            .ExpiryPeriod = u"ExpiryPeriod"_s};
             return store.SaveBatchAllocation(company, batch, u"7"_s, u"3"_s, u"2"_s);
         }) << "BatchAllocation" << QStringList();
-        QTest::newRow("SaveInvoiceDelNotes") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveInvoiceDelNotes") << Writer([](StagingStore &store, const QString &company) {
             const InvoiceDelNoteRec note{.BasicShippingDate = u"BasicShippingDate"_s,
                                          .BasicShipDeliveryNote = u"BasicShipDeliveryNote"_s};
             return store.SaveInvoiceDelNotes(company, note, u"7"_s, u"2"_s);
         }) << "InvoiceDelNotes" << QStringList();
-        QTest::newRow("SaveInvoiceOrderList") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveInvoiceOrderList") << Writer([](StagingStore &store, const QString &company) {
             const InvoiceOrderRec order{.BasicOrderDate = u"BasicOrderDate"_s,
                                         .BasicPurchaseOrderNo = u"BasicPurchaseOrderNo"_s};
             return store.SaveInvoiceOrderList(company, order, u"7"_s, u"2"_s);
         }) << "InvoiceOrderList" << QStringList();
-        QTest::newRow("SaveBasicOrderTerms") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveBasicOrderTerms") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveBasicOrderTerms(company, u"BasicOrderTerms"_s, u"7"_s, u"2"_s);
         }) << "BasicOrderTerms" << QStringList();
-        QTest::newRow("SaveBasicBuyerAddress") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveBasicBuyerAddress") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveBasicBuyerAddress(company, u"BasicBuyerAddress"_s, u"7"_s, u"2"_s);
         }) << "BasicBuyerAddress" << QStringList();
-        QTest::newRow("SaveAddress") << Write([](StagingStore &store, const QString &company) {
+        QTest::newRow("SaveAddress") << Writer([](StagingStore &store, const QString &company) {
             return store.SaveAddress(company, u"Address"_s, u"7"_s, u"2"_s);
         }) << "Address" << QStringList();
     }
     void writersStoreEveryField()
     {
-        QFETCH(Write, write);
+        QFETCH(Writer, write);
         QFETCH(QString, table);
         QFETCH(QStringList, unwritten);
 
         StagingStore store;
-        QVERIFY(write(store, oddCompany));
+        write(store, oddCompany);
         QVERIFY(!store.stagingFailed(oddCompany, u"7"_s));
         const StagingTable &shape = tableNamed(table);
         const StagedRows rows = readRows(store, shape, oddCompany, u"7"_s);
@@ -285,7 +294,7 @@ private slots:
     {
         QFETCH(QString, text);
         StagingStore store;
-        QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(text, text), u"1"_s, u"1"_s));
+        store.SaveLedgerEntry(oddCompany, ledger(text, text), u"1"_s, u"1"_s);
         const StagedRows rows = readRows(store, ledgerEntryTable, oddCompany, u"1"_s);
         QCOMPARE(rowTexts(rows, {u"LedgerName_"_s, u"Amount_"_s, u"Narration_"_s}),
                  QStringList{u"LedgerName_="_s + text + u"|Amount_="_s + text + u"|Narration_="_s});
@@ -296,11 +305,11 @@ private slots:
     void replacesTheRowWithTheSameKey()
     {
         StagingStore store;
-        QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(u"Cash"_s), u"1"_s, u"1"_s));
-        QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(u"Bank"_s), u"1"_s, u"2"_s));
-        QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(u"Other voucher"_s), u"2"_s, u"1"_s));
-        QVERIFY(store.SaveLedgerEntry(otherCompany, ledger(u"Other company"_s), u"1"_s, u"1"_s));
-        QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(u"Sales"_s), u"1"_s, u"1"_s));
+        store.SaveLedgerEntry(oddCompany, ledger(u"Cash"_s), u"1"_s, u"1"_s);
+        store.SaveLedgerEntry(oddCompany, ledger(u"Bank"_s), u"1"_s, u"2"_s);
+        store.SaveLedgerEntry(oddCompany, ledger(u"Other voucher"_s), u"2"_s, u"1"_s);
+        store.SaveLedgerEntry(otherCompany, ledger(u"Other company"_s), u"1"_s, u"1"_s);
+        store.SaveLedgerEntry(oddCompany, ledger(u"Sales"_s), u"1"_s, u"1"_s);
         QCOMPARE(rowTexts(readRows(store, ledgerEntryTable, oddCompany, u"1"_s), {u"LdEID"_s, u"LedgerName_"_s}),
                  (QStringList{u"LdEID=1|LedgerName_=Sales"_s, u"LdEID=2|LedgerName_=Bank"_s}));
         QCOMPARE(rowTexts(readRows(store, ledgerEntryTable, oddCompany, u"2"_s), {u"LedgerName_"_s}),
@@ -311,11 +320,11 @@ private slots:
         // Allocation rows that differ in their entry only are two rows.
         BillAllocationRec bill;
         bill.Name = u"first"_s;
-        QVERIFY(store.SaveBillAllocation(oddCompany, bill, u"1"_s, u"1"_s, u"1"_s));
+        store.SaveBillAllocation(oddCompany, bill, u"1"_s, u"1"_s, u"1"_s);
         bill.Name = u"second"_s;
-        QVERIFY(store.SaveBillAllocation(oddCompany, bill, u"1"_s, u"2"_s, u"1"_s));
+        store.SaveBillAllocation(oddCompany, bill, u"1"_s, u"2"_s, u"1"_s);
         bill.Name = u"third"_s;
-        QVERIFY(store.SaveBillAllocation(oddCompany, bill, u"1"_s, u"2"_s, u"1"_s));
+        store.SaveBillAllocation(oddCompany, bill, u"1"_s, u"2"_s, u"1"_s);
         QCOMPARE(rowTexts(readRows(store, billAllocationTable, oddCompany, u"1"_s), {u"FK_LdEID"_s, u"Name_"_s}),
                  (QStringList{u"FK_LdEID=1|Name_=first"_s, u"FK_LdEID=2|Name_=third"_s}));
         QVERIFY(m_prompter->boxes().isEmpty());
@@ -329,10 +338,10 @@ private slots:
             StagingStore store;
             for (int id = 1; id <= 10; ++id) {
                 QCOMPARE(store.TakeVchID(oddCompany), QString::number(id));
-                QVERIFY(store.SaveVoucher(oddCompany, VoucherRec(), QString::number(id)));
+                store.SaveVoucher(oddCompany, VoucherRec(), QString::number(id));
             }
             QCOMPARE(store.TakeVchID(otherCompany), u"1"_s);
-            QVERIFY(store.ClearCompanyStaging(oddCompany));
+            QVERIFY(cleared(store, oddCompany));
             QCOMPARE(store.TakeVchID(oddCompany), u"11"_s);
         }
         StagingStore store;
@@ -361,7 +370,7 @@ private slots:
         StagingStore store;
         QCOMPARE(store.TakeVchID(u"Cheap"_s), QString());
         QVERIFY(store.stagingFailed(u"Cheap"_s, QString()));
-        QVERIFY(!store.SaveVoucher(u"Cheap"_s, VoucherRec(), QString()));
+        store.SaveVoucher(u"Cheap"_s, VoucherRec(), QString());
         QCOMPARE(reportedErrors(*m_prompter), QStringList{reportedError(locationTakeVchID, errDatabase)});
         QVERIFY(m_prompter->boxes().first().prompt.contains(path));
         QVERIFY(m_prompter->boxes().first().prompt.contains(u"cannot be advanced"_s));
@@ -374,26 +383,26 @@ private slots:
     {
         StagingStore store;
         for (const QString &company : {oddCompany, otherCompany}) {
-            QVERIFY(store.SaveVoucher(company, VoucherRec(), u"4"_s));
-            QVERIFY(store.SaveLedgerEntry(company, ledger(u"Cash"_s), u"4"_s, u"1"_s));
-            QVERIFY(store.SaveAllLedgerEntry(company, ledger(u"Cash"_s), u"4"_s, u"2"_s));
-            QVERIFY(store.SaveBillAllocation(company, BillAllocationRec(), u"4"_s, u"1"_s, u"1"_s));
-            QVERIFY(store.SaveTaxBillAllocation(company, TaxBillAllocationRec(), u"4"_s, u"1"_s, u"1"_s));
-            QVERIFY(store.SaveCategoryAllocations(company, CategoryAllocationRec(), u"4"_s, u"1"_s, u"1"_s));
-            QVERIFY(store.SaveInventoryEntry(company, InventoryEntryRec(), u"4"_s, u"1"_s));
-            QVERIFY(store.SaveInventoryEntryIN(company, InventoryEntryRec(), u"4"_s, u"2"_s));
-            QVERIFY(store.SaveInventoryEntryOut(company, InventoryEntryRec(), u"4"_s, u"3"_s));
-            QVERIFY(store.SaveAllInventoryEntry(company, InventoryEntryRec(), u"4"_s, u"4"_s));
-            QVERIFY(store.SaveAccountingAllocation(company, AccountingAllocationRec(), u"4"_s, u"1"_s, u"1"_s));
-            QVERIFY(store.SaveBatchAllocation(company, BatchAllocationRec(), u"4"_s, u"1"_s, u"1"_s));
-            QVERIFY(store.SaveInvoiceDelNotes(company, InvoiceDelNoteRec(), u"4"_s, u"1"_s));
-            QVERIFY(store.SaveInvoiceOrderList(company, InvoiceOrderRec(), u"4"_s, u"1"_s));
-            QVERIFY(store.SaveBasicOrderTerms(company, u"terms"_s, u"4"_s, u"1"_s));
-            QVERIFY(store.SaveBasicBuyerAddress(company, u"line"_s, u"4"_s, u"1"_s));
-            QVERIFY(store.SaveAddress(company, u"line"_s, u"4"_s, u"1"_s));
+            store.SaveVoucher(company, VoucherRec(), u"4"_s);
+            store.SaveLedgerEntry(company, ledger(u"Cash"_s), u"4"_s, u"1"_s);
+            store.SaveAllLedgerEntry(company, ledger(u"Cash"_s), u"4"_s, u"2"_s);
+            store.SaveBillAllocation(company, BillAllocationRec(), u"4"_s, u"1"_s, u"1"_s);
+            store.SaveTaxBillAllocation(company, TaxBillAllocationRec(), u"4"_s, u"1"_s, u"1"_s);
+            store.SaveCategoryAllocations(company, CategoryAllocationRec(), u"4"_s, u"1"_s, u"1"_s);
+            store.SaveInventoryEntry(company, InventoryEntryRec(), u"4"_s, u"1"_s);
+            store.SaveInventoryEntryIN(company, InventoryEntryRec(), u"4"_s, u"2"_s);
+            store.SaveInventoryEntryOut(company, InventoryEntryRec(), u"4"_s, u"3"_s);
+            store.SaveAllInventoryEntry(company, InventoryEntryRec(), u"4"_s, u"4"_s);
+            store.SaveAccountingAllocation(company, AccountingAllocationRec(), u"4"_s, u"1"_s, u"1"_s);
+            store.SaveBatchAllocation(company, BatchAllocationRec(), u"4"_s, u"1"_s, u"1"_s);
+            store.SaveInvoiceDelNotes(company, InvoiceDelNoteRec(), u"4"_s, u"1"_s);
+            store.SaveInvoiceOrderList(company, InvoiceOrderRec(), u"4"_s, u"1"_s);
+            store.SaveBasicOrderTerms(company, u"terms"_s, u"4"_s, u"1"_s);
+            store.SaveBasicBuyerAddress(company, u"line"_s, u"4"_s, u"1"_s);
+            store.SaveAddress(company, u"line"_s, u"4"_s, u"1"_s);
         }
-        QVERIFY(store.ClearCompanyStaging(oddCompany));
-        QVERIFY(store.ClearCompanyStaging(u"A company with nothing staged"_s));
+        QVERIFY(cleared(store, oddCompany));
+        QVERIFY(cleared(store, u"A company with nothing staged"_s));
 
         const std::vector<StagedRows> cleared = store.readVoucher(stagingTables(), oddCompany, u"4"_s);
         const std::vector<StagedRows> kept = store.readVoucher(stagingTables(), otherCompany, u"4"_s);
@@ -410,26 +419,26 @@ private slots:
     void voucherReadsBackInTheOrderOfItsIds()
     {
         StagingStore store;
-        QVERIFY(store.ClearCompanyStaging(oddCompany));
+        QVERIFY(cleared(store, oddCompany));
         const QString vchId = u"7"_s;
         VoucherRec voucher;
         voucher.Narration = u"Tea \u00e4 \U0001F375"_s;
         voucher.Date = u""_s;
-        QVERIFY(store.SaveVoucher(oddCompany, voucher, vchId));
+        store.SaveVoucher(oddCompany, voucher, vchId);
         const QStringList ids{u"10"_s,   u"2"_s,      u" 3"_s,         u"1e1"_s, u"abc"_s, u"-1"_s,
                               u"2.5x"_s, u"\uFFFD"_s, u"\U0001F600"_s, u"02"_s,  u""_s};
         for (const QString &id : ids)
-            QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(u"Ledger "_s + id, id), vchId, id));
-        QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(u"Written again"_s), vchId, u"2"_s));
+            store.SaveLedgerEntry(oddCompany, ledger(u"Ledger "_s + id, id), vchId, id);
+        store.SaveLedgerEntry(oddCompany, ledger(u"Written again"_s), vchId, u"2"_s);
         BillAllocationRec bill;
         for (const QString &entry : {u"10"_s, u"2"_s}) {
             for (const QString &id : {u"1"_s, u"11"_s, u"9"_s}) {
                 bill.Name = entry + u"/"_s + id;
-                QVERIFY(store.SaveBillAllocation(oddCompany, bill, vchId, entry, id));
+                store.SaveBillAllocation(oddCompany, bill, vchId, entry, id);
             }
         }
-        QVERIFY(store.SaveAddress(oddCompany, u"first line"_s, vchId, u"1"_s));
-        QVERIFY(store.SaveAddress(oddCompany, QString(), vchId, u"2"_s));
+        store.SaveAddress(oddCompany, u"first line"_s, vchId, u"1"_s);
+        store.SaveAddress(oddCompany, QString(), vchId, u"2"_s);
 
         const std::vector<StagedRows> kept = store.readVoucher(stagingTables(), oddCompany, vchId);
         QCOMPARE(rowTexts(kept[0], {u"Narration_"_s, u"Date_"_s, u"GUID_"_s, u"BasicDateTimeOfInvoice_"_s}),
@@ -450,8 +459,8 @@ private slots:
     void findsColumnsByTheirText()
     {
         StagingStore store;
-        QVERIFY(store.ClearCompanyStaging(oddCompany));
-        QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(u"Cash"_s, u"5"_s), u"1"_s, u"1"_s));
+        QVERIFY(cleared(store, oddCompany));
+        store.SaveLedgerEntry(oddCompany, ledger(u"Cash"_s, u"5"_s), u"1"_s, u"1"_s);
         const StagedRows rows = readRows(store, ledgerEntryTable, oddCompany, u"1"_s);
         char name[32] = {};
         const auto textOf = [&](const char *column) {
@@ -474,9 +483,9 @@ private slots:
     void knowsTheColumnsOfTablesWithoutRows()
     {
         StagingStore store;
-        QVERIFY(store.ClearCompanyStaging(oddCompany));
+        QVERIFY(cleared(store, oddCompany));
         const QString vchId = store.TakeVchID(oddCompany);
-        QVERIFY(store.SaveAddress(oddCompany, u"line"_s, vchId, u"1"_s));
+        store.SaveAddress(oddCompany, u"line"_s, vchId, u"1"_s);
         const std::vector<StagedRows> unwritten = store.readVoucher(stagingTables(), oddCompany, vchId);
         const std::vector<StagedRows> unread = store.readVoucher(stagingTables(), oddCompany, u"99"_s);
         for (std::size_t i = 0; i < stagingTables().size(); ++i) {
@@ -499,8 +508,8 @@ private slots:
     {
         {
             StagingStore store;
-            QVERIFY(store.SaveVoucher(oddCompany, VoucherRec(), u"5"_s));
-            QVERIFY(store.SaveAllInventoryEntry(oddCompany, InventoryEntryRec(), u"5"_s, u"1"_s));
+            store.SaveVoucher(oddCompany, VoucherRec(), u"5"_s);
+            store.SaveAllInventoryEntry(oddCompany, InventoryEntryRec(), u"5"_s, u"1"_s);
         }
         // The last table the clean-up empties refuses to lose rows.
         runOnStagingFile(
@@ -508,7 +517,7 @@ private slots:
             {u"CREATE TRIGGER Kept BEFORE DELETE ON AllInventoryEntry BEGIN SELECT RAISE(ABORT, 'kept'); END"_s});
 
         StagingStore store;
-        QVERIFY(!store.ClearCompanyStaging(oddCompany));
+        QVERIFY(!cleared(store, oddCompany));
         QCOMPARE(reportedErrors(*m_prompter), QStringList{reportedError(locationExecStagingSql, errDatabase)});
         QCOMPARE(readRows(store, voucherTable, oddCompany, u"5"_s).size(), 1);
         QCOMPARE(readRows(store, allInventoryEntryTable, oddCompany, u"5"_s).size(), 1);
@@ -523,11 +532,11 @@ private slots:
         writeFile(path, text);
 
         StagingStore store;
-        QVERIFY(!store.SaveVoucher(oddCompany, VoucherRec(), u"1"_s));
+        store.SaveVoucher(oddCompany, VoucherRec(), u"1"_s);
         QVERIFY(store.stagingFailed(oddCompany, u"1"_s));
         QVERIFY(!store.stagingFailed(oddCompany, u"2"_s));
         QCOMPARE(store.TakeVchID(oddCompany), QString());
-        QVERIFY(!store.ClearCompanyStaging(oddCompany));
+        QVERIFY(!cleared(store, oddCompany));
         QCOMPARE(reportedErrors(*m_prompter), (QStringList{reportedError(locationSaveVoucher, errDatabase),
                                                            reportedError(locationTakeVchID, errDatabase),
                                                            reportedError(locationExecStagingSql, errDatabase)}));
@@ -550,17 +559,18 @@ private slots:
         const QString path = m_env->programFile(QLatin1String(stagingFileName));
         {
             StagingStore store;
-            QVERIFY(store.SaveVoucher(oddCompany, VoucherRec(), u"3"_s));
+            store.SaveVoucher(oddCompany, VoucherRec(), u"3"_s);
         }
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         const QByteArray before = readFile(path);
 
         StagingStore store;
-        QVERIFY(!store.SaveLedgerEntry(oddCompany, ledger(u"Cash"_s), u"4"_s, u"1"_s));
-        QVERIFY(!store.SaveAddress(oddCompany, u"line"_s, u"4"_s, u"1"_s));
+        store.SaveLedgerEntry(oddCompany, ledger(u"Cash"_s), u"4"_s, u"1"_s);
+        store.SaveAddress(oddCompany, u"line"_s, u"4"_s, u"1"_s);
         QVERIFY(store.stagingFailed(oddCompany, u"4"_s));
         QVERIFY(!store.stagingFailed(oddCompany, u"3"_s));
-        QVERIFY(!store.SaveAddress(oddCompany, u"line"_s, u"5"_s, u"1"_s));
+        store.SaveAddress(oddCompany, u"line"_s, u"5"_s, u"1"_s);
+        QVERIFY(store.stagingFailed(oddCompany, u"5"_s));
         QCOMPARE(reportedErrors(*m_prompter), (QStringList{reportedError(locationSaveLedgerEntry, errDatabase),
                                                            reportedError(locationSaveAddress, errDatabase)}));
         QVERIFY(m_prompter->boxes().first().prompt.contains(u"readonly"_s));
@@ -578,7 +588,8 @@ private slots:
         QTest::addColumn<Write>("call");
         QTest::newRow("write") << QString::fromLatin1(locationSaveLedgerEntry) << true
                                << Write([](StagingStore &store, const QString &company) {
-                                      return store.SaveLedgerEntry(company, ledger(u"Cash"_s), u"9"_s, u"1"_s);
+                                      store.SaveLedgerEntry(company, ledger(u"Cash"_s), u"9"_s, u"1"_s);
+                                      return !store.stagingFailed(company, u"9"_s);
                                   });
         QTest::newRow("next id") << QString::fromLatin1(locationTakeVchID) << false
                                  << Write([](StagingStore &store, const QString &company) {
@@ -586,7 +597,7 @@ private slots:
                                     });
         QTest::newRow("clean-up") << QString::fromLatin1(locationExecStagingSql) << false
                                   << Write([](StagingStore &store, const QString &company) {
-                                         return store.ClearCompanyStaging(company);
+                                         return cleared(store, company);
                                      });
     }
     void reportsAFileDeletedUnderTheStore()
@@ -595,8 +606,8 @@ private slots:
         QFETCH(QString, location);
         QFETCH(bool, voucherFailed);
         StagingStore store;
-        QVERIFY(store.SaveVoucher(oddCompany, VoucherRec(), u"9"_s));
-        QVERIFY(store.ClearCompanyStaging(otherCompany)); // commits what is staged
+        store.SaveVoucher(oddCompany, VoucherRec(), u"9"_s);
+        QVERIFY(cleared(store, otherCompany)); // commits what is staged
         QVERIFY(QFile::remove(m_env->programFile(QLatin1String(stagingFileName))));
 
         QVERIFY(!call(store, oddCompany));
@@ -604,7 +615,7 @@ private slots:
         QVERIFY(m_prompter->boxes().first().prompt.contains(u"deleted or moved"_s));
         QCOMPARE(store.stagingFailed(oddCompany, u"9"_s), voucherFailed);
 
-        QVERIFY(store.SaveVoucher(oddCompany, VoucherRec(), u"2"_s));
+        store.SaveVoucher(oddCompany, VoucherRec(), u"2"_s);
         QCOMPARE(readRows(store, voucherTable, oddCompany, u"9"_s).size(), 0); // it went with the old file
         QCOMPARE(readRows(store, voucherTable, oddCompany, u"2"_s).size(), 1);
         QVERIFY(QFile::exists(m_env->programFile(QLatin1String(stagingFileName))));
@@ -627,7 +638,7 @@ private slots:
     {
         {
             StagingStore store;
-            QVERIFY(store.ClearCompanyStaging(oddCompany));
+            QVERIFY(cleared(store, oddCompany));
         }
         testsupport::compareWithGolden(tablesOfStagingFile(m_env->programFile(QLatin1String(stagingFileName))),
                                        u"staging/tables.sql"_s);
@@ -641,7 +652,7 @@ private slots:
         const QString path = m_env->programFile(QLatin1String(stagingFileName));
         {
             StagingStore store;
-            QVERIFY(store.SaveAddress(oddCompany, u"kept"_s, u"1"_s, u"1"_s));
+            store.SaveAddress(oddCompany, u"kept"_s, u"1"_s, u"1"_s);
         }
         runOnStagingFile(path,
                          {u"DROP TABLE LedgerEntry"_s,
@@ -652,10 +663,10 @@ private slots:
                           u"CREATE TRIGGER Counted AFTER INSERT ON Address BEGIN SELECT 1; END"_s});
 
         StagingStore store;
-        QVERIFY(store.ClearCompanyStaging(otherCompany));
-        QVERIFY(store.SaveLedgerEntry(oddCompany, namedLedgerEntry(), u"1"_s, u"1"_s));
-        QVERIFY(store.SaveLedgerEntry(oddCompany, ledger(u"Later"_s), u"1"_s, u"1"_s));
-        QVERIFY(store.SaveVoucher(oddCompany, VoucherRec(), u"1"_s));
+        QVERIFY(cleared(store, otherCompany));
+        store.SaveLedgerEntry(oddCompany, namedLedgerEntry(), u"1"_s, u"1"_s);
+        store.SaveLedgerEntry(oddCompany, ledger(u"Later"_s), u"1"_s, u"1"_s);
+        store.SaveVoucher(oddCompany, VoucherRec(), u"1"_s);
         QCOMPARE(rowTexts(readRows(store, ledgerEntryTable, oddCompany, u"1"_s), {u"LedgerName_"_s, u"GSTClass_"_s}),
                  QStringList{u"LedgerName_=Later|GSTClass_="_s});
         QCOMPARE(readRows(store, voucherTable, oddCompany, u"1"_s).size(), 1);
@@ -671,7 +682,7 @@ private slots:
         const QString path = m_env->programFile(QLatin1String(stagingFileName));
         {
             StagingStore store;
-            QVERIFY(store.ClearCompanyStaging(oddCompany));
+            QVERIFY(cleared(store, oddCompany));
         }
         OtherWriter other(path);
         bool released = false;
@@ -682,7 +693,7 @@ private slots:
         StagingStore store;
         QCOMPARE(store.TakeVchID(oddCompany), u"1"_s);
         QVERIFY(released);
-        QVERIFY(store.SaveVoucher(oddCompany, VoucherRec(), u"1"_s));
+        store.SaveVoucher(oddCompany, VoucherRec(), u"1"_s);
         QCOMPARE(readRows(store, voucherTable, oddCompany, u"1"_s).size(), 1);
         QVERIFY(m_prompter->boxes().isEmpty());
     }
@@ -693,14 +704,14 @@ private slots:
     {
         const QString path = m_env->programFile(QLatin1String(stagingFileName));
         StagingStore store;
-        QVERIFY(store.ClearCompanyStaging(oddCompany));
+        QVERIFY(cleared(store, oddCompany));
         QVERIFY(store.TakeVchID(oddCompany) == u"1"_s);
         QCOMPARE(readRows(store, voucherTable, oddCompany, u"1"_s).size(), 0);
         setBusyTimeoutMs(150);
         {
             OtherWriter other(path);
             QCOMPARE(store.TakeVchID(oddCompany), QString());
-            QVERIFY(!store.SaveVoucher(oddCompany, VoucherRec(), QString()));
+            store.SaveVoucher(oddCompany, VoucherRec(), QString());
             QVERIFY(store.stagingFailed(oddCompany, QString()));
             other.commit();
         }

@@ -861,7 +861,7 @@ private slots:
         QCOMPARE(outcome.keptBack, 1);
         QCOMPARE(outcome.posted, 1);
         QCOMPARE(outcome.errorsReported, 1);
-        QVERIFY(!outcome.stagingFailed);
+        QVERIFY(!outcome.stagingFailed());
     }
 
     // A staging file that cannot be cleared takes nothing of the run, as stale rows must never join new vouchers:
@@ -913,7 +913,7 @@ private slots:
         QCOMPARE(failedRows(grid), QString());
         QCOMPARE(statTexts(*m_window), (QStringList{u"Deleting Previous Data"_s, QString(),
                                                     u"Nothing was posted: the staging file failed."_s}));
-        QVERIFY(outcome.stagingFailed);
+        QVERIFY(outcome.stagingFailed());
         QCOMPARE(outcome.notTried, int(rows.size()));
         QCOMPARE(outcome.sent() + outcome.keptBack, 0);
         QCOMPARE(outcome.errorsReported, 1);
@@ -944,7 +944,7 @@ private slots:
         QVERIFY(m_window->workGrid().text(1, sources::ProcessStatusKey).contains(u"could not be staged"_s));
         QCOMPARE(failedRows(m_window->workGrid()), u"1"_s);
         // Its only voucher failed: the staging file failed before any voucher could be read back.
-        QVERIFY(outcome.stagingFailed);
+        QVERIFY(outcome.stagingFailed());
         QCOMPARE(outcome.keptBack, 1);
     }
 
