@@ -1,5 +1,5 @@
 # Run by CTest: installs the build into PREFIX and checks what lands there.
-foreach(variable BUILD_DIR PREFIX BINDIR DATADIR ICON)
+foreach(variable BUILD_DIR PREFIX BINDIR LIBEXECDIR DATADIR ICON)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "checkinstall.cmake needs -D${variable}=...")
     endif()
@@ -15,7 +15,8 @@ endif()
 # Exactly these files: a library, header or test program installed by mistake shows up here as well.
 set(applicationsDir "${DATADIR}/applications")
 set(iconDir "${DATADIR}/icons/hicolor/scalable/apps")
-set(expected "${BINDIR}/pelko" "${BINDIR}/tallysim" "${applicationsDir}/pelko.desktop" "${iconDir}/pelko.svg")
+set(reader "${LIBEXECDIR}/pelko/pelko-source-reader")
+set(expected "${BINDIR}/pelko" "${BINDIR}/tallysim" "${reader}" "${applicationsDir}/pelko.desktop" "${iconDir}/pelko.svg")
 list(SORT expected)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
@@ -65,5 +66,12 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${PREFIX}/${BI
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 20)
 if(NOT result EQUAL 2 OR NOT output MATCHES "no unattended run was asked for")
     message(FATAL_ERROR "installed pelko without a display (${result}):\n${output}")
+endif()
+# The installed pelko finds the installed reader: the refusal of a data source no ODBC set-up knows comes from there.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "ODBCSYSINI=${home}" "ODBCINI=${home}/odbc.ini"
+        "${PREFIX}/${BINDIR}/pelko" ODBC "Pelko No Such Source" LEDGERS "" "" 127.0.0.1 1 POSTSILENT
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 30)
+if(NOT result EQUAL 2 OR NOT output MATCHES "Data source name not found")
+    message(FATAL_ERROR "installed pelko reading an ODBC data source (${result}):\n${output}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}" "${home}")

@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -74,10 +73,6 @@ OdbcTestSource::OdbcTestSource(const QString &dataSourceName)
 {
     if (!m_dir.isValid() || !QFileInfo::exists(sqliteDriver))
         return;
-    // The driver manager is pinned, so that the leak checker can tell its own caches from leaks of ours after
-    // the drivers are unloaded at exit.
-    for (const char *library : {"libodbc.so.2", "libodbcinst.so.2"})
-        dlopen(library, RTLD_NOW | RTLD_NODELETE);
     m_drivers = QStringLiteral("[PelkoSQLite]\nDescription=SQLite3 ODBC Driver\nDriver=") + sqliteDriver +
                 QStringLiteral("\nUsageCount=1\nDontDLClose=1\n");
     m_dataSources = QLatin1Char('[') + dataSourceName + QStringLiteral("]\nDriver=PelkoSQLite\nDatabase=") +

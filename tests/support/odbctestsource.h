@@ -6,9 +6,9 @@
 namespace testsupport {
 
 // A private ODBC set-up: the SQLite ODBC driver registered in an odbcinst.ini of a temporary folder and one
-// data source over a SQLite file there, found through ODBCSYSINI and ODBCINI. The driver manager reads those
-// variables once, so the object must exist before the process makes its first ODBC call and live until its
-// last.
+// data source over a SQLite file there, found through ODBCSYSINI and ODBCINI. The reader processes Pelko starts
+// find them there; a test that runs the ODBC reader itself needs the object before the process makes its first
+// ODBC call, as the driver manager reads those variables once, and until its last.
 class OdbcTestSource final
 {
 public:

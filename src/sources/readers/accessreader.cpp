@@ -1,5 +1,6 @@
 #include "sources/readers/accessreader.h"
 
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 
 #include <QFile>
@@ -14,8 +15,6 @@
 namespace sources {
 
 namespace {
-
-const QString readerName = QStringLiteral("Pelko.Access");
 
 // Large enough for any field but a very long memo; the buffers are allocated but not touched beyond what a
 // value fills.
@@ -125,7 +124,7 @@ bool isKnownType(int type)
                      QStringLiteral("The column '%1' of the table '%2' is %3, which this program cannot read; "
                                     "leave it out of the table or make it a plain column.")
                          .arg(column, table, kind),
-                     readerName);
+                     accessReaderSource);
 }
 
 struct BoundColumn
@@ -211,12 +210,12 @@ AccessReader::AccessReader(const QString &path, const QString &password)
 {
     Q_UNUSED(password)
     if (!QFileInfo(path).isFile())
-        raiseSourceError(SourceErr::OpenFailed, fileNotFoundMessage(path), readerName);
+        raiseSourceError(SourceErr::OpenFailed, fileNotFoundMessage(path), accessReaderSource);
 
     m_database->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (m_database->mdb == nullptr || mdb_read_catalog(m_database->mdb, MDB_ANY) == nullptr) {
         raiseSourceError(SourceErr::OpenFailed, QStringLiteral("Unrecognized database format '%1'.").arg(path),
-                         readerName);
+                         accessReaderSource);
     }
     mdb_set_boolean_fmt_numbers(m_database->mdb);
     mdb_set_bind_size(m_database->mdb, bindSize);
@@ -246,7 +245,7 @@ Table AccessReader::readTable(const QString &name)
             found = entry;
     }
     if (found == nullptr)
-        raiseSourceError(SourceErr::ObjectNotFound, tableNotFoundMessage(name), readerName);
+        raiseSourceError(SourceErr::ObjectNotFound, tableNotFoundMessage(name), accessReaderSource);
 
     const QStringList calculated = calculatedColumns(m_database->mdb, found->table_pg);
     TableDef def;
@@ -255,7 +254,7 @@ Table AccessReader::readTable(const QString &name)
         raiseSourceError(
             SourceErr::OpenFailed,
             QStringLiteral("The table '%1' of '%2' cannot be read; the database may be damaged.").arg(name, m_path),
-            readerName);
+            accessReaderSource);
     }
 
     MdbHandle *mdb = m_database->mdb;
@@ -281,6 +280,7 @@ Table AccessReader::readTable(const QString &name)
     Table table(std::move(fieldNames));
     table.reserveRows(def.table->num_rows);
     while (mdb_fetch_row(def.table)) {
+        betweenRecords();
         const auto cells = table.appendRow();
         for (size_t i = 0; i < bound.size(); ++i)
             cells[i] = columnValue(mdb, bound[i]);

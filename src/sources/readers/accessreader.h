@@ -6,11 +6,14 @@
 
 namespace sources {
 
+// The source of the errors the Access reader raises.
+inline const QString accessReaderSource = QStringLiteral("Pelko.Access");
+
 // Reads an Access database (.mdb or .accdb) through libmdb, without writing to it. It lists the user tables;
 // saved queries are not listed, as libmdb cannot run them. Values keep their type: numbers (integers, single
 // and double, currency and decimal), dates with their time, Yes/No, text and memo. Binary and OLE fields are
 // read as null. An empty text field that the database marks as null is null; a memo is read up to its first
-// mebibyte.
+// mebibyte. Pelko runs it in a process of its own (IsolatedReader), as libmdb may loop or abort on a damaged file.
 class AccessReader final : public SourceReader
 {
 public:

@@ -1,5 +1,6 @@
 #include "sources/readers/odbcreader.h"
 
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 
 #include <QDate>
@@ -9,6 +10,8 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <charconv>
@@ -20,8 +23,6 @@
 namespace sources {
 
 namespace {
-
-const QString readerName = QStringLiteral("Pelko.ODBC");
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
 
@@ -61,7 +62,16 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE handle)
 
 [[noreturn]] void raiseDiagnostics(SQLSMALLINT type, SQLHANDLE handle)
 {
-    raiseSourceError(SourceErr::OpenFailed, diagnostics(type, handle), readerName);
+    raiseSourceError(SourceErr::OpenFailed, diagnostics(type, handle), odbcReaderSource);
+}
+
+// The driver manager loads its configuration library for each look-up in odbcinst.ini and unloads it after, and with
+// it the only pointers to the cache that library keeps: the leak checker of the sanitizer build then finds that
+// cache lost. Held loaded, as the driver manager holds the drivers themselves, the library is loaded once.
+void holdConfigurationLibrary()
+{
+    static void *const library = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+    Q_UNUSED(library)
 }
 
 bool isValidDataSourceName(const QString &name)
@@ -363,13 +373,14 @@ OdbcReader::OdbcReader(const QString &dataSourceName, const QString &user, const
                          QStringLiteral("Data source name not valid: '%1'. A data source name has no characters "
                                         "[ ] { } ( ) , ; ? * = ! @ or \\.")
                              .arg(dataSourceName),
-                         readerName);
+                         odbcReaderSource);
     }
 
+    holdConfigurationLibrary();
     Handles &handles = *m_handles;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles.environment))) {
         raiseSourceError(SourceErr::OpenFailed, QStringLiteral("The ODBC driver manager cannot be started."),
-                         readerName);
+                         odbcReaderSource);
     }
     if (!succeeded(
             SQLSetEnvAttr(handles.environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
@@ -405,7 +416,7 @@ OdbcReader::OdbcReader(const QString &dataSourceName, const QString &user, const
                          QStringLiteral("The data source '%1' did not answer the login within %2 seconds.")
                              .arg(dataSourceName)
                              .arg(std::chrono::ceil<std::chrono::seconds>(timeOuts.connectBound).count()),
-                         readerName);
+                         odbcReaderSource);
     }
     connector.join();
     if (!succeeded(attempt->result))
@@ -452,6 +463,7 @@ QList<TableEntry> OdbcReader::tables()
         if (result == SQL_NO_DATA)
             break;
         statement.check(result);
+        betweenRecords();
         const QString place =
             wideText(statement, 1).value_or(QString()) + QChar(0) + wideText(statement, 2).value_or(QString());
         const QString name = wideText(statement, 3).value_or(QString());
@@ -470,6 +482,8 @@ QList<TableEntry> OdbcReader::tables()
     // Tables of several schemas (or catalogs): only those a bare name reads are offered.
     if (places.size() > 1) {
         entries.removeIf([&](const TableEntry &entry) {
+            // Each probe may wait up to the query time-out: a stop ends the listing before the next one.
+            whileWaiting();
             const Statement probe(connection, m_timeOuts.query);
             const QString sql =
                 QStringLiteral("SELECT * FROM ") + quotedIdentifier(entry.name) + QStringLiteral(" WHERE 1=0");
@@ -502,6 +516,9 @@ Table OdbcReader::readTable(const QString &name)
         }
     }
 
+    // The listing above and the statement below may each wait up to the query time-out: a stop between them ends
+    // the read before the second wait, and whoever waits for this read hears that it goes on.
+    whileWaiting();
     const Statement statement(m_handles->connection, m_timeOuts.query);
     const QString sql = QStringLiteral("SELECT * FROM ") + quotedIdentifier(tableName);
     statement.check(SQLExecDirectW(statement.handle(), const_cast<SQLWCHAR *>(wide(sql)), SQLINTEGER(sql.size())));
@@ -532,6 +549,7 @@ Table OdbcReader::readTable(const QString &name)
         if (result == SQL_NO_DATA)
             break;
         statement.check(result);
+        betweenRecords();
         const auto cells = table.appendRow();
         for (size_t i = 0; i < kinds.size(); ++i)
             cells[i] = columnValue(statement, SQLUSMALLINT(i + 1), kinds[i]);

@@ -7,6 +7,9 @@
 
 namespace sources {
 
+// The source of the errors the ODBC reader raises.
+inline const QString odbcReaderSource = QStringLiteral("Pelko.ODBC");
+
 // How long an ODBC source may take to answer.
 struct OdbcTimeOuts
 {
@@ -22,7 +25,8 @@ struct OdbcTimeOuts
 // Reads an ODBC data source through the unixODBC driver manager. It lists the tables and then the views of
 // the data source's current catalog that a bare name reads, each name once, and reads one with "SELECT * FROM"
 // and the name in the driver's own identifier quotes. Each column is fetched in the C type its SQL type needs,
-// so numbers arrive with the digits the database holds; a result without records is a table without rows.
+// so numbers arrive with the digits the database holds; a result without records is a table without rows. Pelko runs
+// it in a process of its own (IsolatedReader), as a driver may abort the process on a value it cannot convert.
 class OdbcReader final : public SourceReader
 {
 public:

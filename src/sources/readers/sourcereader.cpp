@@ -1,7 +1,6 @@
 #include "sources/readers/sourcereader.h"
 
-#include "sources/readers/accessreader.h"
-#include "sources/readers/odbcreader.h"
+#include "sources/readers/isolatedreader.h"
 #include "sources/readers/textfolderreader.h"
 #include "sources/readers/workbookreader.h"
 
@@ -17,9 +16,8 @@ std::unique_ptr<SourceReader> openSource(const SourceSpec &spec)
     case SourceKind::TextFolder:
         return std::make_unique<TextFolderReader>(spec.location);
     case SourceKind::Access:
-        return std::make_unique<AccessReader>(spec.location, spec.password);
     case SourceKind::Odbc:
-        return std::make_unique<OdbcReader>(spec.location, spec.user, spec.password);
+        return std::make_unique<IsolatedReader>(spec);
     }
     return nullptr;
 }

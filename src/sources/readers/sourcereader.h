@@ -59,7 +59,8 @@ public:
     virtual Table readTable(const QString &name) = 0;
 };
 
-// Opens the source; raises errors::RuntimeError when it cannot be opened.
+// Opens the source; raises errors::RuntimeError when it cannot be opened. Access databases and ODBC data sources
+// are read in a process of their own (IsolatedReader).
 std::unique_ptr<SourceReader> openSource(const SourceSpec &spec);
 
 // The name under which the listing of a text file's folder holds the file: its own file name.

@@ -1,11 +1,17 @@
 #include "errors/errortrap.h"
+#include "platform/system.h"
+#include "sources/readers/isolatedreader.h"
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/readers/sourcereader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 using sources::Table;
 using sources::TableEntry;
@@ -31,6 +37,26 @@ QStringList column(const Table &table, const char *field)
     for (qsizetype row = 0; row < table.rowCount(); ++row)
         result.append(table.at(row, index).isNull() ? QStringLiteral("~") : sources::gridText(table.at(row, index)));
     return result;
+}
+
+// A copy of the .mdb sample whose first property block holds a record of no length and of a kind libmdb does not
+// know: libmdb reads that record again and again while it reads the catalog, saying "Unknown record type 5" each
+// time, and never ends.
+QString loopingCopy(const QTemporaryDir &dir)
+{
+    QFile original(sample("DateTestDatabase.mdb"));
+    if (!original.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = original.readAll();
+    const qsizetype block = bytes.indexOf(QByteArray("MR2\0", 4));
+    if (block < 0)
+        return QString();
+    bytes.replace(block + 4, 6, QByteArray("\0\0\0\0\x05\0", 6));
+    const QString path = dir.filePath(QStringLiteral("looping.mdb"));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 } // namespace
@@ -172,6 +198,55 @@ private slots:
         } catch (const errors::RuntimeError &error) {
             QCOMPARE(error.number(), sources::SourceErr::ObjectNotFound);
         }
+    }
+
+    // A database on which libmdb loops is refused as damaged once its reader has been silent for the time it is given,
+    // with libmdb's last words: its endless messages are neither kept nor quoted whole.
+    void refusesADatabaseTheLibraryLoopsOn()
+    {
+        QTemporaryDir dir;
+        const QString path = loopingCopy(dir);
+        QVERIFY(!path.isEmpty());
+        sources::ReaderLimits limits;
+        limits.silence = std::chrono::seconds(1);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            sources::IsolatedReader({sources::SourceKind::Access, path, QString(), QString()}, limits);
+            QFAIL("the database was opened");
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QCOMPARE(error.source(), QStringLiteral("Pelko.Access"));
+            QCOMPARE(error.description(),
+                     QStringLiteral("The database '") + path +
+                         QStringLiteral("' is taken as damaged: the Access library sent nothing "
+                                        "for 1 second. Its last words: \"Unknown record type 5\"."));
+        }
+        QVERIFY2(timer.elapsed() < 6'000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A stop ends the load within a second, while libmdb loops and long before its reader would be taken as hung.
+    void stopEndsALoopingLibrary()
+    {
+        QTemporaryDir dir;
+        const QString path = loopingCopy(dir);
+        QVERIFY(!path.isEmpty());
+        QElapsedTimer timer;
+        timer.start();
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            platform::setStopRequested(true);
+        });
+        bool stopped = false;
+        try {
+            openDatabase(path);
+        } catch (const sources::ReadStopped &) {
+            stopped = true;
+        }
+        stopper.join();
+        platform::setStopRequested(false);
+        QVERIFY(stopped);
+        QVERIFY2(timer.elapsed() < 1'300, qPrintable(QString::number(timer.elapsed())));
     }
 };
 

@@ -297,6 +297,33 @@ private slots:
         QCOMPARE(sources::natureOf(table.at(0, 0)).kind, kind);
     }
 
+    // The SQLite driver aborts its process on a timestamp column that holds bytes longer than its buffer for a
+    // timestamp's text ("buffer overflow detected"). The abort ends the reader process alone: the table is refused as
+    // damaged with the driver's last words, and the source reads on.
+    void driverThatAbortsOnAValue()
+    {
+        const QString failure = m_source->execute({QStringLiteral("CREATE TABLE Stamps (V TIMESTAMP)"),
+                                                   QStringLiteral("INSERT INTO Stamps VALUES (x'%1')")
+                                                       .arg(QString::fromLatin1(QByteArray(40, 'x').toHex()))});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const auto dropped = qScopeGuard([this] { m_source->execute({QStringLiteral("DROP TABLE Stamps")}); });
+        const auto reader = sources::openSource({sources::SourceKind::Odbc, m_source->dataSourceName(), {}, {}});
+        try {
+            reader->readTable(QStringLiteral("Stamps"));
+            QFAIL("the table was read");
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QCOMPARE(error.source(), QStringLiteral("Pelko.ODBC"));
+            QVERIFY2(error.description().startsWith(QStringLiteral("The data source 'Pelko Test Source' is taken as "
+                                                                   "damaged: the ODBC driver stopped with signal 6 "
+                                                                   "(Aborted). Its last words: ")),
+                     qPrintable(error.description()));
+            QVERIFY2(error.description().contains(QStringLiteral("buffer overflow detected")),
+                     qPrintable(error.description()));
+        }
+        QCOMPARE(rows(reader->readTable(QStringLiteral("Odd \"Quote\".Name"))), QStringList{QStringLiteral("found")});
+    }
+
     void postgresNumbersExact()
     {
         if (!m_postgresProblem.isEmpty())

@@ -1,0 +1,350 @@
+#include "sources/readers/readerprotocol.h"
+
+#include "errors/errortrap.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
+
+#include <bit>
+#include <limits>
+#include <memory>
+
+namespace sources {
+
+namespace {
+
+// A value's form on the wire; an exact number is a kind of its own, as the digits are all it holds.
+enum class WireKind : quint8
+{
+    Null,
+    Number,
+    ExactNumber,
+    Date,
+    YesNo,
+    Text,
+    Error,
+    Binary,
+};
+
+// Frames of about this size keep the pipe busy without a second copy of a large table on either side.
+constexpr qsizetype frameTarget = 256 * 1024;
+
+void writeValue(QDataStream &out, const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        out << quint8(WireKind::Null);
+        return;
+    case Value::Type::Number:
+        if (const QString digits = value.exactDigits(); !digits.isEmpty())
+            out << quint8(WireKind::ExactNumber) << digits;
+        else
+            // The bits themselves, so that -0, NaN and the infinities arrive as they left.
+            out << quint8(WireKind::Number) << std::bit_cast<quint64>(value.toNumber());
+        return;
+    case Value::Type::Date:
+        out << quint8(WireKind::Date) << value.dateMSecs();
+        return;
+    case Value::Type::YesNo:
+        out << quint8(WireKind::YesNo) << value.toYesNo();
+        return;
+    case Value::Type::Text:
+        out << quint8(WireKind::Text) << value.toText();
+        return;
+    case Value::Type::Error:
+        out << quint8(WireKind::Error) << value.errorCode() << value.isErrorBelow();
+        return;
+    case Value::Type::Binary:
+        out << quint8(WireKind::Binary) << value.binaryText();
+        return;
+    }
+}
+
+std::optional<Value> readValue(QDataStream &in)
+{
+    quint8 kind = 0;
+    in >> kind;
+    switch (WireKind(kind)) {
+    case WireKind::Null:
+        return Value();
+    case WireKind::Number: {
+        quint64 bits = 0;
+        in >> bits;
+        return Value::number(std::bit_cast<double>(bits));
+    }
+    case WireKind::ExactNumber: {
+        QString digits;
+        in >> digits;
+        return Value::exactNumber(digits);
+    }
+    case WireKind::Date: {
+        qint64 msecs = 0;
+        in >> msecs;
+        return Value::dateFromMSecs(msecs);
+    }
+    case WireKind::YesNo: {
+        bool yes = false;
+        in >> yes;
+        return Value::yesNo(yes);
+    }
+    case WireKind::Text: {
+        QString text;
+        in >> text;
+        return Value::text(text);
+    }
+    case WireKind::Error: {
+        quint8 code = 0;
+        bool below = false;
+        in >> code >> below;
+        return below ? Value::errorBelow(code) : Value::error(code);
+    }
+    case WireKind::Binary: {
+        QString shown;
+        in >> shown;
+        return Value::binary(shown);
+    }
+    }
+    return std::nullopt;
+}
+
+// Writes the frames of one kind of item: each begins with the tag and its number of items.
+class ChunkWriter
+{
+public:
+    ChunkWriter(ResultTag tag, const std::function<void(const QByteArray &)> &send) : m_tag(tag), m_send(send)
+    {
+        start();
+    }
+    QDataStream &item()
+    {
+        if (m_payload.size() >= frameTarget) {
+            flush();
+            start();
+        }
+        ++m_count;
+        return *m_out;
+    }
+    void finish()
+    {
+        if (m_count > 0)
+            flush();
+    }
+
+private:
+    void start()
+    {
+        m_payload = QByteArray();
+        m_out = std::make_unique<QDataStream>(&m_payload, QIODevice::WriteOnly);
+        prepareStream(*m_out);
+        *m_out << quint8(m_tag) << quint32(0);
+        m_count = 0;
+    }
+    void flush()
+    {
+        m_out.reset();
+        qToBigEndian(m_count, m_payload.data() + 1);
+        m_send(m_payload);
+    }
+
+    ResultTag m_tag;
+    const std::function<void(const QByteArray &)> &m_send;
+    QByteArray m_payload;
+    std::unique_ptr<QDataStream> m_out;
+    quint32 m_count = 0;
+};
+
+bool readOk(const QDataStream &in)
+{
+    return in.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+void prepareStream(QDataStream &stream)
+{
+    stream.setVersion(QDataStream::Qt_6_4);
+}
+
+QByteArray frame(const QByteArray &payload)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(quint32(payload.size()), bytes.data());
+    return bytes + payload;
+}
+
+QByteArray encodeRequest(const ReaderRequest &request)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    prepareStream(out);
+    out << quint8(request.source.kind) << request.source.location << request.source.user << request.source.password
+        << quint8(request.operation) << request.table;
+    return payload;
+}
+
+std::optional<ReaderRequest> decodeRequest(const QByteArray &payload)
+{
+    QDataStream in(payload);
+    prepareStream(in);
+    ReaderRequest request;
+    quint8 kind = 0;
+    quint8 operation = 0;
+    in >> kind >> request.source.location >> request.source.user >> request.source.password >> operation >>
+        request.table;
+    if (!readOk(in) || !in.atEnd() || kind > quint8(SourceKind::Odbc) ||
+        (operation != quint8(ReaderOperation::ListTables) && operation != quint8(ReaderOperation::ReadTable)))
+        return std::nullopt;
+    request.source.kind = SourceKind(kind);
+    request.operation = ReaderOperation(operation);
+    return request;
+}
+
+void encodeTables(const QList<TableEntry> &tables, const std::function<void(const QByteArray &)> &send)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    prepareStream(out);
+    out << quint8(ResultTag::Tables) << quint32(tables.size());
+    for (const TableEntry &entry : tables)
+        out << entry.name << quint8(entry.type);
+    send(payload);
+}
+
+void encodeTable(const Table &table, const std::function<void(const QByteArray &)> &send)
+{
+    {
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        prepareStream(out);
+        out << quint8(ResultTag::Fields) << table.fieldNames() << qint64(table.rowCount())
+            << quint64(table.valueCount());
+        send(payload);
+    }
+    ChunkWriter values(ResultTag::Values, send);
+    for (Table::ValueId id = 0; id < table.valueCount(); ++id)
+        writeValue(values.item(), table.value(id));
+    values.finish();
+    ChunkWriter cells(ResultTag::Cells, send);
+    for (qsizetype row = 0; row < table.rowCount(); ++row) {
+        for (const Table::ValueId id : table.ids(row))
+            cells.item() << id;
+    }
+    cells.finish();
+    send(encodeTag(ResultTag::TableEnd));
+}
+
+QByteArray encodeFailure(const errors::RuntimeError &error)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    prepareStream(out);
+    out << quint8(ResultTag::Failure) << error.number() << error.description() << error.source();
+    return payload;
+}
+
+QByteArray encodeTag(ResultTag tag)
+{
+    return QByteArray(1, char(tag));
+}
+
+std::optional<QByteArray> FrameSplitter::next()
+{
+    if (m_malformed || m_buffer.size() - m_start < 4)
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_start);
+    if (length > maxFramePayload) {
+        m_malformed = true;
+        return std::nullopt;
+    }
+    if (m_buffer.size() - m_start - 4 < qsizetype(length))
+        return std::nullopt;
+    QByteArray payload = m_buffer.mid(m_start + 4, length);
+    m_start += 4 + qsizetype(length);
+    // What was taken goes once it is most of the buffer, so that a long result is not moved frame by frame.
+    if (m_start > m_buffer.size() / 2) {
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+    }
+    return payload;
+}
+
+bool TableAssembler::take(ResultTag tag, QDataStream &in)
+{
+    if (m_complete)
+        return false;
+    switch (tag) {
+    case ResultTag::Fields: {
+        if (m_started)
+            return false;
+        QStringList fieldNames;
+        in >> fieldNames >> m_rows >> m_valuesAnnounced;
+        if (!readOk(in) || m_rows < 0 || (fieldNames.isEmpty() && m_rows > 0) ||
+            (!fieldNames.isEmpty() && m_rows > std::numeric_limits<qint64>::max() / fieldNames.size()))
+            return false;
+        m_table = Table(std::move(fieldNames));
+        m_started = true;
+        return true;
+    }
+    case ResultTag::Values: {
+        quint32 count = 0;
+        in >> count;
+        if (!m_started || m_cellsTaken > 0 || m_ids.size() + count > m_valuesAnnounced)
+            return false;
+        for (quint32 i = 0; i < count && readOk(in); ++i) {
+            const std::optional<Value> value = readValue(in);
+            if (!value)
+                return false;
+            m_ids.push_back(m_table.intern(*value));
+        }
+        return readOk(in);
+    }
+    case ResultTag::Cells: {
+        quint32 count = 0;
+        in >> count;
+        const qint64 fields = m_table.fieldCount();
+        if (!m_started || m_ids.size() != m_valuesAnnounced || m_cellsTaken + qint64(count) > m_rows * fields)
+            return false;
+        for (quint32 i = 0; i < count; ++i, ++m_cellsTaken) {
+            Table::ValueId id = 0;
+            in >> id;
+            if (!readOk(in) || id >= m_ids.size())
+                return false;
+            const qint64 field = m_cellsTaken % fields;
+            if (field == 0)
+                m_table.appendRow();
+            m_table.setId(m_cellsTaken / fields, field, m_ids[id]);
+        }
+        return true;
+    }
+    case ResultTag::TableEnd:
+        m_complete = m_started && m_ids.size() == m_valuesAnnounced && m_cellsTaken == m_rows * m_table.fieldCount();
+        return m_complete;
+    default:
+        return false;
+    }
+}
+
+bool decodeTables(QDataStream &in, QList<TableEntry> &tables)
+{
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count && readOk(in); ++i) {
+        TableEntry entry;
+        quint8 type = 0;
+        in >> entry.name >> type;
+        if (type > quint8(TableType::View))
+            return false;
+        entry.type = TableType(type);
+        tables.append(entry);
+    }
+    return readOk(in);
+}
+
+bool decodeFailure(QDataStream &in, qint32 &number, QString &description, QString &source)
+{
+    in >> number >> description >> source;
+    return readOk(in);
+}
+
+} // namespace sources

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "sources/readers/sourcereader.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QDataStream;
+
+namespace errors {
+class RuntimeError;
+}
+
+namespace sources {
+
+// What Pelko and the reader program (pelko-source-reader) say to each other. Both are built from the same
+// sources, so the form is theirs alone: frames of a 4-byte big-endian length and a payload written with
+// QDataStream. The request goes to the program's standard input as one frame, so that no password shows in
+// the process list; the result comes back as frames on its standard output, each beginning with a ResultTag.
+
+enum class ReaderOperation : quint8
+{
+    ListTables = 1,
+    ReadTable = 2,
+};
+
+struct ReaderRequest
+{
+    SourceSpec source;
+    ReaderOperation operation = ReaderOperation::ListTables;
+    // The table to read, for ReadTable.
+    QString table;
+};
+
+enum class ResultTag : quint8
+{
+    // The read goes on; sent between records and between the steps of a read, so that a silent reader is a hung one.
+    Alive = 1,
+    // The table list, the whole result of ListTables.
+    Tables = 2,
+    // A table's field names, its record count and its number of distinct values; then its values in Values frames,
+    // its cells in Cells frames, and TableEnd.
+    Fields = 3,
+    Values = 4,
+    Cells = 5,
+    TableEnd = 6,
+    // The errors::RuntimeError the reader raised: its number, description and source.
+    Failure = 7,
+    // The reader ran out of memory.
+    OutOfMemory = 8,
+};
+
+// A payload larger than this is no frame of ours: a damaged stream, not a table to make room for.
+inline constexpr quint32 maxFramePayload = quint32(1) << 30;
+
+QByteArray frame(const QByteArray &payload);
+QByteArray encodeRequest(const ReaderRequest &request);
+// Nothing when the payload is no request.
+std::optional<ReaderRequest> decodeRequest(const QByteArray &payload);
+
+// The result frames of each outcome, handed whole to send one by one. A table goes in frames of a few hundred
+// kilobytes, so that neither side holds a second copy of it at once.
+void encodeTables(const QList<TableEntry> &tables, const std::function<void(const QByteArray &)> &send);
+void encodeTable(const Table &table, const std::function<void(const QByteArray &)> &send);
+QByteArray encodeFailure(const errors::RuntimeError &error);
+QByteArray encodeTag(ResultTag tag);
+
+// Splits bytes as they arrive into frame payloads. Malformed when a length announces more than maxFramePayload.
+class FrameSplitter
+{
+public:
+    void append(QByteArrayView bytes) { m_buffer.append(bytes); }
+    // The next whole payload; nothing while it has not fully arrived.
+    std::optional<QByteArray> next();
+    bool malformed() const { return m_malformed; }
+    // Bytes received that make no whole frame.
+    bool holdsPart() const { return m_buffer.size() > m_start; }
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
+    bool m_malformed = false;
+};
+
+// Builds a table from its frames. Every take returns false for a frame that does not fit where it stands (a
+// value id beyond the values, more cells than the records announced, a frame after TableEnd).
+class TableAssembler
+{
+public:
+    bool take(ResultTag tag, QDataStream &in);
+    bool complete() const { return m_complete; }
+    Table takeTable() { return std::move(m_table); }
+
+private:
+    Table m_table;
+    bool m_started = false;
+    bool m_complete = false;
+    qint64 m_rows = 0;
+    quint64 m_valuesAnnounced = 0;
+    qint64 m_cellsTaken = 0;
+    // The child's value ids, in order, as this table's ids.
+    std::vector<Table::ValueId> m_ids;
+};
+
+bool decodeTables(QDataStream &in, QList<TableEntry> &tables);
+bool decodeFailure(QDataStream &in, qint32 &number, QString &description, QString &source);
+
+// A payload's QDataStream, in the one version both sides write.
+void prepareStream(QDataStream &stream);
+
+} // namespace sources

@@ -1,0 +1,138 @@
+// A stand-in for pelko-source-reader that fails as a library inside it may. It reads its request as the real one
+// does; the request's location says how it fails:
+//   loop      prints the same message without end and sends nothing, as libmdb does on some damaged catalogs
+//   silent    waits without end and says nothing
+//   abort     aborts after a message, as a driver built with _FORTIFY_SOURCE does on a buffer it overruns
+//   glib      allocates through GLib until GLib ends the process, as libmdb does on a damaged page count
+//   new       allocates until operator new fails, and reports that as the real reader does
+//   garbage   prints a message on its standard output instead of a result
+//   exit      ends with status 3 after a message and without a result
+//   after     sends a whole table list, then aborts
+//   twice     sends a whole table list twice
+//   leak      sends a whole table list and leaks memory, which the leak checker of the sanitizer build reports
+//   flood     prints 10 MiB of messages, then sends a table list of one table
+
+#include "sources/readers/readerprotocol.h"
+
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <glib.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using namespace sources;
+
+namespace {
+
+bool readFully(char *buffer, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t count = ::read(STDIN_FILENO, buffer, size_t(size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        buffer += count;
+        size -= count;
+    }
+    return true;
+}
+
+void send(const QByteArray &payload)
+{
+    const QByteArray bytes = frame(payload);
+    if (::write(STDOUT_FILENO, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        std::abort();
+}
+
+void sendTables(const QList<TableEntry> &tables)
+{
+    encodeTables(tables, send);
+}
+
+// Memory taken and touched, so that it counts.
+constexpr size_t block = size_t(16) << 20;
+
+} // namespace
+
+// Where the leaked block is kept until it is forgotten.
+void *volatile forgotten = nullptr;
+
+int main()
+{
+    char length[4];
+    if (!readFully(length, sizeof length))
+        return 2;
+    QByteArray payload(qFromBigEndian<quint32>(length), Qt::Uninitialized);
+    const std::optional<ReaderRequest> request =
+        readFully(payload.data(), payload.size()) ? decodeRequest(payload) : std::nullopt;
+    if (!request)
+        return 2;
+    const QByteArray how = request->source.location.toLatin1();
+
+    if (how == "loop") {
+        for (;;)
+            std::fputs("Unknown record type 5\n", stderr);
+    }
+    if (how == "silent") {
+        for (;;)
+            ::pause();
+    }
+    if (how == "abort") {
+        std::fputs("*** buffer overflow detected ***: terminated\n", stderr);
+        std::abort();
+    }
+    if (how == "glib") {
+        for (;;)
+            std::memset(g_malloc(block), 1, block);
+    }
+    if (how == "new") {
+        std::vector<std::unique_ptr<char[]>> taken;
+        try {
+            for (;;) {
+                taken.emplace_back(new char[block]);
+                std::memset(taken.back().get(), 1, block);
+            }
+        } catch (const std::bad_alloc &) {
+            taken.clear();
+            send(encodeTag(ResultTag::OutOfMemory));
+        }
+        return 0;
+    }
+    if (how == "garbage") {
+        std::fputs("Unknown record type 5\n", stdout);
+        return 0;
+    }
+    if (how == "exit") {
+        std::fputs("libfoo: cannot go on\n", stderr);
+        return 3;
+    }
+    if (how == "after") {
+        sendTables({});
+        std::abort();
+    }
+    if (how == "twice") {
+        sendTables({});
+        sendTables({});
+        return 0;
+    }
+    if (how == "leak") {
+        sendTables({});
+        forgotten = std::malloc(64);
+        forgotten = nullptr;
+        return 0;
+    }
+    if (how == "flood") {
+        const QByteArray line = QByteArray(99, 'x') + '\n';
+        for (int i = 0; i < 100 * 1024; ++i)
+            std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        sendTables({{QStringLiteral("Ledgers"), TableType::Table}});
+        return 0;
+    }
+    return 2;
+}

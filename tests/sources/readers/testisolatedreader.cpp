@@ -1,0 +1,315 @@
+#include "errors/errortrap.h"
+#include "platform/system.h"
+#include "sources/readers/isolatedreader.h"
+#include "sources/readers/readerprotocol.h"
+#include "sources/readers/readwatch.h"
+#include "sources/readers/sourceerror.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using sources::Table;
+using sources::Value;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// A read of the stand-in reader, which fails as its location says (see misbehavingreader.cpp).
+sources::IsolatedReader misbehaving(const QString &how, std::chrono::milliseconds silence = 90s)
+{
+    sources::ReaderLimits limits;
+    limits.program = QStringLiteral(PELKO_MISBEHAVING_READER);
+    limits.silence = silence;
+    limits.memoryBytes = quint64(256) << 20;
+    return sources::IsolatedReader({sources::SourceKind::Odbc, how, QString(), QString()}, limits);
+}
+
+// The processes whose parent is this one: a reader left running or unreaped shows up here.
+QStringList childProcesses()
+{
+    QStringList children;
+    const QString self = QString::number(::getpid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks and brackets, so the fields are counted after its end.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self.toLatin1())
+            children.append(QString::fromLatin1(line.left(line.lastIndexOf(')') + 1)));
+    }
+    return children;
+}
+
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+QList<QByteArray> framesOf(const std::function<void(const std::function<void(const QByteArray &)> &)> &encode)
+{
+    QList<QByteArray> frames;
+    encode([&frames](const QByteArray &payload) { frames.append(payload); });
+    return frames;
+}
+
+// Feeds the frames to the assembler through the splitter, a few bytes at a time as a pipe may hand them over.
+bool assemble(const QList<QByteArray> &frames, sources::TableAssembler &table)
+{
+    QByteArray stream;
+    for (const QByteArray &payload : frames)
+        stream += sources::frame(payload);
+    sources::FrameSplitter splitter;
+    for (qsizetype at = 0; at < stream.size(); at += 7) {
+        splitter.append(QByteArrayView(stream).sliced(at, std::min<qsizetype>(7, stream.size() - at)));
+        while (const std::optional<QByteArray> payload = splitter.next()) {
+            QDataStream in(*payload);
+            sources::prepareStream(in);
+            quint8 tag = 0;
+            in >> tag;
+            if (!table.take(sources::ResultTag(tag), in) || !in.atEnd())
+                return false;
+        }
+    }
+    return !splitter.malformed() && !splitter.holdsPart();
+}
+
+} // namespace
+
+class TestIsolatedReader final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_descriptors = openDescriptors();
+        QCOMPARE(childProcesses(), QStringList());
+    }
+
+    // Every read ends its process and gives back what it opened, whatever way it ends.
+    void cleanup()
+    {
+        platform::setStopRequested(false);
+        QCOMPARE(childProcesses(), QStringList());
+        QCOMPARE(openDescriptors(), m_descriptors);
+    }
+
+    // What a reader hands over arrives as it left: every kind of value with its bits, the field names, the records
+    // in order, and the kinds of the tables listed.
+    void carriesEveryValue()
+    {
+        const QList<Value> values = {
+            Value(),
+            Value::number(1500.5),
+            Value::number(-0.0),
+            Value::number(std::numeric_limits<double>::quiet_NaN()),
+            Value::number(-std::numeric_limits<double>::infinity()),
+            Value::exactNumber(QStringLiteral("-12345678901234.567")),
+            Value::date(QDate(1632, 1, 1), QTime(23, 59, 59, 999)),
+            Value::yesNo(true),
+            Value::yesNo(false),
+            Value::text(QString()),
+            Value::text(QStringLiteral("Gel Pen \"Blue\",\nfine \u20B9 \U0001F4B0")),
+            Value::error(quint8(sources::CellError::DivZero)),
+            Value::errorBelow(quint8(sources::CellError::NA)),
+            Value::binary(QStringLiteral("100")),
+            Value::binary(QString()),
+        };
+        Table sent({QStringLiteral("Name"), QStringLiteral("Wert \u00E4"), QStringLiteral("Name")});
+        // Enough records for the cells to take several frames.
+        for (qsizetype row = 0; row < 40'000; ++row) {
+            const auto cells = sent.appendRow();
+            for (size_t field = 0; field < cells.size(); ++field)
+                cells[field] = values.at((row + qsizetype(field)) % values.size());
+        }
+        sources::TableAssembler assembler;
+        QVERIFY(assemble(framesOf([&sent](const auto &send) { sources::encodeTable(sent, send); }), assembler));
+        QVERIFY(assembler.complete());
+        const Table received = assembler.takeTable();
+        QCOMPARE(received.fieldNames(), sent.fieldNames());
+        QCOMPARE(received.rowCount(), sent.rowCount());
+        for (qsizetype row = 0; row < sent.rowCount(); ++row) {
+            for (qsizetype field = 0; field < sent.fieldCount(); ++field) {
+                const Value &a = sent.at(row, field);
+                const Value &b = received.at(row, field);
+                const bool same = a.type() == Value::Type::Number && std::isnan(a.toNumber())
+                                      ? std::bit_cast<quint64>(a.toNumber()) == std::bit_cast<quint64>(b.toNumber())
+                                      : a == b;
+                QVERIFY2(same, qPrintable(QStringLiteral("row %1 field %2").arg(row).arg(field)));
+            }
+        }
+        QCOMPARE(std::signbit(received.at(2, 0).toNumber()), true);
+
+        const QList<sources::TableEntry> listed = {{QStringLiteral("Ledgers"), sources::TableType::Table},
+                                                   {QStringLiteral("Odd \"Quote\".Name"), sources::TableType::View}};
+        const QList<QByteArray> frames = framesOf([&listed](const auto &send) { sources::encodeTables(listed, send); });
+        QCOMPARE(frames.size(), 1);
+        QDataStream in(frames.first());
+        sources::prepareStream(in);
+        quint8 tag = 0;
+        in >> tag;
+        QList<sources::TableEntry> received2;
+        QVERIFY(sources::decodeTables(in, received2) && in.atEnd());
+        QCOMPARE(received2, listed);
+    }
+
+    // A result that does not hold together is refused, not read as far as it goes.
+    void refusesCellsBeyondTheValues()
+    {
+        Table sent({QStringLiteral("Name")});
+        sent.appendRow()[0] = Value::text(QStringLiteral("Cash"));
+        QList<QByteArray> frames = framesOf([&sent](const auto &send) { sources::encodeTable(sent, send); });
+        // The last cell frame names value 2 of two.
+        QByteArray &cells = frames[frames.size() - 2];
+        QCOMPARE(quint8(cells.at(0)), quint8(sources::ResultTag::Cells));
+        cells[cells.size() - 1] = char(2);
+        sources::TableAssembler assembler;
+        QVERIFY(!assemble(frames, assembler));
+        QVERIFY(!assembler.complete());
+    }
+
+    // A reader process that loops, hangs, aborts, runs out of memory or sends what is no result gets its source
+    // refused as damaged, with what it last said, in its bounded form, and within the time it is given.
+    void refusesAFailingReader_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("silenceMs");
+        QTest::addColumn<QStringList>("said");
+        const QString damaged = QStringLiteral("The data source '%1' is taken as damaged: the ODBC driver ");
+        QTest::newRow("loop") << "loop" << 1000
+                              << QStringList{damaged.arg(QStringLiteral("loop")) +
+                                             QStringLiteral("sent nothing for 1 second. Its last words: \"Unknown "
+                                                            "record type 5\".")};
+        QTest::newRow("silent") << "silent" << 1000
+                                << QStringList{QStringLiteral("sent nothing for 1 second. It wrote no message.")};
+        QTest::newRow("abort") << "abort" << 20'000
+                               << QStringList{QStringLiteral("stopped with signal 6 (Aborted). Its last words: "
+                                                             "\"*** buffer overflow detected ***: terminated\".")};
+        QTest::newRow("garbage") << "garbage" << 20'000
+                                 << QStringList{QStringLiteral("sent a result this program cannot read")};
+        QTest::newRow("exit") << "exit" << 20'000
+                              << QStringList{QStringLiteral("ended with status 3 without a result. Its last words: "
+                                                            "\"libfoo: cannot go on\".")};
+        QTest::newRow("abort after result")
+            << "after" << 20'000
+            << QStringList{QStringLiteral("stopped with signal 6 (Aborted). It wrote no message.")};
+        QTest::newRow("result twice") << "twice" << 20'000
+                                      << QStringList{QStringLiteral("sent a result this program cannot read")};
+        // The sanitizer build sets no memory limit, and its leak checker looks at the reader as it ends.
+        if (addressSanitizer) {
+            QTest::newRow("leak") << "leak" << 20'000
+                                  << QStringList{QStringLiteral("SUMMARY: AddressSanitizer: 64 byte(s) leaked in 1 "
+                                                                "allocation(s).\".")};
+        } else {
+            QTest::newRow("GLib out of memory")
+                << "glib" << 20'000
+                << QStringList{QStringLiteral("stopped with signal 5 (Trace/breakpoint trap)"),
+                               QStringLiteral("failed to allocate")};
+            QTest::newRow("operator new out of memory")
+                << "new" << 20'000 << QStringList{QStringLiteral("ran out of its memory limit of 256 MiB.")};
+        }
+    }
+    void refusesAFailingReader()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, silenceMs);
+        QFETCH(QStringList, said);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            misbehaving(how, std::chrono::milliseconds(silenceMs));
+            QFAIL("the source was opened");
+        } catch (const sources::ReadStopped &) {
+            QFAIL("the read was taken as stopped");
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QCOMPARE(error.source(), QStringLiteral("Pelko.ODBC"));
+            for (const QString &words : std::as_const(said))
+                QVERIFY2(error.description().contains(words), qPrintable(error.description()));
+            QVERIFY2(error.description().size() < 1200, qPrintable(error.description()));
+        }
+        QVERIFY2(timer.elapsed() < silenceMs + 5'000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Messages by the megabyte do not hold the reader up: they are read and let go as they come.
+    void messagesDoNotHoldTheResultUp()
+    {
+        QCOMPARE(misbehaving(QStringLiteral("flood"), 5s).tables(),
+                 QList<sources::TableEntry>({{QStringLiteral("Ledgers"), sources::TableType::Table}}));
+    }
+
+    // A stop ends the read at once, the reader process with it, however long that process would go on.
+    void stopEndsTheRead_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("stopAfterMs");
+        QTest::newRow("stopped before") << "loop" << -1;
+        QTest::newRow("looping") << "loop" << 300;
+        QTest::newRow("silent") << "silent" << 300;
+    }
+    void stopEndsTheRead()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, stopAfterMs);
+        if (stopAfterMs < 0)
+            platform::setStopRequested(true);
+        QElapsedTimer timer;
+        timer.start();
+        std::thread stopper([stopAfterMs] {
+            if (stopAfterMs >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(stopAfterMs));
+                platform::setStopRequested(true);
+            }
+        });
+        bool stopped = false;
+        try {
+            misbehaving(how);
+        } catch (const sources::ReadStopped &) {
+            stopped = true;
+        }
+        stopper.join();
+        QVERIFY(stopped);
+        QVERIFY2(timer.elapsed() < std::max(stopAfterMs, 0) + 1'000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void programThatCannotStart()
+    {
+        sources::ReaderLimits limits;
+        limits.program = QStringLiteral("/nonexistent/pelko-source-reader");
+        try {
+            sources::IsolatedReader({sources::SourceKind::Access, QStringLiteral("/tmp/ledgers.mdb"), {}, {}}, limits);
+            QFAIL("the source was opened");
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QCOMPARE(error.source(), QStringLiteral("Pelko.Access"));
+            QCOMPARE(error.description(), QStringLiteral("The program that reads Access databases and ODBC data "
+                                                         "sources, /nonexistent/pelko-source-reader, cannot be "
+                                                         "started: No such file or directory."));
+        }
+    }
+
+private:
+    qsizetype m_descriptors = 0;
+};
+
+QTEST_GUILESS_MAIN(TestIsolatedReader)
+#include "testisolatedreader.moc"
