@@ -19,6 +19,7 @@
 #include "sources/statusline.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -538,6 +539,20 @@ platform::Prompter &frmExcel::prompter()
 void frmExcel::yieldToEvents()
 {
     platform::yieldToEventLoop();
+}
+
+void frmExcel::paintNow()
+{
+    QWidget *top = window();
+    // Paints what changed since the last paint (the status line) and puts it on the screen before it returns,
+    // without the event loop, which would run input and timers inside the load.
+    top->repaint();
+    // Where a pop-up closed just before the load, the screen shows it until the window system's expose event is
+    // handled, which only the event loop does; a widget painted in full, such as the grid, is not painted again
+    // by the repaint. The whole window is put on the screen again from what is painted of it.
+    QBackingStore *store = top->backingStore();
+    if (store && top->isVisible() && top->windowHandle())
+        store->flush(QRegion(top->rect()), top->windowHandle());
 }
 
 void frmExcel::selectFirstDataTab()

@@ -53,6 +53,7 @@ public:
     void stat(const QString &Msg, const QString &sPanelName) override;
     platform::Prompter &prompter() override;
     void yieldToEvents() override;
+    void paintNow() override;
     void selectFirstDataTab() override;
     QString sourceText(sources::SourceBox box) const override;
     void setSourceText(sources::SourceBox box, const QString &text) override;

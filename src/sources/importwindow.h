@@ -47,6 +47,9 @@ public:
 
     // Lets the event loop run between rows or masters of a long run (painting, the status line).
     virtual void yieldToEvents() = 0;
+    // Paints the window now, the status line and whatever a closed pop-up covered, and lets no event run: a load
+    // calls it a few times a second (ProgressPainter), and nothing else may run inside a load.
+    virtual void paintNow() = 0;
 
     // Selects the first tab of the data tabs (TabData).
     virtual void selectFirstDataTab() = 0;

@@ -7,6 +7,7 @@
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/registermap.h"
 #include "sources/sourceconnection.h"
@@ -138,6 +139,7 @@ void fillFromAbove(Table &table, qsizetype row, qsizetype field)
 void fillVoucherAndLine(Table &table, const VoucherFields &fields, bool idContinuesAbove)
 {
     for (qsizetype row = 1; row < table.rowCount(); ++row) {
+        betweenRecords();
         if (isBlankVoucherRecord(table, row, fields.type))
             continue;
         for (const qsizetype field : {fields.type, fields.date, fields.number, fields.serial})
@@ -158,6 +160,7 @@ void fillIdWithinRuns(Table &table, const VoucherFields &fields)
         qsizetype withId = -1;
         bool several = false;
         for (end = first; end < rows && sameVoucherCells(table, fields, first, end); ++end) {
+            betweenRecords();
             if (isEmptyValue(table.at(end, fields.id)) || isBlankVoucherRecord(table, end, fields.type))
                 continue;
             several = several || (withId >= 0 && !sameValue(table, fields.id, withId, end));
@@ -177,6 +180,7 @@ void fillIdWithinRuns(Table &table, const VoucherFields &fields)
 void fillWithinVoucher(Table &table, const VoucherFields &fields)
 {
     for (qsizetype row = 1; row < table.rowCount(); ++row) {
+        betweenRecords();
         if (isBlankVoucherRecord(table, row, fields.type))
             continue;
         const bool sameVoucher =
@@ -238,6 +242,7 @@ void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::
     QString id;
     bool gathers = false;
     for (size_t at = 0; at < order.size(); ++at) {
+        betweenRecords();
         const qsizetype row = order[at];
         if (!runs.empty() && sameVoucherIds(table, fields, order[at - 1], row)) {
             runs.back().end = at + 1;
@@ -280,6 +285,7 @@ void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::
     std::vector<qsizetype> together;
     together.reserve(order.size());
     for (size_t index = 0; index < runs.size(); ++index) {
+        betweenRecords();
         const Run &first = runs[index];
         if (first.voucher >= 0 && size_t(first.voucher) != index)
             continue;
@@ -302,9 +308,12 @@ void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::
 // records stand together (keepVouchersTogether).
 void sortVouchers(Table &table, const QString &idField, const VoucherFields &voucherFields, bool together)
 {
+    // The sort and the reordering go through the records without looking for a stop; it is looked for between them.
+    whileWaiting();
     std::vector<qsizetype> order = sortedOrder(table, voucherOrderOf(table, idField));
     if (together && voucherFields.id >= 0)
         keepVouchersTogether(table, voucherFields, order);
+    whileWaiting();
     table.reorderRows(order);
 }
 
@@ -383,10 +392,17 @@ int cellAlignment(int flexAlignment)
 
 void runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body)
 {
+    const ProgressPainter painter([&window] { window.paintNow(); });
     errors::trap(location, [&] {
         LoadEnd end = LoadEnd::Stopped;
         try {
             end = body();
+        } catch (const ReadStopped &) {
+            // No failure of the source: the load ends quietly, and the grid without columns tells that no sheet
+            // was loaded.
+            window.workGrid().clear();
+            window.stat(loadStoppedText, MsgPanel);
+            return;
         } catch (...) {
             window.workGrid().clear();
             throw;
@@ -514,6 +530,7 @@ LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tab
     const RowCopier copier(sourceGrid, grid, int(fields.size()));
     SynthesizedID synthesizedId(sourceGrid);
     for (int record = 1; record <= records; ++record) {
+        betweenRecords();
         const bool blank = IsEmptyRowEx(sourceGrid, record);
         if (!blank || profile.keepsBlankRecords) {
             const int row = copier.appendRow(record);
@@ -543,8 +560,11 @@ void fillSourceGrid(SourceGrid &grid, Table &&table)
     const qsizetype fields = table.fieldCount();
     std::vector<int> alignments;
     alignments.reserve(std::size_t(fields));
-    for (qsizetype field = 0; field < fields; ++field)
+    for (qsizetype field = 0; field < fields; ++field) {
+        // A column's records are gone through at once, in milliseconds: a look for a stop per column is enough.
+        betweenRecords();
         alignments.push_back(isNumberColumn(table, field) ? FlexAlign::RightCenter : FlexAlign::LeftCenter);
+    }
 
     grid.bind(GridCells::fromTable(std::move(table)), alignments);
     table = Table();

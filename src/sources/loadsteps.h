@@ -2,6 +2,7 @@
 
 #include "sources/readers/sourcereader.h"
 
+#include <QLatin1String>
 #include <QString>
 
 #include <array>
@@ -46,10 +47,16 @@ struct LoaderProfile
 inline constexpr LoaderProfile sheetProfile{false, 1, true, true, false};
 inline constexpr LoaderProfile databaseProfile{true, 0, false, false, true};
 
+// What the status line says after a load the program was told to stop.
+inline constexpr QLatin1String loadStoppedText{"The load was stopped: the program was told to stop"};
+
 // Runs a loader under its error trap. A load that fails or finds nothing never leaves the previous load's rows
 // in the work grid: after an error or a stop the grid is empty, and every other end appends the blank row. A
 // source that holds nothing of the type chosen takes the choice back to the placeholder, so that the list never
-// names a type the grid does not hold.
+// names a type the grid does not hold. While the load runs, the window paints its progress a few times a second
+// (ProgressPainter). A load the program is told to stop (ReadStopped, from the reader or from the steps that fill
+// the grids) leaves the work grid without columns, so that nothing can be posted, says so on the status line and
+// reports no error.
 void runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body);
 
 // The message for an import type no loader reads; the text speaks of an Excel file for every source.

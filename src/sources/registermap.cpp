@@ -4,6 +4,7 @@
 #include "platform/prompter.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/sourcegrid.h"
 #include "sources/statusline.h"
@@ -174,6 +175,7 @@ LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &
     const RowCopier copier(sourceGrid, grid, int(fields.size()));
     SynthesizedID synthesizedId(sourceGrid);
     for (int record = 1; record <= count; ++record) {
+        betweenRecords();
         const int row = copier.appendRow(record);
         if (idColumn > 0 && !IsEmptyRowEx(sourceGrid, record))
             grid.setText(row, idColumn, synthesizedId(record));

@@ -5,9 +5,12 @@
 #include "sources/gridtext.h"
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
+#include "sources/readers/readwatch.h"
 #include "sources/readers/workbookreader.h"
 #include "sources/sourceconnection.h"
 #include "sources/workgrid.h"
+
+#include <functional>
 
 namespace sources {
 
@@ -46,6 +49,21 @@ void startListingAgain(ImportWindow &window)
     window.addImportType(SelectImportTypeText);
 }
 
+// Runs a listing under its error trap, the window painted meanwhile as during a load. A listing the program is told
+// to stop (ReadStopped, from a reader that reads, or waits for, the source's tables) leaves the list as a listing
+// that failed there would, and ends quietly: a stop is no failure of the source.
+void runListing(ImportWindow &window, QAnyStringView location, const std::function<void()> &body)
+{
+    const ProgressPainter painter([&window] { window.paintNow(); });
+    errors::trap(location, [&] {
+        try {
+            body();
+        } catch (const ReadStopped &) {
+            // Reported by no box and no log entry; the run that was told to stop says why it ends.
+        }
+    });
+}
+
 } // namespace
 
 void LoadList(ImportWindow &window, const QList<TableEntry> &ors)
@@ -77,7 +95,7 @@ QString textFileListName(const QString &fileName, const QString &ending)
 
 void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
 {
-    errors::trap(QStringLiteral("F01-0003"), [&] {
+    runListing(window, QStringLiteral("F01-0003"), [&] {
         if (trimSpaces(sFilePath).isEmpty()) {
             window.clearImportTypes();
             window.workGrid().clear();
@@ -112,7 +130,7 @@ void LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QStr
                       const QString &sPassword)
 {
     Q_UNUSED(sUsername) // a database password is all an Access file asks for
-    errors::trap(QStringLiteral("F01-0005"), [&] {
+    runListing(window, QStringLiteral("F01-0005"), [&] {
         const QString text = window.importTypeText();
         const QString previous = trimSpaces(text).isEmpty() ? QString() : text;
         if (trimSpaces(sFilePath).isEmpty()) {
@@ -142,7 +160,7 @@ void LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QStr
 void LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const QString &userName,
                     const QString &password)
 {
-    errors::trap(QStringLiteral("F01-0007"), [&] {
+    runListing(window, QStringLiteral("F01-0007"), [&] {
         window.clearImportTypes();
         if (trimSpaces(dataSourceName).isEmpty()) {
             window.workGrid().clear();

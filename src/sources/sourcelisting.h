@@ -11,7 +11,8 @@ class ImportWindow;
 
 // Turning a named source into the entries of the import-type list: the browse and connect handlers of the three
 // source frames, the list builders and the name mappers. Each traps its own run-time errors under its location
-// code; a caller goes on with its next step.
+// code; a caller goes on with its next step. A listing the program is told to stop (ReadStopped) ends without an
+// error, its list as a listing that failed at that point leaves it.
 
 // Appends the entry of every listed table that the ImportTypeTable knows (names upper-cased, "$" removed), in
 // listing order, then selects the placeholder.

@@ -240,6 +240,20 @@ QString notPostedLine(const Run &run)
     return {};
 }
 
+// The bytes a process has read so far through its file descriptors, as the kernel counts them; -1 when the
+// kernel does not say.
+qint64 bytesRead(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
 // A ulimit on the size of files the program may write, with the signal that would end it ignored, so that its
 // writes fail as on a full disk.
 const QString fileSizeLimit = QStringLiteral("trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"");
@@ -1313,6 +1327,45 @@ private slots:
                          QStringLiteral("NOT POSTED: the run stopped after row %1, as the program was told to stop")
                              .arg(imported));
         }
+    }
+
+    // Told to stop while it loads a long text file, an unattended run ends within a second or two instead of at the
+    // end of the load: the load ends between two records and leaves no sheet, so the report is empty, nothing is
+    // sent, and the status is 2. A load that had ended would leave a line in the report for every ledger.
+    void stopSignalDuringTheLoad()
+    {
+        if (bytesRead(QCoreApplication::applicationPid()) < 0)
+            QSKIP("the kernel does not say how much a process has read");
+        constexpr int ledgers = 3'000'000;
+        QByteArray text = "Name,Parent\r\n";
+        text.reserve(ledgers * 32);
+        for (int i = 0; i < ledgers; ++i)
+            text += "Ledger " + QByteArray::number(i % 1000) + ",Sundry Debtors\r\n";
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("big")));
+        const QString sheet = writeFile(QStringLiteral("big/Ledgers.csv"), text);
+        const QString report = path(QStringLiteral("report.txt"));
+        std::unique_ptr<QProcess> process =
+            startPelko({QStringLiteral("XLS"), sheet, QStringLiteral("LEDGERS"), QString(), report,
+                        QStringLiteral("127.0.0.1"), m_server->port(), QStringLiteral("POSTSILENT")});
+        // The file is read whole at the start of the load; the records are taken from it after that.
+        QElapsedTimer clock;
+        clock.start();
+        for (qint64 read = 0; read >= 0 && read < text.size() && clock.elapsed() < runTimeoutMs;
+             read = bytesRead(process->processId()))
+            QTest::qWait(5);
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        process->terminate();
+        const Run run = finish(*process);
+        const qint64 stoppingMs = sinceSignal.elapsed();
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(stoppingMs < 2000, qPrintable(QStringLiteral("%1 ms after the signal").arg(stoppingMs)));
+        QCOMPARE(notPostedLine(run), QStringLiteral("the run was told to stop before anything was sent"));
+        QVERIFY(QFileInfo::exists(report));
+        QCOMPARE(readFile(report), QByteArray());
+        QCOMPARE(m_server->imports(), 0);
     }
 
     // A platform chosen by the caller that shows nothing to a person is treated as no display at all: a box of the

@@ -2,8 +2,11 @@
 #include "support/testbed.h"
 
 #include "errors/errorreport.h"
+#include "errors/errortrap.h"
+#include "platform/system.h"
 #include "sources/databaseloader.h"
 #include "sources/importtypes.h"
+#include "sources/loadsteps.h"
 #include "sources/sourcegrid.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
@@ -75,7 +78,11 @@ private slots:
         startBed();
         m_window = std::make_unique<HeadlessWindow>();
     }
-    void cleanup() { stopBed(); }
+    void cleanup()
+    {
+        platform::setStopRequested(false);
+        stopBed();
+    }
 
     // The tab decides which loader reads the choice, and the loader gets the list's text without blanks.
     void choiceFollowsSourceTab_data()
@@ -283,6 +290,86 @@ private slots:
         QCOMPARE(rowText(grid, 1), QStringLiteral("Sales|S-1|Cash|100|12.5|Sales-S-1|"));
         QCOMPARE(grid.rows(), 2);
         QCOMPARE(m_prompter->boxes().size(), 0);
+    }
+
+    // A load whose source another process reads has the window painted while it waits for the tables and the
+    // records, once for each wait here, where every look at the clock finds it time to paint.
+    void paintsWhileItWaitsForTheSource()
+    {
+        MemorySource source;
+        source.addTable(QStringLiteral("Ledgers"), strings({"Name"}), {{"Cash"}});
+        source.waitForRecords(true);
+        m_env->tickClock(1000);
+        load(OdbcSourceKey, QStringLiteral("LEDGERS"));
+        QCOMPARE(m_window->paintCount(), 2);
+        QCOMPARE(column(m_window->workGrid(), QStringLiteral("NAME")).first(), QStringLiteral("Cash"));
+    }
+
+    // A database load told to stop ends as quietly as a sheet's, whether the stop finds it waiting for the source
+    // (whose records another process reads) or filling the grids: no box, no log entry, no error counted, and a
+    // work grid without columns, the rows loaded before it gone too.
+    void stopEndsTheLoadQuietly_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<QString>("when");
+        const QString access = AccessSourceKey;
+        const QString odbc = OdbcSourceKey;
+        QTest::newRow("Access, waiting for the source") << access << "LEDGERS" << true << "before the load";
+        QTest::newRow("ODBC, waiting for the source") << odbc << "LEDGERS" << true << "before the load";
+        QTest::newRow("vouchers filled down") << access << "TRANSACTIONS" << false << "before the load";
+        QTest::newRow("master rows added") << odbc << "LEDGERS" << false << "filling the work grid";
+        QTest::newRow("register rows added") << access << "SALEREGISTER" << false << "filling the work grid";
+    }
+    void stopEndsTheLoadQuietly()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, entry);
+        QFETCH(bool, waits);
+        QFETCH(QString, when);
+        // Enough records for the load to look at the clock while it adds them.
+        QList<Record> ledgers;
+        QList<Record> vouchers;
+        QList<Record> sales;
+        for (int i = 1; i <= 3000; ++i) {
+            const QByteArray name = "Ledger " + QByteArray::number(i);
+            ledgers.append(Record{name.constData(), "Sundry Debtors"});
+            vouchers.append(Record{"Payment", "20240401", i, "R", 1, name.constData(), "Paid"});
+            sales.append(Record{"Sales", i, name.constData(), i * 10});
+        }
+        MemorySource source;
+        source.addTable(QStringLiteral("Ledgers"), strings({"Name", "Parent"}), ledgers);
+        source.addTable(QStringLiteral("Transactions"), voucherFields, vouchers);
+        source.addTable(QStringLiteral("SaleRegister"), strings({"VchType", "VchNo", "Ledger", "Sales"}), sales);
+        source.addTable(QStringLiteral("SaleRegisterMap"), strings({"ColumnName", "LedgerName", "LedgerSign", "Order"}),
+                        {{"Sales", "Sales Account", "Cr", 1}});
+        load(tab, entry);
+        QVERIFY(m_window->workGrid().findColumn(ProcessStatusKey) > 0);
+
+        source.waitForRecords(waits);
+        m_env->tickClock(1000);
+        QStringList stoppedAt;
+        m_window->setOnPaint([&] {
+            if (stoppedAt.isEmpty() && m_window->panelText(MsgPanel).startsWith(QLatin1String("Reading Records => "))) {
+                stoppedAt.append(QStringLiteral("filling the work grid"));
+                platform::setStopRequested(true);
+            }
+        });
+        if (when == QLatin1String("before the load")) {
+            stoppedAt.append(when);
+            platform::setStopRequested(true);
+        }
+        const qint64 errorsBefore = errors::errorInCount();
+        load(tab, entry);
+
+        QCOMPARE(stoppedAt, QStringList{when});
+        QCOMPARE(m_window->workGrid().columns(), 0);
+        QCOMPARE(m_window->workGrid().rows(), 0);
+        QCOMPARE(errors::errorInCount(), errorsBefore);
+        QCOMPARE(m_prompter->boxes().size(), 0);
+        QCOMPARE(errorLog(*m_env), QString());
+        QCOMPARE(m_window->panelText(MsgPanel), statusLineText(loading::loadStoppedText));
     }
 
 private:

@@ -2,7 +2,10 @@
 #include "support/testbed.h"
 
 #include "errors/errorreport.h"
+#include "errors/errortrap.h"
+#include "platform/system.h"
 #include "sources/importtypes.h"
+#include "sources/loadsteps.h"
 #include "sources/sheetloader.h"
 #include "sources/sourcegrid.h"
 #include "sources/statusline.h"
@@ -12,7 +15,10 @@
 #include "support/scriptedprompter.h"
 #include "support/testenvironment.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -47,7 +53,11 @@ private slots:
         m_window = std::make_unique<HeadlessWindow>();
         m_window->setSelectedSourceKey(ExcelSourceKey);
     }
-    void cleanup() { stopBed(); }
+    void cleanup()
+    {
+        platform::setStopRequested(false);
+        stopBed();
+    }
 
     // A master sheet: one keyed column per field with the field's own spelling as caption, the status column,
     // every record a row in sheet order, numbers aligned right, two blank rows after the data. A listed name
@@ -419,7 +429,112 @@ private slots:
         QCOMPARE(column(grid, IdKey), strings({"Sales-1", "", ""}));
     }
 
+    // A long load has the window painted every so often, while the file is read and while the work grid is filled,
+    // and lets no event run meanwhile: a timer due at once has not fired at any paint, and fires after the load.
+    void paintsALongLoadWithoutRunningEvents()
+    {
+        const QString path = writeLedgers();
+        m_env->tickClock(1000);
+        bool timerFired = false;
+        QTimer due;
+        due.setSingleShot(true);
+        connect(&due, &QTimer::timeout, this, [&] { timerFired = true; });
+        due.start(0);
+        QStringList found;
+        m_window->setOnPaint([&] { found.append(timerFired ? QStringLiteral("an event ran") : loadPhase()); });
+        choose(path, QStringLiteral("LEDGERS"));
+
+        QCOMPARE(m_window->workGrid().rows(), madeLedgers + 2);
+        found.removeDuplicates();
+        QCOMPARE(found, strings({"reading", "filling the work grid"}));
+        QTRY_VERIFY(timerFired);
+    }
+
+    // A load told to stop ends quietly wherever the stop finds it: no box, no log entry, no error counted. It
+    // leaves the work grid without columns, the sheet loaded before it gone too, so that nothing can be posted or
+    // marked, and the status line says why.
+    void stopEndsTheLoadQuietly_data()
+    {
+        QTest::addColumn<QString>("file"); // "": a text file of many ledgers
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("when");
+        const QString masters = QStringLiteral("masters.xls");
+        QTest::newRow("text file, told before the load") << ""
+                                                         << "LEDGERS"
+                                                         << "before the load";
+        QTest::newRow("text file, told while it is read") << ""
+                                                          << "LEDGERS"
+                                                          << "reading";
+        QTest::newRow("text file, told while the work grid is filled") << ""
+                                                                       << "LEDGERS"
+                                                                       << "filling the work grid";
+        QTest::newRow("workbook, told before the load") << masters << "LEDGERS"
+                                                        << "before the load";
+        QTest::newRow("voucher workbook, told before the load") << "transactions.xls"
+                                                                << "TRANSACTIONS"
+                                                                << "before the load";
+    }
+    void stopEndsTheLoadQuietly()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, entry);
+        QFETCH(QString, when);
+        choose(fixture(QStringLiteral("masters.xls")), QStringLiteral("LEDGERS"));
+        QVERIFY(m_window->workGrid().findColumn(ProcessStatusKey) > 0);
+        const QString path = file.isEmpty() ? writeLedgers() : fixture(file);
+        m_env->tickClock(1000);
+        QStringList stoppedAt;
+        m_window->setOnPaint([&] {
+            if (loadPhase() == when && stoppedAt.isEmpty()) {
+                stoppedAt.append(when);
+                platform::setStopRequested(true);
+            }
+        });
+        if (when == QLatin1String("before the load")) {
+            stoppedAt.append(when);
+            platform::setStopRequested(true);
+        }
+        const qint64 errorsBefore = errors::errorInCount();
+        choose(path, entry);
+
+        QCOMPARE(stoppedAt, QStringList{when});
+        QCOMPARE(m_window->workGrid().columns(), 0);
+        QCOMPARE(m_window->workGrid().rows(), 0);
+        QCOMPARE(errors::errorInCount(), errorsBefore);
+        QCOMPARE(m_prompter->boxes().size(), 0);
+        QCOMPARE(m_env->readProgramFile(QString::fromLatin1(errors::errorLogName)), QString());
+        QCOMPARE(m_window->panelText(MsgPanel), statusLineText(loading::loadStoppedText));
+    }
+
 private:
+    static constexpr int madeLedgers = 3000;
+
+    // A text file of ledgers, enough of them for a load to look at the clock several times.
+    QString writeLedgers()
+    {
+        m_madeFiles = std::make_unique<QTemporaryDir>();
+        QByteArray text = "Name,Parent\r\n";
+        for (int i = 1; i <= madeLedgers; ++i)
+            text += "Ledger " + QByteArray::number(i) + ",Sundry Debtors\r\n";
+        QFile file(m_madeFiles->filePath(QStringLiteral("Ledgers.csv")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        return file.fileName();
+    }
+
+    // Where a load of the made ledgers is as the window shows it: its file still being read (the source grid not
+    // yet holding it), or its work-grid rows being added (the status line counting them).
+    QString loadPhase() const
+    {
+        if (m_window->sourceGrid().Rows() != madeLedgers + 1)
+            return QStringLiteral("reading");
+        if (m_window->panelText(MsgPanel).startsWith(QLatin1String("Reading Records => ")))
+            return QStringLiteral("filling the work grid");
+        return QStringLiteral("between the two");
+    }
+
+    std::unique_ptr<QTemporaryDir> m_madeFiles;
+
     // Puts the path into the path box and chooses the entry as the user would.
     void choose(const QString &path, const QString &entry)
     {

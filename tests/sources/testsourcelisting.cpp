@@ -4,6 +4,7 @@
 
 #include "errors/errorreport.h"
 #include "errors/errortrap.h"
+#include "platform/system.h"
 #include "sources/importtypes.h"
 #include "sources/sourcelisting.h"
 #include "sources/workgrid.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace sources;
 using namespace loadertest;
@@ -69,7 +71,11 @@ private slots:
         m_window->setSelectedSourceKey(ExcelSourceKey);
         resetImportTypeList(*m_window);
     }
-    void cleanup() { stopBed(); }
+    void cleanup()
+    {
+        platform::setStopRequested(false);
+        stopBed();
+    }
 
     // Browsing to a workbook lists its sheets that are import types, in workbook order, with the placeholder
     // selected; the dialog asks for a workbook and starts with a blank file name.
@@ -447,6 +453,56 @@ private slots:
         QCOMPARE(testsupport::loggedLocations(m_env->readProgramFile(QString::fromLatin1(errors::errorLogName))),
                  QStringList{QStringLiteral("F01-0007")});
         QCOMPARE(m_window->importTypeEntries(), QStringList{placeholder});
+    }
+
+    // A listing told to stop, by the workbook reader as it opens the workbook or by a reader that waits for its
+    // source's tables, ends without an error: no box, no log entry, no error counted. The list holds the
+    // placeholder alone, unselected, as after a listing that failed there, and the previous choice is not made
+    // again.
+    void stopEndsTheListingQuietly_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("workbook") << QString(ExcelSourceKey);
+        QTest::newRow("Access database") << QString(AccessSourceKey);
+        QTest::newRow("ODBC data source") << QString(OdbcSourceKey);
+    }
+    void stopEndsTheListingQuietly()
+    {
+        QFETCH(QString, tab);
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("Masters.mdb"));
+        QFile file(database);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        std::optional<MemorySource> source;
+        if (tab != ExcelSourceKey) {
+            source.emplace();
+            source->addTable(QStringLiteral("Ledgers"), strings({"Name"}), {{"Cash"}});
+            source->waitForRecords(true);
+        }
+        m_window->setSelectedSourceKey(tab);
+        m_window->setImportTypeText(QStringLiteral("LEDGERS"));
+        const int choices = m_window->importTypeChoiceCount();
+        const qint64 errorsBefore = errors::errorInCount();
+
+        platform::setStopRequested(true);
+        if (tab == ExcelSourceKey) {
+            m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("masters.xls")));
+            txtFilePath_Validate(*m_window);
+        } else if (tab == AccessSourceKey) {
+            m_window->setSourceText(SourceBox::txtMdbPath, database);
+            txtMdbPath_Validate(*m_window);
+        } else {
+            m_window->setSourceText(SourceBox::txtODBCPath, QStringLiteral("Books"));
+            cmdODBCPath_Click(*m_window);
+        }
+
+        QCOMPARE(m_window->importTypeEntries(), QStringList{placeholder});
+        QCOMPARE(m_window->importTypeText(), QString());
+        QCOMPARE(m_window->importTypeChoiceCount(), choices);
+        QCOMPARE(errors::errorInCount(), errorsBefore);
+        QCOMPARE(m_prompter->boxes().size(), 0);
+        QCOMPARE(m_env->readProgramFile(QString::fromLatin1(errors::errorLogName)), QString());
     }
 
 private:

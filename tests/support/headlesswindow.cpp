@@ -39,6 +39,13 @@ void HeadlessWindow::yieldToEvents()
     platform::yieldToEventLoop();
 }
 
+void HeadlessWindow::paintNow()
+{
+    ++m_paintCount;
+    if (m_onPaint)
+        m_onPaint();
+}
+
 void HeadlessWindow::setImportTypeText(const QString &text)
 {
     m_importTypeText = text;

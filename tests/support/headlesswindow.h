@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace testsupport {
 
 // The main window as the loaders and posting procedures see it, without widgets: real grids, settable list
@@ -57,6 +59,11 @@ public:
     void yieldToEvents() override;
     int yieldCount() const { return m_yieldCount; }
 
+    // Counts the paints a load asks for, and runs the test's function at each, to look at the load as it shows.
+    void paintNow() override;
+    int paintCount() const { return m_paintCount; }
+    void setOnPaint(std::function<void()> onPaint) { m_onPaint = std::move(onPaint); }
+
     void selectFirstDataTab() override { ++m_selectFirstDataTabCount; }
     int selectFirstDataTabCount() const { return m_selectFirstDataTabCount; }
 
@@ -92,6 +99,8 @@ private:
     QMap<QString, QString> m_panels;
     platform::Prompter *m_prompter = nullptr;
     int m_yieldCount = 0;
+    int m_paintCount = 0;
+    std::function<void()> m_onPaint;
     int m_selectFirstDataTabCount = 0;
     QMap<sources::SourceBox, QString> m_sourceTexts;
     QString m_sourceKey;

@@ -23,6 +23,7 @@ public:
     void stat(const QString &msg, const QString &panel) override { m_window.stat(msg, panel); }
     platform::Prompter &prompter() override { return m_window.prompter(); }
     void yieldToEvents() override;
+    void paintNow() override { m_window.paintNow(); }
     void selectFirstDataTab() override { m_window.selectFirstDataTab(); }
 
 private:

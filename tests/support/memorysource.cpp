@@ -1,5 +1,6 @@
 #include "support/memorysource.h"
 
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 
 namespace testsupport {
@@ -14,6 +15,7 @@ struct MemorySource::Data
         Table table;
     };
     QList<Entry> tables;
+    bool waits = false;
 };
 
 namespace {
@@ -27,6 +29,8 @@ public:
 
     QList<TableEntry> tables() override
     {
+        if (m_data->waits)
+            whileWaiting();
         QList<TableEntry> result;
         for (const auto &table : m_data->tables)
             result.append(table.entry);
@@ -36,6 +40,8 @@ public:
     Table readTable(const QString &name) override
     {
         m_reads.append(name);
+        if (m_data->waits)
+            whileWaiting();
         // As the real readers do: an exact name first, then one in another letter case.
         for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
             for (const auto &table : m_data->tables) {
@@ -65,6 +71,11 @@ MemorySource::MemorySource() : m_data(std::make_shared<Data>())
 }
 
 MemorySource::~MemorySource() = default;
+
+void MemorySource::waitForRecords(bool waits)
+{
+    m_data->waits = waits;
+}
 
 Cell Cell::fromText(const QString &text)
 {

@@ -36,6 +36,9 @@ public:
     void addTable(const QString &name, const QStringList &fields, const QList<Record> &records = {},
                   sources::TableType type = sources::TableType::Table);
     void refuseToOpen(bool refuse) { m_refuse = refuse; }
+    // Its reader then waits for the source's tables and records, as a reader whose source another process reads
+    // does (sources::whileWaiting): told to stop, its listing or read ends with sources::ReadStopped.
+    void waitForRecords(bool waits);
 
     const QList<sources::SourceSpec> &connections() const { return m_connections; }
     QStringList readTables() const { return m_reads; }

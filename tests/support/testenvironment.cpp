@@ -33,7 +33,10 @@ void TestEnvironment::sleepMs(int milliseconds) const
 
 qint64 TestEnvironment::elapsedMs() const
 {
-    return m_steppedClock ? m_steppedMs : platform::SystemServices::elapsedMs();
+    if (!m_steppedClock)
+        return platform::SystemServices::elapsedMs();
+    m_steppedMs += m_msPerReading;
+    return m_steppedMs;
 }
 
 QString TestEnvironment::programFile(const QString &name) const

@@ -33,6 +33,13 @@ public:
     void stepClock() { m_steppedClock = true; }
     // The stepped clock's reading: the pauses taken since stepClock().
     qint64 steppedMs() const { return m_steppedMs; }
+    // The clock is stepped as by stepClock(), and every reading of it moves it on by the step first: what a long
+    // load does every so many milliseconds happens at every look it takes at the clock, however fast it runs.
+    void tickClock(qint64 msPerReading)
+    {
+        m_steppedClock = true;
+        m_msPerReading = msPerReading;
+    }
 
     QString programFile(const QString &name) const;
     QString readProgramFile(const QString &name) const;
@@ -45,6 +52,7 @@ private:
     std::optional<QDateTime> m_now;
     bool m_steppedClock = false;
     mutable qint64 m_steppedMs = 0;
+    qint64 m_msPerReading = 0;
     QByteArray m_previousConfigHome;
 };
 

@@ -1,5 +1,7 @@
 #include "sources/readers/biffrecords.h"
 
+#include "sources/readers/readwatch.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -13,6 +15,7 @@ void raiseDamaged(const char *what)
 
 BiffRecord BiffCursor::next()
 {
+    betweenRecords();
     const qsizetype size = qsizetype(m_stream.size());
     if (size - m_offset < 4)
         raiseDamaged("a record is cut off");

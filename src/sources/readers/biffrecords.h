@@ -104,7 +104,8 @@ struct BiffRecord
 
 // Walks the records of a workbook stream from an offset. A header or a body that runs past the end of the
 // stream is damage; the end of the stream at a record boundary is not (the caller decides whether it expected
-// more).
+// more). Each step to a record is a step between records (betweenRecords): a read the program is told to stop
+// ends there with ReadStopped.
 class BiffCursor
 {
 public:

@@ -278,16 +278,19 @@ const std::vector<QString> &BiffWorkbook::sharedStrings()
     BiffRecordReader reader(cursor.next(), cursor, BiffVersion::Biff8);
     reader.u32(); // how many cells use the table
     const quint32 count = reader.u32();
+    // Gathered apart, so that a read stopped halfway leaves no half table behind for the next read of the sheet.
+    std::vector<QString> strings;
     // Every text takes three bytes at least: never reserve for more than the stream can hold.
-    m_sharedStrings.reserve(std::min<size_t>(count, m_bytes.size() / 3));
+    strings.reserve(std::min<size_t>(count, m_bytes.size() / 3));
     try {
         for (quint32 i = 0; i < count && !reader.atEnd(); ++i) {
             const quint16 length = reader.u16();
-            m_sharedStrings.push_back(reader.richText(length, reader.u8()));
+            strings.push_back(reader.richText(length, reader.u8()));
         }
     } catch (const WorkbookError &) {
         // A table cut short keeps the texts it holds whole; a cell that refers past them is the damage reported.
     }
+    m_sharedStrings = std::move(strings);
     m_sharedStringsRead = true;
     return m_sharedStrings;
 }

@@ -1,5 +1,6 @@
 #include "sources/readers/delimitedtext.h"
 
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 
 #include <QStringDecoder>
@@ -320,6 +321,7 @@ Table parseDelimitedText(QByteArrayView bytes, const QString &fileName)
     table.reserveRows(qMax(breaks('\n'), breaks('\r')) + 1);
     std::vector<ColumnRepeats> repeats(size_t(table.fieldCount()));
     while (!scanner.atEnd()) {
+        betweenRecords();
         const qsizetype row = table.rowCount();
         table.appendRow();
         const auto widen = [&](qsizetype fields) {

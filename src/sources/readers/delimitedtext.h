@@ -21,6 +21,8 @@ namespace sources {
 // one cell, and bytes that are not UTF-8 in a file marked as UTF-8 or holding UTF-8 sequences, which no one
 // encoding reads as written. The message names the line, from 1 as an editor counts them, where that quote opened
 // or the first such bytes stand.
+//
+// A read the program is told to stop ends between two records with ReadStopped (see betweenRecords).
 Table parseDelimitedText(QByteArrayView bytes, const QString &fileName = QString());
 
 } // namespace sources

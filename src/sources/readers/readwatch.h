@@ -8,7 +8,7 @@ namespace sources {
 
 // Raised between the records of a read, or of a load, when the program was told to stop (platform::stopRequested):
 // a read cut short hands over nothing, and the load it belongs to leaves no sheet behind. It is no failure of the
-// source, so the loaders let it pass to their caller instead of reporting it.
+// source, so the loaders and listings end quietly on it instead of reporting it.
 class ReadStopped final : public errors::RuntimeError
 {
 public:
@@ -19,8 +19,9 @@ public:
 // the program was told to stop, and a few times a second lets the window paint what the load shows (see
 // ProgressPainter). Cheap enough for every record: the clock is read only every so many calls.
 void betweenRecords();
-// The same for a reader that waits for its records rather than reading them (another process reads them): it looks
-// at the clock on every call, so call it a few times a second at least.
+// The same for a reader that waits for its records rather than reading them (another process reads them), or a
+// load between steps that go through all the records out of its sight (a sort): it looks at the clock on every
+// call, so call it a few times a second at least, and not for every record.
 void whileWaiting();
 
 // While one lives, betweenRecords has the window painted through paint a few times a second, so that a long load's

@@ -2,6 +2,7 @@
 
 #include "sources/readers/bulkmemory.h"
 #include "sources/readers/delimitedtext.h"
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ QList<TableEntry> TextFolderReader::tables()
 
 Table TextFolderReader::readTable(const QString &name)
 {
+    // A stop that came before the read spares reading the file at all.
+    betweenRecords();
     const QStringList files = fileNames();
     QString fileName;
     if (files.contains(name))

@@ -13,7 +13,8 @@ class BiffWorkbook;
 // date system, with its time of day), a number in a percent format as the text of the figure it shows ("12.5%"),
 // Yes/No for Boolean cells, error values as errors, and for a formula the result Excel saved with it; empty cells
 // and empty texts are null. The first row of a sheet holds the field names; a blank or error name cell gives "F"
-// and the column's number, as the database engine names it.
+// and the column's number, as the database engine names it. Opening and reading both walk the workbook's records
+// and end with ReadStopped between two of them when the program is told to stop.
 class WorkbookReader final : public SourceReader
 {
 public:

@@ -1,5 +1,9 @@
+#include "tickingclock.h"
+
 #include "errors/errortrap.h"
+#include "platform/system.h"
 #include "sources/readers/delimitedtext.h"
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/readers/sourcereader.h"
 
@@ -47,6 +51,8 @@ class TestTextReader final : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { platform::setStopRequested(false); }
+
     void listsTextFilesByFileName()
     {
         QTemporaryDir dir;
@@ -339,6 +345,44 @@ private slots:
             QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
             QVERIFY2(error.description().contains(QStringLiteral("/missing' is not a valid path")),
                      qPrintable(error.description()));
+        }
+    }
+
+    // A read looks for a stop between its records, and has the window painted every so often meanwhile. Told to
+    // stop before it, it reads nothing; told while it reads (at its first paint), it ends at the next record and
+    // hands over nothing.
+    void stopsBetweenRecords_data()
+    {
+        QTest::addColumn<int>("stopAtPaint"); // 0: before the read, -1: never
+        QTest::newRow("not told to stop") << -1;
+        QTest::newRow("told before the read") << 0;
+        QTest::newRow("told while it reads") << 1;
+    }
+    void stopsBetweenRecords()
+    {
+        QFETCH(int, stopAtPaint);
+        constexpr int records = 5000;
+        QTemporaryDir dir;
+        QByteArray text = "Name,Parent\r\n";
+        for (int i = 0; i < records; ++i)
+            text += "Ledger " + QByteArray::number(i) + ",Sundry Debtors\r\n";
+        writeFile(dir.filePath(QStringLiteral("Ledgers.csv")), text);
+        const auto reader = openFolder(dir.path());
+
+        // Every look the read takes at the clock finds it time to paint.
+        const TickingClock clock(1000);
+        int paints = 0;
+        const sources::ProgressPainter painter([&] {
+            if (++paints == stopAtPaint)
+                platform::setStopRequested(true);
+        });
+        platform::setStopRequested(stopAtPaint == 0);
+        if (stopAtPaint < 0) {
+            QCOMPARE(reader->readTable(QStringLiteral("Ledgers.csv")).rowCount(), records);
+            QVERIFY2(paints > 1, qPrintable(QString::number(paints)));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(sources::ReadStopped, reader->readTable(QStringLiteral("Ledgers.csv")));
+            QCOMPARE(paints, stopAtPaint);
         }
     }
 

@@ -1,6 +1,9 @@
 #include "biffwriter.h"
+#include "tickingclock.h"
 
 #include "errors/errortrap.h"
+#include "platform/system.h"
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/readers/sourcereader.h"
 #include "sources/readers/workbookreader.h"
@@ -170,6 +173,8 @@ private:
     }
 
 private slots:
+    void cleanup() { platform::setStopRequested(false); }
+
     void listsSheetsWithDollar()
     {
         QCOMPARE(names(openWorkbook(fixture("masters.xls"))->tables()),
@@ -860,6 +865,51 @@ private slots:
             }
         }
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    }
+
+    // Opening a workbook and reading a sheet both step from record to record and look for a stop between two, and
+    // a read has the window painted every so often meanwhile. Told to stop before either, nothing is read; told
+    // while a sheet is read (at its first paint), the read ends at the next record and hands over nothing.
+    void stopsBetweenRecords_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("not told to stop") << QStringLiteral("never");
+        QTest::newRow("told before the open") << QStringLiteral("before the open");
+        QTest::newRow("told before the read") << QStringLiteral("before the read");
+        QTest::newRow("told while it reads") << QStringLiteral("at the first paint");
+    }
+    void stopsBetweenRecords()
+    {
+        QFETCH(QString, when);
+        constexpr int records = 3000;
+        biffwriter::Workbook book;
+        biffwriter::Sheet &sheet = book.addSheet(QStringLiteral("Ledgers"));
+        sheet.label(0, 0, QStringLiteral("Name")).label(0, 1, QStringLiteral("OpeningBalance"));
+        for (int row = 1; row <= records; ++row)
+            sheet.shared(row, 0, QStringLiteral("Ledger %1").arg(row)).number(row, 1, row * 1.5);
+        const QString path = save(book);
+
+        // Every look the read takes at the clock finds it time to paint.
+        const TickingClock clock(1000);
+        platform::setStopRequested(when == QLatin1String("before the open"));
+        if (when == QLatin1String("before the open")) {
+            QVERIFY_THROWS_EXCEPTION(sources::ReadStopped, openWorkbook(path));
+            return;
+        }
+        const auto reader = openWorkbook(path);
+        int paints = 0;
+        const sources::ProgressPainter painter([&] {
+            if (++paints == 1 && when == QLatin1String("at the first paint"))
+                platform::setStopRequested(true);
+        });
+        platform::setStopRequested(when == QLatin1String("before the read"));
+        if (when == QLatin1String("never")) {
+            QCOMPARE(reader->readTable(QStringLiteral("Ledgers$")).rowCount(), records);
+            QVERIFY2(paints > 1, qPrintable(QString::number(paints)));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(sources::ReadStopped, reader->readTable(QStringLiteral("Ledgers$")));
+            QCOMPARE(paints, when == QLatin1String("before the read") ? 0 : 1);
+        }
     }
 
     void unknownSheet()
