@@ -150,7 +150,8 @@ private slots:
             owner = dialog->parentWidget();
             QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("txtServer"))->text(), QString());
             QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("txtPort"))->text(), QString());
-            answerSettingsDialog(dialog, QPair{QStringLiteral("127.0.0.1"), QString::number(server.port())});
+            answerSettingsDialog(dialog,
+                                 QPair<QString, QString>{QStringLiteral("127.0.0.1"), QString::number(server.port())});
         });
         clickRefresh();
 
@@ -187,7 +188,8 @@ private slots:
     {
         SimulatedServer server({{QStringLiteral("Acme"), QStringLiteral("Zenith")}, QStringLiteral("Zenith")});
         apptest::whenModalShows([&](QWidget *dialog) {
-            answerSettingsDialog(dialog, QPair{QStringLiteral("127.0.0.1"), QString::number(server.port())});
+            answerSettingsDialog(dialog,
+                                 QPair<QString, QString>{QStringLiteral("127.0.0.1"), QString::number(server.port())});
         });
         m_window->findChild<QAction *>(QStringLiteral("mnuOptions"))->trigger();
         QCOMPARE(entries(m_companies), (QStringList{QStringLiteral("Acme"), QStringLiteral("Zenith")}));

@@ -1243,7 +1243,7 @@ private slots:
         const QStringList &f = lineFields;
         const QStringList debit = journalRow(f, u"1"_s, {{u"Ledger"_s, u"Rent"_s}, {u"Debit"_s, u"5"_s}});
         const QStringList credit = journalRow(f, u"9"_s, {{u"Ledger"_s, u"Bank"_s}, {u"Credit"_s, u"5"_s}});
-        auto row = [&f](const QString &serial, const Cells &cells) { return journalRow(f, serial, cells); };
+        auto row = [](const QString &serial, const Cells &cells) { return journalRow(lineFields, serial, cells); };
         const Cells bill{{u"AdjName"_s, u"B-1"_s}, {u"AdjAmount"_s, u"5"_s}};
         const Cells noAmount{{u"Ledger"_s, u"Round Off"_s}, {u"Debit"_s, u"0"_s}, {u"Credit"_s, u"0"_s}};
         const QString refused = u"ERROR: row %1 gives %2; the voucher was not sent"_s;
