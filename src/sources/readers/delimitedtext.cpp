@@ -35,6 +35,25 @@ void decodeCp1252(const char *data, qsizetype size, char16_t *out)
                      QStringLiteral("Pelko.TextFile"));
 }
 
+// A record holds a cell for every field, so a file whose lines are mostly far shorter than its widest would take
+// memory far beyond its size: a header of 20,000 fields over 20,000 empty lines makes 400 million cells of 60 KB.
+// Such a file is refused rather than read; a file's cells are bounded by what its bytes can fill, with room to spare
+// for short lines, and by a floor that no file of sensible shape comes near.
+constexpr qsizetype cellsPerByte = 64;
+constexpr qsizetype cellsAnyFileMayHave = qsizetype(16) << 20;
+
+void requireCellsItsBytesCanFill(qsizetype records, qsizetype fields, qsizetype bytes, const QString &fileName)
+{
+    const qsizetype bound = qMax(cellsAnyFileMayHave, cellsPerByte * bytes);
+    if (fields == 0 || records <= bound / fields)
+        return;
+    refuse(fileName, QStringLiteral("cannot be read: its %1 lines after the header would each hold %2 fields, %3 cells "
+                                    "in all from %4 bytes, as most of its lines are far shorter than its widest. "
+                                    "Remove the empty lines, or the columns that no line fills.")
+                         .arg(QString::number(records), QString::number(fields), QString::number(records * fields),
+                              QString::number(bytes)));
+}
+
 // The line, from 1, that the byte at the position stands on; a line ends in CR LF, LF or CR.
 qsizetype lineOf(QByteArrayView bytes, qsizetype position)
 {
@@ -310,7 +329,7 @@ Table parseDelimitedText(QByteArrayView bytes, const QString &fileName)
         names[i] = fieldName(names.at(i), i);
 
     Table table(std::move(names));
-    // Every record but the last ends in a line break, so their count bounds the records to come.
+    // Every line but the last ends in a line break, the header's included, so their count bounds the records to come.
     const auto breaks = [&](char c) {
         qsizetype count = 0;
         for (const char *at = bytes.data(), *end = at + bytes.size();
@@ -318,13 +337,18 @@ Table parseDelimitedText(QByteArrayView bytes, const QString &fileName)
             ++count;
         return count;
     };
-    table.reserveRows(qMax(breaks('\n'), breaks('\r')) + 1);
+    const bool endsInBreak = bytes.endsWith('\n') || bytes.endsWith('\r');
+    const qsizetype records = qMax(breaks('\n'), breaks('\r')) - (endsInBreak ? 1 : 0);
+    requireCellsItsBytesCanFill(records, table.fieldCount(), bytes.size(), fileName);
+    table.reserveRows(records);
     std::vector<ColumnRepeats> repeats(size_t(table.fieldCount()));
     while (!scanner.atEnd()) {
         betweenRecords();
         const qsizetype row = table.rowCount();
         table.appendRow();
         const auto widen = [&](qsizetype fields) {
+            if (fields > table.fieldCount())
+                requireCellsItsBytesCanFill(records, fields, bytes.size(), fileName);
             while (fields > table.fieldCount())
                 table.appendField(fieldName(QString(), table.fieldCount()));
             repeats.resize(size_t(table.fieldCount()));

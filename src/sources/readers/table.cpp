@@ -1,5 +1,6 @@
 #include "sources/readers/table.h"
 
+#include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 
 #include <algorithm>
@@ -310,11 +311,13 @@ void Table::appendField(const QString &name)
 
 void Table::reorderRows(const std::vector<qsizetype> &order)
 {
-    // In place, one cycle of the permutation after another, so that a large table is not copied.
+    // In place, one cycle of the permutation after another, so that a large table is not copied. A stop is looked
+    // for between two cycles, where every record is whole.
     const size_t count = m_stride;
     std::vector<bool> placed(order.size());
     std::vector<ValueId> first(count);
     for (size_t start = 0; start < order.size(); ++start) {
+        betweenRecords();
         if (placed[start] || size_t(order[start]) == start)
             continue;
         std::copy_n(m_cells.begin() + std::ptrdiff_t(start * count), count, first.begin());
@@ -407,6 +410,7 @@ std::vector<qsizetype> sortedOrder(const Table &table, const QList<OrderField> &
         // of every comparison.
         std::vector<OrderKey> distinct;
         for (qsizetype row = 0; row < rows; ++row) {
+            betweenRecords();
             const Table::ValueId id = table.id(row, keys[k]);
             if (rankOf[id] == unseen) {
                 rankOf[id] = 0;
@@ -431,7 +435,11 @@ std::vector<qsizetype> sortedOrder(const Table &table, const QList<OrderField> &
 
     std::vector<qsizetype> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), qsizetype(0));
+    // A sort of millions of records takes seconds: it looks for a stop as a read does, every so many comparisons.
+    quint32 comparisons = 0;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
+        if ((++comparisons & 0xFFFU) == 0)
+            betweenRecords();
         const quint32 *a = ranks.data() + size_t(left) * keyCount;
         const quint32 *b = ranks.data() + size_t(right) * keyCount;
         return std::lexicographical_compare(a, a + keyCount, b, b + keyCount);

@@ -252,6 +252,23 @@ private slots:
         // "CAFÉ’S" in Windows-1252 holds a valid UTF-8 pair (É then ’); with a stray byte beside it, the file is
         // neither.
         QTest::newRow("cp1252 that holds a utf-8 pair") << QByteArray("CAF\xC9\x92S\nM\xFCller\n") << mixed.arg(2);
+
+        // Every line holds a cell for every field: a few kilobytes of lines far shorter than the widest would take
+        // gigabytes.
+        const auto tooManyCells = [](qsizetype lines, qsizetype fields, qsizetype bytes) {
+            return QStringLiteral(
+                       "'Ledgers.csv' cannot be read: its %1 lines after the header would each hold %2 "
+                       "fields, %3 cells in all from %4 bytes, as most of its lines are far shorter than its "
+                       "widest. Remove the empty lines, or the columns that no line fills.")
+                .arg(lines)
+                .arg(fields)
+                .arg(lines * fields)
+                .arg(bytes);
+        };
+        const QByteArray wideHeader = QByteArray("A,").repeated(19999) + "A\n" + QByteArray(20000, '\n');
+        QTest::newRow("a wide header over empty lines") << wideHeader << tooManyCells(20000, 20000, wideHeader.size());
+        const QByteArray wideLast = "A\n" + QByteArray("a\n").repeated(20000) + QByteArray(19999, ',') + "z\n";
+        QTest::newRow("a wide line after short ones") << wideLast << tooManyCells(20001, 20000, wideLast.size());
     }
     void refusesWhatIsNoTextOfRecords()
     {
