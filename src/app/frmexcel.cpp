@@ -680,11 +680,11 @@ void frmExcel::setCommandsEnabled(bool enabled)
 
 // --- Company list and server settings -------------------------------------------------------------------------
 
-void frmExcel::cmdRefresh_Click()
+QString frmExcel::cmdRefresh_Click()
 {
     const BusyScope busy(*this);
     const InputWhileWaiting dropped(this);
-    m_refreshProblem = sources::cmdRefresh_Click(*this);
+    return sources::cmdRefresh_Click(*this);
 }
 
 void frmExcel::setCompanyEntries(const QStringList &names)
@@ -1009,12 +1009,13 @@ void frmExcel::addImportType(const QString &entry)
         m_cmbTableName->setCurrentIndex(-1);
 }
 
-void frmExcel::cmbTableName_Click()
+std::optional<errors::Failure> frmExcel::cmbTableName_Click()
 {
     const BusyScope busy(*this);
-    sources::cmbTableName_Click(*this);
+    std::optional<errors::Failure> failure = sources::cmbTableName_Click(*this);
     // The new sheet's columns are shown from the first, whatever the last one scrolled to.
     m_Gr1->horizontalScrollBar()->setValue(0);
+    return failure;
 }
 
 void frmExcel::cmdFilePath_Click()

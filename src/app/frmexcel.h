@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/formlayout.h"
+#include "errors/errortrap.h"
 #include "sources/importwindow.h"
 #include "sources/runoutcome.h"
 #include "sources/sourcegrid.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -119,8 +121,9 @@ public:
     int twipsToPixelsX(double twips) const;
     int twipsToPixelsY(double twips) const;
 
-    // Handlers of the window's commands.
-    void cmdRefresh_Click();
+    // Handlers of the window's commands. The refresh returns what kept the company list from naming the server's
+    // companies, "" when nothing did.
+    QString cmdRefresh_Click();
     void ShowServerDialog();
     void mnuOptions_Click();
     void mnuAbout_Click();
@@ -134,10 +137,7 @@ public:
     void lstLedgerTree_DblClick();
     void lstTransactions_DblClick();
 
-    // Commands of the import workflow. The buttons, the list and the menu item are connected to them already;
-    // the workflow fills them in.
-    void cmdPost_Click();
-    // How the last Post ended; an unattended run's exit status depends on it.
+    // How a Post ended; an unattended run's exit status depends on it.
     enum class PostEnd
     {
         NotRun, // no Post yet, or one ended by an error of its own before it dispatched
@@ -149,10 +149,17 @@ public:
         StoppedBeforePosting, // told to stop before anything was sent
         Posted,
     };
-    PostEnd lastPostEnd() const { return m_lastPostEnd; }
-    // What the posting run of the last Post did; all empty when the Post ran none.
-    const sources::RunOutcome &lastRun() const { return m_lastRun; }
-    void cmbTableName_Click();
+    // How a Post ended, and what its posting run did (all empty when it ran none).
+    struct PostResult
+    {
+        PostEnd end = PostEnd::NotRun;
+        sources::RunOutcome run;
+    };
+
+    // Commands of the import workflow, connected to the buttons, the list and the menu item.
+    PostResult cmdPost_Click();
+    // Loads the import type chosen; returns the error that ended the load, nothing when none did.
+    std::optional<errors::Failure> cmbTableName_Click();
     void cmdFilePath_Click();
     void cmdMdbPath_Click();
     void cmdODBCPath_Click();
@@ -188,6 +195,26 @@ private:
     // Marks every master or voucher of the loaded sheet "NOT POSTED: " and why, for an unattended run that posts
     // nothing and whose posting procedure marked no row itself.
     void markNotPosted(const QString &why);
+
+    // The steps of start-up, in their order; each returns what the steps after it need.
+    // Prepares the window and lists the source the command line names; returns what is wrong with the source, ""
+    // when nothing is.
+    QString listCommandLineSource(const CommandLine &commandLine);
+    // What the load of the import type the command line names left for the run.
+    struct CommandLineLoad
+    {
+        bool failed = false;       // the type was chosen, and its load left nothing to post
+        QString sourceProblem;     // what is wrong with the source, or with the load of the type, "" when nothing
+        QString importTypeProblem; // why no type was chosen, "" when one was
+    };
+    // Chooses the import type the listing offers under that name, blanks and letter case aside, and loads it.
+    CommandLineLoad loadCommandLineImportType(const QString &importType, const QString &sourceProblem);
+    // Chooses the company the command line names, as the refreshed list names it; returns what keeps the run from
+    // posting to it, "" when nothing does.
+    QString chooseCommandLineCompany(const QString &company, const QString &refreshProblem);
+    // Posts as the unattended run asks, noting in the result that it ran and what its run did; returns why it
+    // posted nothing, "" when it posted.
+    QString postUnattended(const CommandLine &commandLine, const CommandLineLoad &load, StartupResult &result);
     void flexGridDblClick(QTableView *view, const sources::SourceGrid &grid);
     QGroupBox *sourceFrame(int index) const { return m_frSource.at(std::size_t(index)); }
     QLineEdit *sourceBox(sources::SourceBox box) const;
@@ -202,10 +229,6 @@ private:
 
     QString m_CurrentCompany;
     bool m_Silent = false;
-    PostEnd m_lastPostEnd = PostEnd::NotRun;
-    sources::RunOutcome m_lastRun;
-    // Why the last refresh found no company to post to, "" when it listed the server's companies.
-    QString m_refreshProblem;
 
     // Sizes the layout sets and reads again next time, in twips.
     QSizeF m_refreshSize = DesignSize::cmdRefresh;

@@ -33,17 +33,16 @@ QString confirmationText(const QString &importType)
 
 } // namespace
 
-void frmExcel::cmdPost_Click()
+frmExcel::PostResult frmExcel::cmdPost_Click()
 {
-    m_lastPostEnd = PostEnd::NotRun;
-    m_lastRun = sources::RunOutcome();
+    PostResult post;
     errors::trap(QStringLiteral("F01-0015"), [&] {
         const QString company = m_cmbCurrentCompanyList->currentText();
         if (company.isEmpty()) {
             msgBox(QStringLiteral("Please select a company."), MsgBoxStyle::OkOnly, QStringLiteral("Select Company."));
             m_cmbCurrentCompanyList->setFocus();
             m_mnuSaveR->setVisible(false);
-            m_lastPostEnd = PostEnd::NoCompany;
+            post.end = PostEnd::NoCompany;
             return;
         }
 
@@ -55,7 +54,7 @@ void frmExcel::cmdPost_Click()
             if (m_cmbTableName->isVisibleTo(this))
                 m_cmbTableName->setFocus();
             m_mnuSaveR->setVisible(false);
-            m_lastPostEnd = PostEnd::NoImportType;
+            post.end = PostEnd::NoImportType;
             return;
         }
 
@@ -70,7 +69,7 @@ void frmExcel::cmdPost_Click()
             const bool confirmed = msgBox(confirmationText(importType), MsgBoxStyle::Information | MsgBoxStyle::YesNo,
                                           QStringLiteral("Pelko 1.0. Continue?")) == MsgBoxResult::Yes;
             if (!confirmed && !platform::stopRequested()) {
-                m_lastPostEnd = PostEnd::Declined;
+                post.end = PostEnd::Declined;
                 return;
             }
         }
@@ -84,17 +83,17 @@ void frmExcel::cmdPost_Click()
             const tally::RunServer server;
             const errors::RunScope failures;
             const std::optional<sources::RunOutcome> run = ImportTypeDispatch(importType.toUpper(), *this);
-            m_lastRun = run.value_or(sources::RunOutcome());
+            post.run = run.value_or(sources::RunOutcome());
             // A run told to stop before it sent anything, or whose staging file failed before any voucher could be
             // read back, posted nothing.
             if (!run)
-                m_lastPostEnd = PostEnd::NothingPosted;
+                post.end = PostEnd::NothingPosted;
             else if (!run->whyStopped.isEmpty() && run->sent() == 0)
-                m_lastPostEnd = PostEnd::StoppedBeforePosting;
+                post.end = PostEnd::StoppedBeforePosting;
             else if (run->stagingFailed())
-                m_lastPostEnd = PostEnd::StagingFailed;
+                post.end = PostEnd::StagingFailed;
             else
-                m_lastPostEnd = PostEnd::Posted;
+                post.end = PostEnd::Posted;
         }
 
         // A load that failed leaves the grid without columns; there is then nothing to fit, and posting
@@ -105,13 +104,14 @@ void frmExcel::cmdPost_Click()
             m_workGrid.fitColumnWidth(1);
 
         if (!m_Silent)
-            msgBox((m_lastRun.whyStopped.isEmpty() ? QStringLiteral("Processing of data Completed.")
-                                                   : m_lastRun.whyStopped) +
+            msgBox((post.run.whyStopped.isEmpty() ? QStringLiteral("Processing of data Completed.")
+                                                  : post.run.whyStopped) +
                        crlf + QStringLiteral("Please check the Errors if any."),
                    MsgBoxStyle::OkOnly, QStringLiteral("Excel to Tally"));
 
         m_mnuSaveR->setVisible(true);
     });
+    return post;
 }
 
 void frmExcel::clearRunResults()

@@ -78,15 +78,134 @@ int exitStatus(const StartupResult &result)
     return errorsReported || !result.run.whyStopped.isEmpty() ? ExitStatus::ErrorsReported : ExitStatus::Success;
 }
 
+QString frmExcel::listCommandLineSource(const CommandLine &commandLine)
+{
+    const QString kind = commandLine.SourceKind().toUpper();
+    // A source that cannot be opened leaves the list of import types empty; its own message is the reason.
+    std::optional<errors::Failure> listingFailure;
+    prepareWindow(commandLine, [&] {
+        if (kind == QLatin1String("XLS")) {
+            if (!m_txtFilePath->text().trimmed().isEmpty())
+                listingFailure = sources::LoadExcelSheets(*this, m_txtFilePath->text());
+        } else if (kind == QLatin1String("MDB")) {
+            if (!m_txtMdbPath->text().trimmed().isEmpty())
+                listingFailure =
+                    sources::LoadAccessTables(*this, m_txtMdbPath->text(), m_txtMDBUser->text(), m_txtMDBPass->text());
+        } else if (kind == QLatin1String("ODBC")) {
+            if (!m_txtODBCPath->text().trimmed().isEmpty())
+                listingFailure =
+                    sources::LoadODBCTables(*this, m_txtODBCPath->text(), m_txtODBCUser->text(), m_txtPass->text());
+        }
+    });
+    if (kind == QLatin1String("XLS") || kind == QLatin1String("MDB")) {
+        if (QString problem = sourceFileProblem(commandLine.sourcePath()); !problem.isEmpty())
+            return problem;
+    }
+    if (listingFailure)
+        return QStringLiteral("the source could not be opened: ") + listingFailure->description.simplified();
+    return {};
+}
+
+frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &importType, const QString &sourceProblem)
+{
+    CommandLineLoad load;
+    load.sourceProblem = sourceProblem;
+    if (importType.isEmpty()) {
+        load.importTypeProblem = QStringLiteral("no import type was named (argument 3)");
+        return load;
+    }
+    const QString wanted = withoutBlanks(importType);
+    QStringList offered;
+    for (int i = 0; i < m_cmbTableName->count(); ++i) {
+        const QString entry = m_cmbTableName->itemText(i);
+        if (withoutBlanks(entry) != wanted) {
+            if (entry != sources::SelectImportTypeText && !offered.contains(entry))
+                offered << entry;
+            continue;
+        }
+        m_cmbTableName->setCurrentIndex(i);
+        const std::optional<errors::Failure> failure = cmbTableName_Click();
+        // A load that failed leaves the work grid without its status column: nothing can be posted.
+        load.failed = m_workGrid.findColumn(sources::ProcessStatusKey) == 0;
+        // A type that nothing posts (a purchase register) loads as no type at all; the reason is that nothing
+        // posts it, not the sheet its load did not find.
+        if (load.failed && load.sourceProblem.isEmpty() && findPostingProcedure(entry.toUpper()) == nullptr)
+            load.sourceProblem = QStringLiteral("no posting procedure serves the import type ") + quoted(entry);
+        else if (load.failed && load.sourceProblem.isEmpty())
+            load.sourceProblem = quoted(entry) + QStringLiteral(" could not be loaded") +
+                                 (failure ? QStringLiteral(": ") + failure->description.simplified() : QString());
+        return load;
+    }
+    load.importTypeProblem = QStringLiteral("the import type ") + quoted(importType) +
+                             QStringLiteral(" is not among the source's tables; it offers ") + listOf(offered);
+    return load;
+}
+
+QString frmExcel::chooseCommandLineCompany(const QString &company, const QString &refreshProblem)
+{
+    QStringList listed;
+    for (int i = 0; i < m_cmbCurrentCompanyList->count(); ++i)
+        listed << m_cmbCurrentCompanyList->itemText(i);
+    if (!company.trimmed().isEmpty()) {
+        // The argument has lost its apostrophes: the listed names are compared without theirs, and the run posts
+        // to the company as the server lists it.
+        const QString wanted = company.toUpper();
+        for (int i = 0; i < m_cmbCurrentCompanyList->count(); ++i) {
+            if (withoutApostrophes(m_cmbCurrentCompanyList->itemText(i)).toUpper() == wanted) {
+                m_cmbCurrentCompanyList->setCurrentIndex(i);
+                m_CurrentCompany = m_cmbCurrentCompanyList->currentText();
+            }
+        }
+    }
+
+    if (!refreshProblem.isEmpty())
+        return refreshProblem;
+    if (!company.isEmpty() &&
+        (m_CurrentCompany.isEmpty() || withoutApostrophes(m_CurrentCompany).toUpper() != company.toUpper()))
+        return QStringLiteral("the company ") + quoted(company) +
+               QStringLiteral(" is not on the server's list; it holds ") + listOf(listed);
+    if (!company.isEmpty() && company != withoutApostrophes(m_CurrentCompany))
+        return QStringLiteral("the company ") + quoted(company) + QStringLiteral(" is listed as ") +
+               quoted(m_CurrentCompany) + QStringLiteral(": name it as listed");
+    if (m_CurrentCompany.isEmpty())
+        return QStringLiteral("no company is open in Tally and argument 4 names none; the server holds ") +
+               listOf(listed);
+    return {};
+}
+
+QString frmExcel::postUnattended(const CommandLine &commandLine, const CommandLineLoad &load, StartupResult &result)
+{
+    result.autoRunStarted = true;
+    m_Silent = commandLine.PostMode().toUpper() == QLatin1String("POSTSILENT");
+    const PostResult post = cmdPost_Click();
+    result.posted = post.end == PostEnd::Posted;
+    result.run = post.run;
+    switch (post.end) {
+    case PostEnd::NoImportType:
+        return load.sourceProblem.isEmpty() ? load.importTypeProblem : load.sourceProblem;
+    case PostEnd::Declined:
+        return QStringLiteral("the confirmation was answered No");
+    case PostEnd::NothingPosted:
+        return QStringLiteral("nothing posts the import type ") + quoted(m_cmbTableName->currentText());
+    case PostEnd::StoppedBeforePosting:
+        return toldToStopBeforeSending;
+    case PostEnd::StagingFailed:
+        return QStringLiteral("the staging file failed before any voucher was sent: ") +
+               post.run.stagingFailure.simplified();
+    case PostEnd::NoCompany:
+    case PostEnd::NotRun:
+        return QStringLiteral("the Post ended with an error before anything was posted");
+    case PostEnd::Posted:
+        break;
+    }
+    return {};
+}
+
 StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
 {
-    const qint64 errorsBefore = errors::errorInCount();
+    const errors::ErrorCount startupErrors;
     StartupResult result;
     result.autoRunAsked = commandLine.asksForRun();
-    // What an unattended run found in its way, in the order start-up meets it.
-    QString sourceProblem;
-    QString importTypeProblem;
-    QString companyProblem;
     // A run told to stop ends at the step it is in: nothing after it is listed, loaded, asked or sent. The stop's
     // handlers are in place for an unattended run only.
     const auto toldToStop = [&] {
@@ -96,67 +215,11 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         return true;
     };
 
-    errors::trap(QStringLiteral("F01-0029"), [&] {
-        const QString kind = commandLine.SourceKind().toUpper();
-        // A source that cannot be opened leaves the list of import types empty; its own message is the reason.
-        QString listingProblem;
-        prepareWindow(commandLine, [&] {
-            const qint64 errorsBeforeListing = errors::errorInCount();
-            if (kind == QLatin1String("XLS")) {
-                if (!m_txtFilePath->text().trimmed().isEmpty())
-                    sources::LoadExcelSheets(*this, m_txtFilePath->text());
-            } else if (kind == QLatin1String("MDB")) {
-                if (!m_txtMdbPath->text().trimmed().isEmpty())
-                    sources::LoadAccessTables(*this, m_txtMdbPath->text(), m_txtMDBUser->text(), m_txtMDBPass->text());
-            } else if (kind == QLatin1String("ODBC")) {
-                if (!m_txtODBCPath->text().trimmed().isEmpty())
-                    sources::LoadODBCTables(*this, m_txtODBCPath->text(), m_txtODBCUser->text(), m_txtPass->text());
-            }
-            if (errors::errorInCount() > errorsBeforeListing)
-                listingProblem =
-                    QStringLiteral("the source could not be opened: ") + errors::lastErrorDescription().simplified();
-        });
+    const std::optional<errors::Failure> failure = errors::trap(QStringLiteral("F01-0029"), [&] {
+        const QString sourceProblem = listCommandLineSource(commandLine);
         if (toldToStop())
             return;
-        if (kind == QLatin1String("XLS") || kind == QLatin1String("MDB"))
-            sourceProblem = sourceFileProblem(commandLine.sourcePath());
-        if (sourceProblem.isEmpty())
-            sourceProblem = listingProblem;
-
-        const QString importType = commandLine.importType();
-        bool loadFailed = false;
-        if (importType.isEmpty()) {
-            importTypeProblem = QStringLiteral("no import type was named (argument 3)");
-        } else {
-            const QString wanted = withoutBlanks(importType);
-            QStringList offered;
-            bool matched = false;
-            for (int i = 0; i < m_cmbTableName->count() && !matched; ++i) {
-                const QString entry = m_cmbTableName->itemText(i);
-                if (withoutBlanks(entry) == wanted) {
-                    matched = true;
-                    m_cmbTableName->setCurrentIndex(i);
-                    const qint64 errorsBeforeLoad = errors::errorInCount();
-                    cmbTableName_Click();
-                    // A load that failed leaves the work grid without its status column: nothing can be posted.
-                    loadFailed = m_workGrid.findColumn(sources::ProcessStatusKey) == 0;
-                    // A type that nothing posts (a purchase register) loads as no type at all; the reason is
-                    // that nothing posts it, not the sheet its load did not find.
-                    if (loadFailed && sourceProblem.isEmpty() && findPostingProcedure(entry.toUpper()) == nullptr)
-                        sourceProblem = QStringLiteral("no posting procedure serves the import type ") + quoted(entry);
-                    else if (loadFailed && sourceProblem.isEmpty())
-                        sourceProblem = quoted(entry) + QStringLiteral(" could not be loaded") +
-                                        (errors::errorInCount() > errorsBeforeLoad
-                                             ? QStringLiteral(": ") + errors::lastErrorDescription().simplified()
-                                             : QString());
-                } else if (entry != sources::SelectImportTypeText && !offered.contains(entry)) {
-                    offered << entry;
-                }
-            }
-            if (!matched)
-                importTypeProblem = QStringLiteral("the import type ") + quoted(importType) +
-                                    QStringLiteral(" is not among the source's tables; it offers ") + listOf(offered);
-        }
+        const CommandLineLoad load = loadCommandLineImportType(commandLine.importType(), sourceProblem);
         if (toldToStop())
             return;
 
@@ -175,88 +238,26 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
                 server.port = commandLine.port();
             runServer.emplace(server);
         }
-
-        cmdRefresh_Click();
+        const QString refreshProblem = cmdRefresh_Click();
         if (toldToStop())
             return;
-
-        const QString company = commandLine.company();
-        QStringList listed;
-        for (int i = 0; i < m_cmbCurrentCompanyList->count(); ++i)
-            listed << m_cmbCurrentCompanyList->itemText(i);
-        if (!company.trimmed().isEmpty()) {
-            // The argument has lost its apostrophes: the listed names are compared without theirs, and the run
-            // posts to the company as the server lists it.
-            const QString wanted = company.toUpper();
-            for (int i = 0; i < m_cmbCurrentCompanyList->count(); ++i) {
-                if (withoutApostrophes(m_cmbCurrentCompanyList->itemText(i)).toUpper() == wanted) {
-                    m_cmbCurrentCompanyList->setCurrentIndex(i);
-                    m_CurrentCompany = m_cmbCurrentCompanyList->currentText();
-                }
-            }
-        }
-
-        const bool companyNamedExactly = company.isEmpty() || company == withoutApostrophes(m_CurrentCompany);
-        if (!m_refreshProblem.isEmpty())
-            companyProblem = m_refreshProblem;
-        else if (!company.isEmpty() &&
-                 (m_CurrentCompany.isEmpty() || withoutApostrophes(m_CurrentCompany).toUpper() != company.toUpper()))
-            companyProblem = QStringLiteral("the company ") + quoted(company) +
-                             QStringLiteral(" is not on the server's list; it holds ") + listOf(listed);
-        else if (!companyNamedExactly)
-            companyProblem = QStringLiteral("the company ") + quoted(company) + QStringLiteral(" is listed as ") +
-                             quoted(m_CurrentCompany) + QStringLiteral(": name it as listed");
-        else if (m_CurrentCompany.isEmpty())
-            companyProblem =
-                QStringLiteral("no company is open in Tally and argument 4 names none; the server holds ") +
-                listOf(listed);
+        const QString companyProblem = chooseCommandLineCompany(commandLine.company(), refreshProblem);
 
         if (!result.autoRunAsked)
             return;
-        if (m_CurrentCompany.isEmpty() || !companyNamedExactly) {
+        const bool companyNamedExactly =
+            commandLine.company().isEmpty() || commandLine.company() == withoutApostrophes(m_CurrentCompany);
+        if (m_CurrentCompany.isEmpty() || !companyNamedExactly)
             result.notPostedBecause = companyProblem;
-            return;
-        }
-        if (loadFailed) {
-            result.notPostedBecause = sourceProblem;
-            return;
-        }
-
-        result.autoRunStarted = true;
-        m_Silent = commandLine.PostMode().toUpper() == QLatin1String("POSTSILENT");
-        cmdPost_Click();
-        result.posted = m_lastPostEnd == PostEnd::Posted;
-        result.run = m_lastRun;
-        switch (m_lastPostEnd) {
-        case PostEnd::NoImportType:
-            result.notPostedBecause = sourceProblem.isEmpty() ? importTypeProblem : sourceProblem;
-            break;
-        case PostEnd::Declined:
-            result.notPostedBecause = QStringLiteral("the confirmation was answered No");
-            break;
-        case PostEnd::NothingPosted:
-            result.notPostedBecause =
-                QStringLiteral("nothing posts the import type ") + quoted(m_cmbTableName->currentText());
-            break;
-        case PostEnd::StoppedBeforePosting:
-            result.notPostedBecause = toldToStopBeforeSending;
-            break;
-        case PostEnd::StagingFailed:
-            result.notPostedBecause = QStringLiteral("the staging file failed before any voucher was sent: ") +
-                                      m_lastRun.stagingFailure.simplified();
-            break;
-        case PostEnd::NoCompany:
-        case PostEnd::NotRun:
-            result.notPostedBecause = QStringLiteral("the Post ended with an error before anything was posted");
-            break;
-        case PostEnd::Posted:
-            break;
-        }
+        else if (load.failed)
+            result.notPostedBecause = load.sourceProblem;
+        else
+            result.notPostedBecause = postUnattended(commandLine, load, result);
     });
 
     if (result.autoRunAsked && !result.autoRunStarted && result.notPostedBecause.isEmpty())
-        result.notPostedBecause =
-            QStringLiteral("start-up ended with an error: ") + errors::lastErrorDescription().simplified();
+        result.notPostedBecause = QStringLiteral("start-up ended with an error: ") +
+                                  (failure ? failure->description.simplified() : QString());
     // Whatever ended the run, a report path given is left holding this run's lines only: a script that reads it
     // must never take an earlier run's CREATED lines for this one's.
     if (result.autoRunAsked && !commandLine.reportPath().isEmpty()) {
@@ -264,7 +265,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
             markNotPosted(result.notPostedBecause);
         SaveReport(m_workGrid, commandLine.reportPath());
     }
-    result.errorsReported = errors::errorInCount() - errorsBefore - result.run.errorsReported;
+    result.errorsReported = startupErrors.reported() - result.run.errorsReported;
     return result;
 }
 

@@ -13,8 +13,6 @@ namespace errors {
 namespace {
 
 ErrorState current;
-qint64 errorInCalls = 0;
-QString lastDescription;
 // The kinds of error reported so far in the run going on; none while no run goes on.
 std::optional<QSet<QString>> runKinds;
 // The innermost count going on; it knows the one around it.
@@ -155,19 +153,8 @@ void ErrRestore()
     current.kind = saved.kind;
 }
 
-qint64 errorInCount()
-{
-    return errorInCalls;
-}
-
-QString lastErrorDescription()
-{
-    return lastDescription;
-}
-
 QString ErrorIn(const QString &location, qint32 flags)
 {
-    ++errorInCalls;
     for (ErrorCount *count = innermostCount; count; count = count->m_outer)
         ++count->m_reported;
     SavedError &saved = savedError();
@@ -177,7 +164,6 @@ QString ErrorIn(const QString &location, qint32 flags)
                               QStringLiteral("To fix: call ErrPreserve before doing anything in error handler.");
     }
     ErrPreserve();
-    lastDescription = saved.description;
 
     QString result;
     if (IsQuietErrNumber(saved.number) || !(flags & EH_REPORT)) {

@@ -149,12 +149,6 @@ private:
     ErrorCount m_errors;
 };
 
-// How many times ErrorIn has run since the program started; a posting run and start-up compare it before and
-// after to count the errors they reported, which an unattended run's exit status reads.
-qint64 errorInCount();
-// The description of the error ErrorIn reported last, as raised; "" before the first.
-QString lastErrorDescription();
-
 // An error a trapped procedure reported: its number and its description as raised.
 struct Failure
 {

@@ -8,24 +8,27 @@
 
 namespace sources {
 
-void cmbTableName_Click(ImportWindow &window)
+std::optional<errors::Failure> cmbTableName_Click(ImportWindow &window)
 {
-    errors::trap(QStringLiteral("F01-0001"), [&] {
+    std::optional<errors::Failure> loadFailure;
+    const std::optional<errors::Failure> failure = errors::trap(QStringLiteral("F01-0001"), [&] {
         const QString text = window.importTypeText();
         if (text == SelectImportTypeText)
             return;
         const QString key = window.selectedSourceKey();
         const QString importType = removeBlanks(text);
         if (key == ExcelSourceKey) {
-            LoadExcelData(window, importType);
+            loadFailure = LoadExcelData(window, importType);
         } else if (key == AccessSourceKey) {
-            LoadAccessData(window, importType, window.sourceText(SourceBox::txtMDBUser),
-                           window.sourceText(SourceBox::txtMDBPass));
+            loadFailure = LoadAccessData(window, importType, window.sourceText(SourceBox::txtMDBUser),
+                                         window.sourceText(SourceBox::txtMDBPass));
         } else if (key == OdbcSourceKey) {
-            LoadODBCData(window, importType, window.sourceText(SourceBox::txtODBCPath),
-                         window.sourceText(SourceBox::txtODBCUser), window.sourceText(SourceBox::txtPass));
+            loadFailure =
+                LoadODBCData(window, importType, window.sourceText(SourceBox::txtODBCPath),
+                             window.sourceText(SourceBox::txtODBCUser), window.sourceText(SourceBox::txtPass));
         }
     });
+    return failure ? failure : loadFailure;
 }
 
 } // namespace sources

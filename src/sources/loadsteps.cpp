@@ -390,10 +390,11 @@ int cellAlignment(int flexAlignment)
 
 } // namespace
 
-void runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body)
+std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &location,
+                                       const std::function<LoadEnd()> &body)
 {
     const ProgressPainter painter([&window] { window.paintNow(); });
-    errors::trap(location, [&] {
+    return errors::trap(location, [&] {
         LoadEnd end = LoadEnd::Stopped;
         try {
             end = body();

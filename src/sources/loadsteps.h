@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/errortrap.h"
 #include "sources/readers/sourcereader.h"
 
 #include <QLatin1String>
@@ -57,7 +58,9 @@ inline constexpr QLatin1String loadStoppedText{"The load was stopped: the progra
 // (ProgressPainter). A load the program is told to stop (ReadStopped, from the reader or from the steps that fill
 // the grids) leaves the work grid without columns, so that nothing can be posted, says so on the status line and
 // reports no error.
-void runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body);
+// Returns the error the load reported; nothing when it reported none.
+std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &location,
+                                       const std::function<LoadEnd()> &body);
 
 // The message for an import type no loader reads; the text speaks of an Excel file for every source.
 LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);

@@ -13,9 +13,9 @@ namespace sources {
 
 using loading::LoadEnd;
 
-void LoadExcelData(ImportWindow &window, const QString &importType)
+std::optional<errors::Failure> LoadExcelData(ImportWindow &window, const QString &importType)
 {
-    loading::runLoad(window, QStringLiteral("F01-0002"), [&] {
+    return loading::runLoad(window, QStringLiteral("F01-0002"), [&] {
         const QString path = window.sourceText(SourceBox::txtFilePath);
         if (path.isEmpty()) {
             const QString text = QStringLiteral("File Path not entered");

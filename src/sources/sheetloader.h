@@ -1,5 +1,9 @@
 #pragma once
 
+#include "errors/errortrap.h"
+
+#include <optional>
+
 #include <QString>
 
 namespace sources {
@@ -12,6 +16,6 @@ class ImportWindow;
 // the work grid and chooses the placeholder; an .xlsx, .xlsm or .ods workbook does too and is refused with the
 // reason. importType is the list's text without blanks. Errors are trapped and reported; a load the program is told
 // to stop reports nothing and leaves the work grid without columns (loading::runLoad).
-void LoadExcelData(ImportWindow &window, const QString &importType);
+std::optional<errors::Failure> LoadExcelData(ImportWindow &window, const QString &importType);
 
 } // namespace sources

@@ -52,10 +52,11 @@ void startListingAgain(ImportWindow &window)
 // Runs a listing under its error trap, the window painted meanwhile as during a load. A listing the program is told
 // to stop (ReadStopped, from a reader that reads, or waits for, the source's tables) leaves the list as a listing
 // that failed there would, and ends quietly: a stop is no failure of the source.
-void runListing(ImportWindow &window, QAnyStringView location, const std::function<void()> &body)
+std::optional<errors::Failure> runListing(ImportWindow &window, QAnyStringView location,
+                                          const std::function<void()> &body)
 {
     const ProgressPainter painter([&window] { window.paintNow(); });
-    errors::trap(location, [&] {
+    return errors::trap(location, [&] {
         try {
             body();
         } catch (const ReadStopped &) {
@@ -93,9 +94,9 @@ QString textFileListName(const QString &fileName, const QString &ending)
     return fileName.toUpper().remove(ending);
 }
 
-void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
+std::optional<errors::Failure> LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
 {
-    runListing(window, QStringLiteral("F01-0003"), [&] {
+    return runListing(window, QStringLiteral("F01-0003"), [&] {
         if (trimSpaces(sFilePath).isEmpty()) {
             window.clearImportTypes();
             window.workGrid().clear();
@@ -126,11 +127,11 @@ void LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
     });
 }
 
-void LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QString &sUsername,
-                      const QString &sPassword)
+std::optional<errors::Failure> LoadAccessTables(ImportWindow &window, const QString &sFilePath,
+                                                const QString &sUsername, const QString &sPassword)
 {
     Q_UNUSED(sUsername) // a database password is all an Access file asks for
-    runListing(window, QStringLiteral("F01-0005"), [&] {
+    return runListing(window, QStringLiteral("F01-0005"), [&] {
         const QString text = window.importTypeText();
         const QString previous = trimSpaces(text).isEmpty() ? QString() : text;
         if (trimSpaces(sFilePath).isEmpty()) {
@@ -157,10 +158,10 @@ void LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QStr
     });
 }
 
-void LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const QString &userName,
-                    const QString &password)
+std::optional<errors::Failure> LoadODBCTables(ImportWindow &window, const QString &dataSourceName,
+                                              const QString &userName, const QString &password)
 {
-    runListing(window, QStringLiteral("F01-0007"), [&] {
+    return runListing(window, QStringLiteral("F01-0007"), [&] {
         window.clearImportTypes();
         if (trimSpaces(dataSourceName).isEmpty()) {
             window.workGrid().clear();

@@ -159,7 +159,7 @@ private slots:
         for (const int answer : answers)
             m_prompter->answerNext(answer);
 
-        m_window->cmdPost_Click();
+        const frmExcel::PostResult post = m_window->cmdPost_Click();
 
         const QList<ScriptedPrompter::Box> shown = m_prompter->boxes();
         QCOMPARE(shown.size(), expected.size());
@@ -170,7 +170,7 @@ private slots:
             QVERIFY(shown.at(i).hasOwnTitle);
         }
         QCOMPARE(m_saveReport->isVisible(), saveReportAfter);
-        QCOMPARE(m_window->lastPostEnd(), end);
+        QCOMPARE(post.end, end);
         // Nothing here posts: the rows keep an empty status.
         QCOMPARE(m_window->workGrid().text(1, sources::ProcessStatusKey), QString());
     }
@@ -248,10 +248,10 @@ private slots:
 
         choose(QStringLiteral("ABC Ltd"), QStringLiteral("LEDGER GROUPS"));
         m_window->setSilent(true);
-        m_window->cmdPost_Click();
+        const frmExcel::PostResult post = m_window->cmdPost_Click();
 
-        QCOMPARE(m_window->lastPostEnd(), PostEnd::Posted);
-        QCOMPARE(m_window->lastRun().posted, 2);
+        QCOMPARE(post.end, PostEnd::Posted);
+        QCOMPARE(post.run.posted, 2);
         QCOMPARE(m_window->currentCompany(), QStringLiteral("ABC Ltd"));
         int imports = 0;
         for (const tallysim::RecordedRequest &request : server.requests())

@@ -636,7 +636,7 @@ private slots:
                 sent += request.body;
         }
         if (narration.isEmpty()) {
-            QCOMPARE(m_window->lastPostEnd(), frmExcel::PostEnd::NoImportType);
+            QCOMPARE(m_prompter->boxes().constLast().prompt, QStringLiteral("Select a Import Type."));
             QVERIFY(sent.isEmpty());
             return;
         }

@@ -107,7 +107,7 @@ private slots:
             return descriptions;
         };
         const QString log = QString::fromLatin1(errorLogName);
-        const qint64 before = errorInCount();
+        const ErrorCount count;
         {
             const RunScope run;
             raiseInProcedure(91, QStringLiteral("first"));
@@ -126,7 +126,7 @@ private slots:
         }
         QCOMPARE(shown(), (QStringList{u"first"_qs, u"other location"_qs, u"other number"_qs, u"status 500"_qs,
                                        u"named apart"_qs, u"quiet"_qs, u"quiet"_qs}));
-        QCOMPARE(errorInCount() - before, 10);
+        QCOMPARE(count.reported(), 10);
         const QString logged = m_env->readProgramFile(log);
         QCOMPARE(logged.count(QStringLiteral("=> LOCATION CODE: ")), 8);
         for (const QString &description : {u"same kind"_qs, u"same kind, inner scope"_qs, u"status 503"_qs})

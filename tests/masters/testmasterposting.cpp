@@ -505,7 +505,7 @@ private slots:
             *m_window, loop == PostingLoop(PostLedgers) ? u"LEDGERS"_s : u"LEDGER GROUPS"_s,
             {u"Name"_s, u"Parent"_s, u"SubLedger"_s},
             {{u"L1"_s, u"Nowhere"_s, u"No"_s}, {u"L2"_s, u"Nowhere"_s, u"No"_s}, {u"L3"_s, u"Nowhere"_s, u"No"_s}});
-        const qint64 errorsBefore = errors::errorInCount();
+        const errors::ErrorCount errorsReported;
         const sources::RunOutcome outcome = loop(*m_window);
 
         QCOMPARE(m_server->requests().size(), 3);
@@ -518,7 +518,7 @@ private slots:
         QCOMPARE(testsupport::reportedLocations(*m_prompter), failed ? QStringList{u"C02-0001"_s} : QStringList());
         QCOMPARE(testsupport::loggedLocations(m_env->readProgramFile(u"Pelko10Errors.txt"_s)),
                  failed ? QStringList(3, u"C02-0001"_s) : QStringList());
-        QCOMPARE(errors::errorInCount() - errorsBefore, failed ? 3 : 0);
+        QCOMPARE(errorsReported.reported(), failed ? 3 : 0);
         QCOMPARE(outcome.errorsReported, failed ? 3 : 0);
         QCOMPARE(outcome.rejected, 3);
     }

@@ -156,7 +156,7 @@ private slots:
         load(QStringLiteral("TRANSACTIONS"), database);
         QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError(location, SourceErr::OpenFailed)});
-        QCOMPARE(errors::lastErrorDescription(), twoDebits);
+        QVERIFY(m_prompter->boxes().constLast().prompt.contains(twoDebits));
         QCOMPARE(m_window->workGrid().columns(), 0);
         QCOMPARE(m_window->workGrid().rows(), 0);
     }
@@ -217,7 +217,7 @@ private slots:
         }
         QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError("F01-0002", SourceErr::OpenFailed)});
-        QCOMPARE(errors::lastErrorDescription(), refusal);
+        QVERIFY(m_prompter->boxes().constLast().prompt.contains(refusal));
         QCOMPARE(m_window->workGrid().columns(), 0);
     }
 

@@ -494,13 +494,13 @@ private slots:
             stoppedAt.append(when);
             platform::setStopRequested(true);
         }
-        const qint64 errorsBefore = errors::errorInCount();
+        const errors::ErrorCount errorsReported;
         choose(path, entry);
 
         QCOMPARE(stoppedAt, QStringList{when});
         QCOMPARE(m_window->workGrid().columns(), 0);
         QCOMPARE(m_window->workGrid().rows(), 0);
-        QCOMPARE(errors::errorInCount(), errorsBefore);
+        QCOMPARE(errorsReported.reported(), 0);
         QCOMPARE(m_prompter->boxes().size(), 0);
         QCOMPARE(m_env->readProgramFile(QString::fromLatin1(errors::errorLogName)), QString());
         QCOMPARE(m_window->panelText(MsgPanel), statusLineText(loading::loadStoppedText));

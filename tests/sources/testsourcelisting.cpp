@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(testsupport::reportedLocations(*m_prompter),
                  reason.isEmpty() ? QStringList() : QStringList{QStringLiteral("F01-0003")});
         if (!reason.isEmpty())
-            QCOMPARE(errors::lastErrorDescription(), refusal);
+            QVERIFY(m_prompter->boxes().constLast().prompt.contains(refusal));
         QCOMPARE(m_window->importTypeEntries(), mastersEntries);
         QCOMPARE(m_window->importTypeText(), placeholder);
         QCOMPARE(m_window->workGrid().columns(), 0);
@@ -275,7 +275,7 @@ private slots:
         m_prompter->clear();
         QVERIFY(m_window->selectImportType(QStringLiteral("UNITS")));
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{QStringLiteral("F01-0002")});
-        QCOMPARE(errors::lastErrorDescription(), refusal);
+        QVERIFY(m_prompter->boxes().constLast().prompt.contains(refusal));
         QCOMPARE(m_window->importTypeText(), placeholder);
         QCOMPARE(m_window->workGrid().columns(), 0);
     }
@@ -483,7 +483,7 @@ private slots:
         m_window->setSelectedSourceKey(tab);
         m_window->setImportTypeText(QStringLiteral("LEDGERS"));
         const int choices = m_window->importTypeChoiceCount();
-        const qint64 errorsBefore = errors::errorInCount();
+        const errors::ErrorCount errorsReported;
 
         platform::setStopRequested(true);
         if (tab == ExcelSourceKey) {
@@ -500,7 +500,7 @@ private slots:
         QCOMPARE(m_window->importTypeEntries(), QStringList{placeholder});
         QCOMPARE(m_window->importTypeText(), QString());
         QCOMPARE(m_window->importTypeChoiceCount(), choices);
-        QCOMPARE(errors::errorInCount(), errorsBefore);
+        QCOMPARE(errorsReported.reported(), 0);
         QCOMPARE(m_prompter->boxes().size(), 0);
         QCOMPARE(m_env->readProgramFile(QString::fromLatin1(errors::errorLogName)), QString());
     }
