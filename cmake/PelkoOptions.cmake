@@ -21,11 +21,13 @@ if(PELKO_SANITIZE)
     target_link_options(pelko_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
-# pelko_library(<name> SOURCES <files...> LIBRARIES <public deps...>): one static library per source folder,
-# with src/ (and the generated headers) as the include root.
+# pelko_library(<name> SOURCES <files...> LIBRARIES <deps...> [PRIVATE_LIBRARIES <deps...>]): one static library per
+# source folder, with src/ (and the generated headers) as the include root. LIBRARIES are those its headers need,
+# passed on to whatever links it; PRIVATE_LIBRARIES are those only its sources use.
 function(pelko_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PRIVATE_LIBRARIES" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src/generated)
     target_link_libraries(${name} PUBLIC pelko_options ${ARG_LIBRARIES})
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBRARIES})
 endfunction()

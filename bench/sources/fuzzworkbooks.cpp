@@ -1,5 +1,5 @@
 // Feeds the workbook reader mutated workbooks for a while and reports anything but a clean refusal: built in the
-// sanitizer tree (build/test), a crash, an out-of-range read, undefined behaviour or a leak stops it, and it
+// sanitizer tree (build/test-clang), a crash, an out-of-range read, undefined behaviour or a leak stops it, and it
 // writes the input that did it beside the current folder. Not a test: run it by hand after changing the reader.
 //
 //   fuzz_workbooks [--seconds N] [--seed S] [WORKBOOK.xls ...]

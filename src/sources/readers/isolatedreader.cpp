@@ -31,18 +31,6 @@ namespace {
 
 const QString programName = QStringLiteral("pelko-source-reader");
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 // whileWaiting wants a call every 100 ms at least.
 constexpr int pollMs = 50;
 // Bytes taken from a pipe before the next look at the stop and the clock, so that a flood of messages cannot hold
@@ -306,7 +294,8 @@ public:
         const rlimit noCore{0, 0};
         const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
         if (::prlimit(m_pid, RLIMIT_CORE, &noCore, nullptr) != 0 ||
-            (!addressSanitizer && limits.memoryBytes > 0 && ::prlimit(m_pid, RLIMIT_AS, &memory, nullptr) != 0)) {
+            (!builtWithAddressSanitizer && limits.memoryBytes > 0 &&
+             ::prlimit(m_pid, RLIMIT_AS, &memory, nullptr) != 0)) {
             const int code = errno;
             kill();
             refuse(program, code);
@@ -454,7 +443,7 @@ QString failure(const Ending &ending, bool answered, bool outOfMemory, const Rea
                         : QStringLiteral("ended with status %1 without a result").arg(status);
     }
     if (outOfMemory) {
-        return addressSanitizer || limits.memoryBytes == 0
+        return builtWithAddressSanitizer || limits.memoryBytes == 0
                    ? QStringLiteral("ran out of memory")
                    : QStringLiteral("ran out of its memory limit of %1 MiB").arg(limits.memoryBytes >> 20);
     }

@@ -13,6 +13,19 @@ namespace sources {
 struct ReaderRequest;
 enum class ResultTag : quint8;
 
+// Whether this build runs under AddressSanitizer, whose reserve of address space no memory limit leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool builtWithAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool builtWithAddressSanitizer = true;
+#else
+inline constexpr bool builtWithAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool builtWithAddressSanitizer = false;
+#endif
+
 // How far the reader program may go before its source is taken as damaged.
 struct ReaderLimits
 {

@@ -24,12 +24,6 @@ using sources::Value;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 // A read of the stand-in reader, which fails as its location says (see misbehavingreader.cpp).
 sources::IsolatedReader misbehaving(const QString &how, std::chrono::milliseconds silence = 90s)
 {
@@ -215,7 +209,7 @@ private slots:
         QTest::newRow("result twice") << "twice" << 20'000
                                       << QStringList{QStringLiteral("sent a result this program cannot read")};
         // The sanitizer build sets no memory limit, and its leak checker looks at the reader as it ends.
-        if (addressSanitizer) {
+        if (sources::builtWithAddressSanitizer) {
             QTest::newRow("leak") << "leak" << 20'000
                                   << QStringList{QStringLiteral("SUMMARY: AddressSanitizer: 64 byte(s) leaked in 1 "
                                                                 "allocation(s).\".")};
