@@ -43,6 +43,25 @@ std::optional<qint32> failureOf(const HttpRequest &request)
     }
 }
 
+// How a request failed: the number of its error (0 when it was answered) and whether it had gone out whole.
+struct SendFailure
+{
+    qint32 number = 0;
+    bool written = false;
+};
+
+SendFailure sendFailureOf(const HttpRequest &request)
+{
+    try {
+        sendHttpRequest(request);
+        return {};
+    } catch (const HttpFailure &error) {
+        return {error.number(), error.requestWritten()};
+    } catch (const errors::RuntimeError &error) {
+        return {error.number(), false};
+    }
+}
+
 QList<int> connectionsOf(const ScriptedHttpServer &server)
 {
     QList<int> connections;
@@ -437,16 +456,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        qint32 number = 0;
-        bool requestWritten = false;
-        try {
-            sendHttpRequest(request);
-        } catch (const HttpFailure &error) {
-            number = error.number();
-            requestWritten = error.requestWritten();
-        } catch (const errors::RuntimeError &error) {
-            number = error.number();
-        }
+        const auto [number, requestWritten] = sendFailureOf(request);
         if (failure == QLatin1String("unknown host") && number == errors::ErrNo::HttpTimeout)
             QSKIP("the name resolver did not answer in time");
         QTEST(number, "number");
@@ -499,14 +509,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        qint32 number = 0;
-        bool requestWritten = false;
-        try {
-            sendHttpRequest(request);
-        } catch (const HttpFailure &error) {
-            number = error.number();
-            requestWritten = error.requestWritten();
-        }
+        const auto [number, requestWritten] = sendFailureOf(request);
         QTEST(number, "number");
         QTEST(requestWritten, "written");
         if (number == HttpOperationCancelled)

@@ -6,13 +6,34 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <cerrno>
+
 #include <bit>
 #include <limits>
 #include <memory>
 
+#include <unistd.h>
+
 namespace sources {
 
 namespace {
+
+// A request holds a path or a data source name, a login and a table name.
+constexpr quint32 maxRequest = quint32(1) << 20;
+
+bool readFully(int fd, char *buffer, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t count = ::read(fd, buffer, size_t(size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        buffer += count;
+        size -= count;
+    }
+    return true;
+}
 
 // A value's form on the wire; an exact number is a kind of its own, as the digits are all it holds.
 enum class WireKind : quint8
@@ -345,6 +366,20 @@ bool decodeFailure(QDataStream &in, qint32 &number, QString &description, QStrin
 {
     in >> number >> description >> source;
     return readOk(in);
+}
+
+std::optional<ReaderRequest> readRequest(int fd)
+{
+    char length[4];
+    if (!readFully(fd, length, sizeof length))
+        return std::nullopt;
+    const quint32 size = qFromBigEndian<quint32>(length);
+    if (size > maxRequest)
+        return std::nullopt;
+    QByteArray payload(qsizetype(size), Qt::Uninitialized);
+    if (!readFully(fd, payload.data(), payload.size()))
+        return std::nullopt;
+    return decodeRequest(payload);
 }
 
 } // namespace sources

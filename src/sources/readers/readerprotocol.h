@@ -58,6 +58,8 @@ enum class ResultTag : quint8
 inline constexpr quint32 maxFramePayload = quint32(1) << 30;
 
 QByteArray frame(const QByteArray &payload);
+// The request framed on the descriptor, read whole; nothing when the stream ends first or holds no request.
+std::optional<ReaderRequest> readRequest(int fd);
 QByteArray encodeRequest(const ReaderRequest &request);
 // Nothing when the payload is no request.
 std::optional<ReaderRequest> decodeRequest(const QByteArray &payload);

@@ -26,9 +26,6 @@ using namespace sources;
 
 namespace {
 
-// A request holds a path or a data source name, a login and a table name.
-constexpr quint32 maxRequest = quint32(1) << 20;
-
 // Raised when the result cannot be written: Pelko is gone, or stopped listening.
 struct ResultLost
 {
@@ -56,34 +53,6 @@ public:
 private:
     int m_fd;
 };
-
-bool readFully(int fd, char *buffer, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t count = ::read(fd, buffer, size_t(size));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        buffer += count;
-        size -= count;
-    }
-    return true;
-}
-
-std::optional<ReaderRequest> readRequest(int fd)
-{
-    char length[4];
-    if (!readFully(fd, length, sizeof length))
-        return std::nullopt;
-    const quint32 size = qFromBigEndian<quint32>(length);
-    if (size > maxRequest)
-        return std::nullopt;
-    QByteArray payload(qsizetype(size), Qt::Uninitialized);
-    if (!readFully(fd, payload.data(), payload.size()))
-        return std::nullopt;
-    return decodeRequest(payload);
-}
 
 std::unique_ptr<SourceReader> openReader(const SourceSpec &source)
 {

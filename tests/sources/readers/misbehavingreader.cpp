@@ -29,20 +29,6 @@ using namespace sources;
 
 namespace {
 
-bool readFully(char *buffer, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t count = ::read(STDIN_FILENO, buffer, size_t(size));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        buffer += count;
-        size -= count;
-    }
-    return true;
-}
-
 void send(const QByteArray &payload)
 {
     const QByteArray bytes = frame(payload);
@@ -65,12 +51,7 @@ void *volatile forgotten = nullptr;
 
 int main()
 {
-    char length[4];
-    if (!readFully(length, sizeof length))
-        return 2;
-    QByteArray payload(qFromBigEndian<quint32>(length), Qt::Uninitialized);
-    const std::optional<ReaderRequest> request =
-        readFully(payload.data(), payload.size()) ? decodeRequest(payload) : std::nullopt;
+    const std::optional<ReaderRequest> request = readRequest(STDIN_FILENO);
     if (!request)
         return 2;
     const QByteArray how = request->source.location.toLatin1();
