@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sources/readers/bulkmemory.h"
 #include "sources/readers/value.h"
 
 #include <QHash>
@@ -184,9 +183,8 @@ private:
     // come. The cells of that room are null.
     size_t m_stride = 0;
     CellIds m_cells;
-    // The values by id, in huge pages: with the default allocator, the whole load of bench_loaders took 477 ms
-    // instead of 380 for the CSV file and 335 ms instead of 257 for the .xls workbook (medians of 15 runs by turns).
-    std::vector<Value, BulkAllocator<Value>> m_values;
+    // The values by id.
+    std::vector<Value> m_values;
     // The values intern and internText have added, for them to find again.
     QHash<Key, ValueId> m_index;
 };

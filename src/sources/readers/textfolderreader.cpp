@@ -1,6 +1,5 @@
 #include "sources/readers/textfolderreader.h"
 
-#include "sources/readers/bulkmemory.h"
 #include "sources/readers/delimitedtext.h"
 #include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
@@ -81,14 +80,12 @@ Table TextFolderReader::readTable(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         raiseUnreadable(file, file.errorString());
     // Read whole rather than mapped: another program that shortens the file meanwhile cannot pull pages out from
-    // under the reader. The buffer is of whole huge pages: read into a plain QByteArray, bench_loaders' CSV reader
-    // took up to 1.15 times as long as with the mapping; in huge pages it took 328 ms against the mapping's 342
-    // (medians of runs by turns).
+    // under the reader.
     const qint64 size = file.size();
-    std::vector<char, BulkAllocator<char>> bytes(static_cast<size_t>(size));
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     if (file.read(bytes.data(), size) != size)
         raiseUnreadable(file, shortReadReason(file));
-    return parseDelimitedText(QByteArrayView(bytes.data(), size), fileName);
+    return parseDelimitedText(bytes, fileName);
 }
 
 } // namespace sources
