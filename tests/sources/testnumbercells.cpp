@@ -2,6 +2,7 @@
 #include "support/gridloading.h"
 #include "support/postingbed.h"
 #include "support/reportederrors.h"
+#include "support/testbed.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTest>
@@ -46,7 +47,7 @@ QStringList amountsSent(const testsupport::SimulatedServer &server)
 // Number cells written as people type or paste them beyond ASCII (no-break spaces between thousands, the minus
 // sign, full-width signs, fractions, typographic apostrophes, the side of a balance after other text), through the
 // loader and a voucher run to the amounts the server receives, or to the refusal on the voucher's last row.
-class TestNumberCells final : public QObject
+class TestNumberCells final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -55,9 +56,9 @@ private slots:
     {
         tallysim::Config config{{company}, company};
         config.ledgers = {u"Rent"_s, u"Cash"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     void cellsReachTheServerAsShownOrAreRefused_data()
     {
@@ -93,17 +94,16 @@ private slots:
                                  u"Ledger"_s,  u"Debit"_s,   u"Credit"_s, u"Narration"_s};
         const QString payment = u"Payment"_s;
         const QString date = u"20240401"_s;
-        testsupport::loadRows(*m_bed.window, u"TRANSACTIONS"_s, fields,
+        testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, fields,
                               {{payment, date, u"1"_s, u"1"_s, {}, u"Rent"_s, debit, {}, {}},
                                {payment, date, u"1"_s, u"2"_s, {}, u"Cash"_s, {}, credit, {}}});
-        vouchers::PostTransaction(*m_bed.window);
+        vouchers::PostTransaction(*m_window);
 
-        m_bed.verifySentOrRefused(2, status);
-        QCOMPARE(amountsSent(*m_bed.server), amounts);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2, status);
+        QCOMPARE(amountsSent(*m_server), amounts);
     }
 
 private:
-    testsupport::PostingBed m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestNumberCells)

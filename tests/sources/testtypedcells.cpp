@@ -7,6 +7,7 @@
 #include "support/odbctestsource.h"
 #include "support/postingbed.h"
 #include "support/reportederrors.h"
+#include "support/testbed.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTemporaryDir>
@@ -144,7 +145,7 @@ Q_DECLARE_METATYPE(StoredCell)
 // Cells a workbook or a database types, through the loader and the posting run to the request sent or the row
 // that says why nothing was: an error value is never read as empty, a date, a time or a value no number can be
 // never goes out as a number, and a percentage goes out as the figure the sheet shows.
-class TestTypedCells final : public QObject
+class TestTypedCells final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -160,9 +161,9 @@ private slots:
     {
         tallysim::Config config{{company}, company};
         config.ledgers = {u"Rent"_s, u"Cash"_s, u"Travel"_s, u"Sales"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     void voucherCell_data()
     {
@@ -246,12 +247,12 @@ private slots:
         const QStringList header = voucherHeader + QStringList{u"Memo"_s};
         SheetRows rows = rentPayment();
         rows[row][column] = cell;
-        testsupport::loadWorkbook(*m_bed.window, u"TRANSACTIONS"_s, saveSheet(m_dir, u"Transactions"_s, header, rows));
-        vouchers::PostTransaction(*m_bed.window);
+        testsupport::loadWorkbook(*m_window, u"TRANSACTIONS"_s, saveSheet(m_dir, u"Transactions"_s, header, rows));
+        vouchers::PostTransaction(*m_window);
 
-        m_bed.verifySentOrRefused(2, refusal);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2, refusal);
         if (refusal.isEmpty())
-            QCOMPARE(elementsSent(*m_bed.server, sent.first()), sent.mid(1));
+            QCOMPARE(elementsSent(*m_server, sent.first()), sent.mid(1));
     }
 
     // An error in a voucher's number is not filled from the voucher above it, which the two would become one;
@@ -261,15 +262,15 @@ private slots:
     {
         SheetRows rows = rentPayment(u"7"_s) + rentPayment(u"8"_s, u"Travel"_s, 50);
         rows[2][2] = StoredCell::errorValue(0x17);
-        testsupport::loadWorkbook(*m_bed.window, u"TRANSACTIONS"_s,
+        testsupport::loadWorkbook(*m_window, u"TRANSACTIONS"_s,
                                   saveSheet(m_dir, u"Transactions"_s, voucherHeader, rows));
-        vouchers::PostTransaction(*m_bed.window);
+        vouchers::PostTransaction(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        QCOMPARE(m_bed.server->requests().size(), 1);
-        const QString sent = requestsSent(*m_bed.server);
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        QCOMPARE(m_server->requests().size(), 1);
+        const QString sent = requestsSent(*m_server);
         QVERIFY2(sent.contains(u"<LEDGERNAME>Rent</LEDGERNAME>"_s) && !sent.contains(u"Travel"_s), qPrintable(sent));
-        const sources::WorkGrid &grid = m_bed.window->workGrid();
+        const sources::WorkGrid &grid = m_window->workGrid();
         QStringList rowsShown;
         for (int r = 1; r <= grid.rows(); ++r) {
             if (!grid.text(r, u"LEDGER"_s).isEmpty())
@@ -321,10 +322,10 @@ private slots:
         map.label(2, 0, u"Sales"_s).label(2, 1, u"Sales"_s).label(2, 2, u"Cr"_s).number(2, 3, 2);
         const QString path = m_dir.filePath(u"register.xls"_s);
         QVERIFY(book.save(path));
-        testsupport::loadWorkbook(*m_bed.window, u"VOUCHERREGISTER"_s, path);
-        vouchers::PostVoucherRegister(*m_bed.window);
+        testsupport::loadWorkbook(*m_window, u"VOUCHERREGISTER"_s, path);
+        vouchers::PostVoucherRegister(*m_window);
 
-        m_bed.verifySentOrRefused(1, refusal);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 1, refusal);
     }
 
     // A percentage goes out as the same sheet saved as text gives it: 12.5% in the tax rate of a VAT invoice.
@@ -352,20 +353,20 @@ private slots:
                 {none, none, none, 2.0, none, none, u"Sales"_s, none, 100.0},
                 {none, none, none, 3.0, none, none, u"Output VAT"_s, none, 12.5, none, none, none, none, 100.0, rate}};
         };
-        testsupport::loadWorkbook(*m_bed.window, u"VATTRANSACTIONS"_s,
+        testsupport::loadWorkbook(*m_window, u"VATTRANSACTIONS"_s,
                                   saveSheet(m_dir, u"VatTransactions"_s, header, invoice(cell)));
-        QCOMPARE(m_bed.window->workGrid().text(3, u"TAXRATE"_s), shown);
-        vouchers::PostVATTransaction(*m_bed.window);
-        const QString typed = requestsSent(*m_bed.server);
+        QCOMPARE(m_window->workGrid().text(3, u"TAXRATE"_s), shown);
+        vouchers::PostVATTransaction(*m_window);
+        const QString typed = requestsSent(*m_server);
 
         cleanup();
         init();
-        testsupport::loadWorkbook(*m_bed.window, u"VATTRANSACTIONS"_s,
+        testsupport::loadWorkbook(*m_window, u"VATTRANSACTIONS"_s,
                                   saveSheet(m_dir, u"VatTransactions"_s, header, invoice(shown)));
-        vouchers::PostVATTransaction(*m_bed.window);
-        QCOMPARE(m_bed.server->requests().size(), 1);
-        QCOMPARE(typed, requestsSent(*m_bed.server));
-        QCOMPARE(elementsSent(*m_bed.server, u"BASICRATEOFINVOICETAX"_s), QStringList{sentRate});
+        vouchers::PostVATTransaction(*m_window);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(typed, requestsSent(*m_server));
+        QCOMPARE(elementsSent(*m_server, u"BASICRATEOFINVOICETAX"_s), QStringList{sentRate});
     }
 
     void masterCell_data()
@@ -400,13 +401,13 @@ private slots:
         QFETCH(QString, sent);
         SheetRows rows{{u"Sharma Traders"_s, u"Sundry Debtors"_s, 1500.5}};
         rows[0][column] = cell;
-        testsupport::loadWorkbook(*m_bed.window, u"LEDGERS"_s,
+        testsupport::loadWorkbook(*m_window, u"LEDGERS"_s,
                                   saveSheet(m_dir, u"Ledgers"_s, {u"Name"_s, u"Parent"_s, u"OpeningBalance"_s}, rows));
-        masters::PostLedgers(*m_bed.window);
+        masters::PostLedgers(*m_window);
 
-        m_bed.verifySentOrRefused(1, refusal);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 1, refusal);
         if (refusal.isEmpty())
-            QCOMPARE(elementsSent(*m_bed.server, u"OPENINGBALANCE"_s), QStringList{sent});
+            QCOMPARE(elementsSent(*m_server, u"OPENINGBALANCE"_s), QStringList{sent});
     }
 
     // A database's typed fields are held to the same rules, read through ODBC: a date, a time or bytes in a
@@ -448,20 +449,20 @@ private slots:
                  literal),
              u"INSERT INTO Transactions VALUES ('Payment', '20240401', '7', 2, 'CHQ-7', '', 'Cash', NULL, 100)"_s});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        m_bed.window->setSelectedSourceKey(sources::OdbcSourceKey);
-        m_bed.window->setSourceText(sources::SourceBox::txtODBCPath, m_odbc->dataSourceName());
-        m_bed.window->setImportTypeText(u"TRANSACTIONS"_s);
-        sources::LoadODBCData(*m_bed.window, u"TRANSACTIONS"_s, m_odbc->dataSourceName(), QString(), QString());
-        QVERIFY(m_bed.window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
-        vouchers::PostTransaction(*m_bed.window);
+        m_window->setSelectedSourceKey(sources::OdbcSourceKey);
+        m_window->setSourceText(sources::SourceBox::txtODBCPath, m_odbc->dataSourceName());
+        m_window->setImportTypeText(u"TRANSACTIONS"_s);
+        sources::LoadODBCData(*m_window, u"TRANSACTIONS"_s, m_odbc->dataSourceName(), QString(), QString());
+        QVERIFY(m_window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
+        vouchers::PostTransaction(*m_window);
 
-        m_bed.verifySentOrRefused(
-            2, refusal.isEmpty() ? QString() : u"ERROR: the column DEBIT holds "_s + refusal + u"; not posted."_s);
+        testsupport::verifySentOrRefused(
+            *m_window, *m_prompter, *m_server, 2,
+            refusal.isEmpty() ? QString() : u"ERROR: the column DEBIT holds "_s + refusal + u"; not posted."_s);
     }
 
 private:
     QTemporaryDir m_dir;
-    testsupport::PostingBed m_bed;
     std::unique_ptr<testsupport::OdbcTestSource> m_odbc;
 };
 

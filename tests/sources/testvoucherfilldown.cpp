@@ -4,6 +4,7 @@
 #include "support/postingbed.h"
 #include "support/postingrecord.h"
 #include "support/reportederrors.h"
+#include "support/testbed.h"
 #include "vouchers/voucherposting.h"
 
 #include <QFile>
@@ -75,7 +76,7 @@ QStringList vouchersSent(const testsupport::SimulatedServer &server)
 
 // Voucher sheets as accountants write them, from CSV files through the loader's fill-down and voucher order to
 // the requests the server receives: every row reaches its own voucher, in its own line.
-class TestVoucherFillDown final : public QObject
+class TestVoucherFillDown final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -84,27 +85,27 @@ private slots:
     {
         tallysim::Config config{{company}, company};
         config.ledgers = {u"Rent"_s, u"Cash"_s, u"Sharma Traders"_s, u"Sales"_s, u"Travel"_s, u"Bank"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     // A journal of thirteen rows from a CSV file, which holds its serial numbers as text: its lines go out in
     // the order of their numbers, 1 to 13, not "1", "10", "11" ..., and the bill row numbered 10 stays under
     // line 9, the line above it, rather than under line 1.
     void longVoucherKeepsItsLinesInOrder()
     {
-        testsupport::loadTextFile(*m_bed.window, u"TRANSACTIONS"_s, fillDownFile(u"long-journal.csv"_s));
-        vouchers::PostTransaction(*m_bed.window);
+        testsupport::loadTextFile(*m_window, u"TRANSACTIONS"_s, fillDownFile(u"long-journal.csv"_s));
+        vouchers::PostTransaction(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        const QStringList sent = vouchersSent(*m_bed.server);
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QStringList sent = vouchersSent(*m_server);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().section(u" | "_s, 3).split(u"; "_s),
                  QStringList({u"Rent -1000"_s, u"Electricity -200"_s, u"Water -30"_s, u"Telephone -40"_s,
                               u"Internet -50"_s, u"Printing -60"_s, u"Postage -70"_s, u"Travel -80"_s,
                               u"Sharma Traders -900 [INV-9] [INV-10]"_s, u"Repairs -110"_s, u"Salaries -1200"_s,
                               u"Outstanding Expenses 3740.000"_s}));
-        testsupport::compareWithGolden(testsupport::requestsText(m_bed.server->requests()),
+        testsupport::compareWithGolden(testsupport::requestsText(m_server->requests()),
                                        u"sources/fill-down/long-journal.requests.txt"_s);
     }
 
@@ -143,11 +144,11 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QStringList, sent);
-        testsupport::loadTextFile(*m_bed.window, u"TRANSACTIONS"_s, fillDownFile(file));
-        vouchers::PostTransaction(*m_bed.window);
+        testsupport::loadTextFile(*m_window, u"TRANSACTIONS"_s, fillDownFile(file));
+        vouchers::PostTransaction(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        QCOMPARE(vouchersSent(*m_bed.server), sent);
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        QCOMPARE(vouchersSent(*m_server), sent);
     }
 
     // Two journals of one type, date and number with their IDs, and second rows without one that stood below
@@ -155,8 +156,8 @@ private slots:
     // reference), standing together before the journals' own rows.
     void rowsOfAnAmbiguousGroupKeepNoId()
     {
-        testsupport::loadTextFile(*m_bed.window, u"TRANSACTIONS"_s, fillDownFile(u"ambiguous-group.csv"_s));
-        const sources::WorkGrid &grid = m_bed.window->workGrid();
+        testsupport::loadTextFile(*m_window, u"TRANSACTIONS"_s, fillDownFile(u"ambiguous-group.csv"_s));
+        const sources::WorkGrid &grid = m_window->workGrid();
         const auto column = [&](const QString &key) {
             QStringList texts;
             for (int row = 1; row <= 6; ++row)
@@ -184,21 +185,20 @@ private slots:
                       (u"\u00a0VchType,VchDate ,VchNo, SrNo,RefNo,Ledger,Debit\u202f,Credit,Narration,AdjMethod,"
                        u"AdjName,AdjDate,AdjAmount ,EffectiveDate\u3000,LineNarration"_s)
                           .toUtf8());
-        const QString padded = m_bed.env->programFile(u"transactions.csv"_s);
+        const QString padded = m_env->programFile(u"transactions.csv"_s);
         QFile file(padded);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
 
-        testsupport::loadTextFile(*m_bed.window, u"TRANSACTIONS"_s, padded);
-        vouchers::PostTransaction(*m_bed.window);
+        testsupport::loadTextFile(*m_window, u"TRANSACTIONS"_s, padded);
+        vouchers::PostTransaction(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        QCOMPARE(testsupport::requestsText(m_bed.server->requests()),
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        QCOMPARE(testsupport::requestsText(m_server->requests()),
                  testsupport::goldenBytes(u"vouchers/transactions.requests.txt"_s));
     }
 
 private:
-    testsupport::PostingBed m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestVoucherFillDown)

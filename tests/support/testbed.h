@@ -17,9 +17,9 @@ struct NoWindow
 
 // The bed a test class runs each test in: a program folder and settings store of its own, a scripted prompter,
 // and, where the class needs them, a simulated server and a window (the class's init() makes those, as each
-// needs them made). A test class derives from it, calls startBed() first in its init() and stopBed() in its
-// cleanup(), which drops the window first and the program folder last: the window and the server still use the
-// settings and the prompter as they close.
+// needs them made, or startPostingBed makes the ones a posting test needs). A test class derives from it, calls
+// startBed() first in its init() and stopBed() in its cleanup(), which drops the window first and the program folder
+// last: the window and the server still use the settings and the prompter as they close.
 template <typename Window = NoWindow> class TestBed : public QObject
 {
 protected:
@@ -27,6 +27,17 @@ protected:
     {
         m_env = std::make_unique<TestEnvironment>();
         m_prompter = std::make_unique<ScriptedPrompter>();
+    }
+
+    // A posting test's bed: the bed, a simulated server that the settings point at, and a window whose company list
+    // names the server's open company.
+    void startPostingBed(const tallysim::Config &config)
+    {
+        startBed();
+        m_server = std::make_unique<SimulatedServer>(config);
+        m_server->configureSettings();
+        m_window = std::make_unique<Window>();
+        m_window->setCompanyListText(config.currentCompany);
     }
 
     void stopBed()

@@ -4,6 +4,7 @@
 #include "support/postingbed.h"
 #include "support/reportederrors.h"
 #include "support/simulatedserver.h"
+#include "support/testbed.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTest>
@@ -58,7 +59,7 @@ QStringList rowOf(const QStringList &fields, const QMap<QString, QString> &cells
 // Every column a voucher type reads, walked from the type's own tables: one cell of it on a later row of a voucher
 // either reaches the request of that voucher, or keeps the voucher from the server with its row saying why. A
 // column added to a type's tables is tried here without a line of test more.
-class TestCellsAccounted final : public QObject
+class TestCellsAccounted final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -68,9 +69,9 @@ private slots:
         tallysim::Config config{{company}, company};
         config.ledgers = {u"Sales"_s};
         config.stockItems = {u"Widget"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     void laterRowCell_data()
     {
@@ -110,24 +111,23 @@ private slots:
         QMap<QString, QString> later = voucherKey;
         later.insert(u"SRNO"_s, u"2"_s);
 
-        testsupport::loadRows(*m_bed.window, keyword, fields, {rowOf(fields, first)});
-        posting.post(*m_bed.window);
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        QVERIFY2(m_bed.server->requests().size() == 1,
-                 qPrintable(m_bed.window->workGrid().text(1, sources::ProcessStatusKey)));
-        const QByteArray without = m_bed.server->requests().front().body;
-        m_bed.server->clearRequests();
+        testsupport::loadRows(*m_window, keyword, fields, {rowOf(fields, first)});
+        posting.post(*m_window);
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        QVERIFY2(m_server->requests().size() == 1, qPrintable(m_window->workGrid().text(1, sources::ProcessStatusKey)));
+        const QByteArray without = m_server->requests().front().body;
+        m_server->clearRequests();
 
         later.insert(key, cellValue);
-        testsupport::loadRows(*m_bed.window, keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
-        posting.post(*m_bed.window);
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        const QString status = m_bed.window->workGrid().text(2, sources::ProcessStatusKey);
-        if (m_bed.server->requests().isEmpty()) {
+        testsupport::loadRows(*m_window, keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
+        posting.post(*m_window);
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QString status = m_window->workGrid().text(2, sources::ProcessStatusKey);
+        if (m_server->requests().isEmpty()) {
             QVERIFY2(status.startsWith(u"ERROR: row 2 "_s), qPrintable(status));
             return;
         }
-        const QByteArray with = m_bed.server->requests().front().body;
+        const QByteArray with = m_server->requests().front().body;
         // A cell the type leaves out on purpose, such as the ledger of a line of no amount, loses nothing.
         if (posting.columns().leftOut.contains(key) && with == without)
             return;
@@ -136,7 +136,6 @@ private slots:
     }
 
 private:
-    testsupport::PostingBed m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestCellsAccounted)

@@ -8,6 +8,7 @@
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
+#include "support/testbed.h"
 #include "support/testenvironment.h"
 #include "vouchers/voucherposting.h"
 
@@ -37,7 +38,7 @@ QStringList costRow(const QString &number, const QString &ledger, const QString 
 
 } // namespace
 
-class TestCostTransactions final : public QObject
+class TestCostTransactions final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -47,9 +48,9 @@ private slots:
         tallysim::Config config{{company, u"Other Traders"_s}, company};
         config.ledgers = {u"Rent"_s,      u"Bank"_s,     u"Patel & Sons"_s, u"Sales"_s,
                           u"Purchases"_s, u"Supplier"_s, u"Round Off"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     // A file of cost transactions goes through the loader, the run, the staging file and the builder to the
     // server: the requests it receives and the marks the run leaves are the expected files. The first file, its
@@ -74,7 +75,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, listText);
 
-        testsupport::postFileAsExpected(*m_bed.window, *m_bed.prompter, *m_bed.server, file, listText,
+        testsupport::postFileAsExpected(*m_window, *m_prompter, *m_server, file, listText,
                                         &vouchers::PostCostTransaction);
     }
 
@@ -83,21 +84,21 @@ private slots:
     // one's lines.
     void clearsTheCompanyItPostsTo()
     {
-        testsupport::loadRows(*m_bed.window, u"COST TRANSACTIONS"_s, costFields,
+        testsupport::loadRows(*m_window, u"COST TRANSACTIONS"_s, costFields,
                               {costRow(u"1"_s, u"Rent"_s, u"5"_s, {}, u"Admin"_s, u"5"_s),
                                costRow(u"1"_s, u"Bank"_s, {}, u"5"_s, u"Admin"_s, u"5"_s)});
-        vouchers::PostCostTransaction(*m_bed.window);
-        m_bed.server->clearRequests();
+        vouchers::PostCostTransaction(*m_window);
+        m_server->clearRequests();
 
-        m_bed.window = newWindow();
-        m_bed.window->currentCompany() = u"Other Traders"_s;
-        testsupport::loadRows(*m_bed.window, u"COST TRANSACTIONS"_s, costFields,
+        m_window = newWindow();
+        m_window->currentCompany() = u"Other Traders"_s;
+        testsupport::loadRows(*m_window, u"COST TRANSACTIONS"_s, costFields,
                               {costRow(u"2"_s, u"Rent"_s, u"7"_s, {}, u"Admin"_s, u"7"_s)});
-        vouchers::PostCostTransaction(*m_bed.window);
+        vouchers::PostCostTransaction(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        QCOMPARE(m_bed.window->currentCompany(), company);
-        const QList<tallysim::RecordedRequest> requests = m_bed.server->requests();
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        QCOMPARE(m_window->currentCompany(), company);
+        const QList<tallysim::RecordedRequest> requests = m_server->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.front().body.count("<LEDGERENTRIES.LIST>"), 1);
         QCOMPARE(requests.front().body.count("<COSTCENTREALLOCATIONS.LIST>"), 1);
@@ -154,10 +155,10 @@ private slots:
         // The serials keep the rows in their order.
         for (qsizetype i = 0; i < rows.size(); ++i)
             rows[i][costFields.indexOf(u"SrNo"_s)] = QString::number(i + 1);
-        testsupport::loadRows(*m_bed.window, u"COST TRANSACTIONS"_s, costFields, rows);
-        vouchers::PostCostTransaction(*m_bed.window);
+        testsupport::loadRows(*m_window, u"COST TRANSACTIONS"_s, costFields, rows);
+        vouchers::PostCostTransaction(*m_window);
 
-        m_bed.verifySentOrRefused(int(rows.size()), status);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, int(rows.size()), status);
     }
 
     // A column the type reads without asking, missing from the source, ends the run at its first row under the
@@ -168,12 +169,12 @@ private slots:
         fields.removeOne(u"CostAmount"_s);
         QStringList row = costRow(u"1"_s, u"Rent"_s, u"5"_s, {}, u"Admin"_s, u"5"_s);
         row.removeLast();
-        testsupport::loadRows(*m_bed.window, u"COST TRANSACTIONS"_s, fields, {row});
-        vouchers::PostCostTransaction(*m_bed.window);
+        testsupport::loadRows(*m_window, u"COST TRANSACTIONS"_s, fields, {row});
+        vouchers::PostCostTransaction(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter),
+        QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError(u"F01-0025"_s, errors::ErrNo::SubscriptOutOfRange)});
-        QCOMPARE(m_bed.server->requests().size(), 0);
+        QCOMPARE(m_server->requests().size(), 0);
     }
 
 private:
@@ -183,8 +184,6 @@ private:
         window->setCompanyListText(company);
         return window;
     }
-
-    testsupport::PostingBed m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestCostTransactions)

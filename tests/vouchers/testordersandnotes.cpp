@@ -7,6 +7,7 @@
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
+#include "support/testbed.h"
 #include "support/testenvironment.h"
 #include "vouchers/voucherposting.h"
 
@@ -42,7 +43,7 @@ QStringList orderRow(const QString &type, const QString &serial, const Cells &ce
 
 } // namespace
 
-class TestOrdersAndNotes final : public QObject
+class TestOrdersAndNotes final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -53,9 +54,9 @@ private slots:
         config.ledgers = {u"Sales"_s,     u"Patel & Sons"_s, u"Output VAT"_s,
                           u"Purchases"_s, u"Supplier"_s,     u"Round Off"_s};
         config.stockItems = {u"Widget"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     // A file of each type goes through the loader, the run, the staging file and the builder to the server: the
     // requests the server receives and the marks the run leaves are the expected files. Each file's first column
@@ -83,7 +84,7 @@ private slots:
         QFETCH(PostingProcedure, procedure);
         QFETCH(QString, orderLineIds);
 
-        testsupport::postFileAsExpected(*m_bed.window, *m_bed.prompter, *m_bed.server, file, listText, procedure);
+        testsupport::postFileAsExpected(*m_window, *m_prompter, *m_server, file, listText, procedure);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(stagedOrderLineIds(), orderLineIds);
@@ -139,10 +140,10 @@ private slots:
             orderRow(type, u"2"_s, Cells{{u"Ledger"_s, u"   "_s}} + cells),
             orderRow(type, u"3"_s, {{u"Ledger"_s, u"Sales"_s}, {u"Credit"_s, u"5"_s}}),
         };
-        testsupport::loadRows(*m_bed.window, listText, orderFields, rows);
-        (listText == u"ORDERS"_s ? vouchers::PostOrders : vouchers::PostNotes)(*m_bed.window);
+        testsupport::loadRows(*m_window, listText, orderFields, rows);
+        (listText == u"ORDERS"_s ? vouchers::PostOrders : vouchers::PostNotes)(*m_window);
 
-        m_bed.verifySentOrRefused(3, status);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 3, status);
     }
 
 private:
@@ -152,7 +153,7 @@ private:
         QStringList ids;
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
-            database.setDatabaseName(m_bed.env->programFile(u"Pelko10.DAT"_s));
+            database.setDatabaseName(m_env->programFile(u"Pelko10.DAT"_s));
             QSqlQuery query(database);
             if (database.open() &&
                 query.exec(
@@ -164,8 +165,6 @@ private:
         QSqlDatabase::removeDatabase(u"check"_s);
         return ids.join(u' ');
     }
-
-    testsupport::PostingBed m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestOrdersAndNotes)

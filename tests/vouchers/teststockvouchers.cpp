@@ -7,6 +7,7 @@
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
+#include "support/testbed.h"
 #include "support/testenvironment.h"
 #include "vouchers/voucherposting.h"
 
@@ -73,7 +74,7 @@ QStringList stockRow(const QString &type, const QString &serial, const Cells &ce
 
 } // namespace
 
-class TestStockVouchers final : public QObject
+class TestStockVouchers final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -82,9 +83,9 @@ private slots:
     {
         tallysim::Config config{{company}, company};
         config.stockItems = {u"Widget"_s, u"Gadget"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     // A file of each stock type goes through the loader, the run, the staging file and the builder to the server:
     // the requests, the marks and the staged item and batch ids are the expected files.
@@ -111,7 +112,7 @@ private slots:
         QFETCH(QString, listText);
         QFETCH(PostingProcedure, procedure);
 
-        testsupport::postFileAsExpected(*m_bed.window, *m_bed.prompter, *m_bed.server, file, listText, procedure);
+        testsupport::postFileAsExpected(*m_window, *m_prompter, *m_server, file, listText, procedure);
         if (QTest::currentTestFailed())
             return;
         testsupport::compareWithGolden(stagedRows(), u"vouchers/"_s + file + u".staged.txt"_s);
@@ -147,20 +148,20 @@ private slots:
             row.removeAt(column);
             direction.clear();
         }
-        testsupport::loadRows(*m_bed.window, u"STOCKJV"_s, fields, {row});
-        vouchers::PostStockJV(*m_bed.window);
+        testsupport::loadRows(*m_window, u"STOCKJV"_s, fields, {row});
+        vouchers::PostStockJV(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        const QString status = m_bed.window->workGrid().text(1, u"PROCESSSTATUS"_s);
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QString status = m_window->workGrid().text(1, u"PROCESSSTATUS"_s);
         if (entry.isEmpty()) {
-            QCOMPARE(m_bed.server->requests().size(), 0);
+            QCOMPARE(m_server->requests().size(), 0);
             QCOMPARE(status, u"ERROR: row 1 gives its item the direction \""_s + direction +
                                  u"\", neither IN nor OUT; the voucher was not sent"_s);
             return;
         }
         QVERIFY2(status.contains(u"CREATED"_s), qPrintable(status));
-        QCOMPARE(m_bed.server->requests().size(), 1);
-        const QByteArray body = m_bed.server->requests().first().body;
+        QCOMPARE(m_server->requests().size(), 1);
+        const QByteArray body = m_server->requests().first().body;
         const bool inward = entry == u"INVENTORYENTRIESIN.LIST"_s;
         QCOMPARE(body.count(QByteArray("<" + entry.toLatin1() + ">")), 1);
         QCOMPARE(body.count("<AMOUNT>-10.000</AMOUNT>"), inward ? 2 : 0);
@@ -171,16 +172,16 @@ private slots:
     // only a row with an ID of its own opens the next.
     void physicalStockRowsWithoutId()
     {
-        testsupport::loadRows(*m_bed.window, u"PHYSICALSTOCK"_s, physicalFields,
+        testsupport::loadRows(*m_window, u"PHYSICALSTOCK"_s, physicalFields,
                               {physicalRow(u"1"_s, u"Widget"_s, u"PS-A"_s), physicalRow(u"2"_s, u"Gadget"_s, {}),
                                physicalRow(u"3"_s, u"Widget"_s, {}), physicalRow(u"4"_s, u"Gadget"_s, u"PS-B"_s)});
-        sources::WorkGrid &grid = m_bed.window->workGrid();
+        sources::WorkGrid &grid = m_window->workGrid();
         grid.setText(2, u"ID"_s, QString());
         grid.setText(3, u"ID"_s, QString());
-        vouchers::PostPhysicalStock(*m_bed.window);
+        vouchers::PostPhysicalStock(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        const QList<tallysim::RecordedRequest> requests = m_bed.server->requests();
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QList<tallysim::RecordedRequest> requests = m_server->requests();
         QCOMPARE(requests.size(), 2);
         QVERIFY(requests.at(0).body.contains("REMOTEID=\"PS-A\""));
         QCOMPARE(requests.at(0).body.count("<ALLINVENTORYENTRIES.LIST>"), 3);
@@ -199,14 +200,14 @@ private slots:
         otherDate[physicalFields.indexOf(u"VchDate"_s)] = u"20240402"_s;
         QStringList secondVoucher = physicalRow(u"3"_s, u"Widget"_s, u"PS-A"_s);
         secondVoucher[physicalFields.indexOf(u"VchDate"_s)] = u"20240403"_s;
-        testsupport::loadRows(*m_bed.window, u"PHYSICALSTOCK"_s, physicalFields,
+        testsupport::loadRows(*m_window, u"PHYSICALSTOCK"_s, physicalFields,
                               {physicalRow(u"1"_s, u"Widget"_s, u"PS-A"_s), otherDate, secondVoucher});
-        sources::WorkGrid &grid = m_bed.window->workGrid();
+        sources::WorkGrid &grid = m_window->workGrid();
         grid.setText(2, u"ID"_s, QString());
-        vouchers::PostPhysicalStock(*m_bed.window);
+        vouchers::PostPhysicalStock(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        const QList<tallysim::RecordedRequest> requests = m_bed.server->requests();
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QList<tallysim::RecordedRequest> requests = m_server->requests();
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.at(0).body.contains("REMOTEID=\"PS-A\""));
         QVERIFY(requests.at(0).body.contains("<DATE>20240403</DATE>"));
@@ -220,15 +221,15 @@ private slots:
     // and the run goes on with the next voucher.
     void physicalStockFirstRowWithoutId()
     {
-        testsupport::loadRows(*m_bed.window, u"PHYSICALSTOCK"_s, physicalFields,
+        testsupport::loadRows(*m_window, u"PHYSICALSTOCK"_s, physicalFields,
                               {physicalRow(u"1"_s, u"Widget"_s, {}), physicalRow(u"2"_s, u"Gadget"_s, u"PS-A"_s)});
-        vouchers::PostPhysicalStock(*m_bed.window);
+        vouchers::PostPhysicalStock(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        QCOMPARE(m_bed.server->requests().size(), 1);
-        QCOMPARE(m_bed.window->workGrid().text(1, u"PROCESSSTATUS"_s),
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_window->workGrid().text(1, u"PROCESSSTATUS"_s),
                  u"ERROR: row 1 has no ID; the voucher was not sent"_s);
-        QVERIFY(m_bed.window->workGrid().text(2, u"PROCESSSTATUS"_s).contains(u"CREATED"_s));
+        QVERIFY(m_window->workGrid().text(2, u"PROCESSSTATUS"_s).contains(u"CREATED"_s));
     }
 
     // A row without an item moves nothing of its own: it adds only its batch row to the item above, when it names
@@ -295,10 +296,10 @@ private slots:
         QFETCH(QList<QStringList>, rows);
         QFETCH(QString, status);
 
-        testsupport::loadRows(*m_bed.window, listText, stockFields, rows);
-        (listText == u"STOCKJV"_s ? vouchers::PostStockJV : vouchers::PostPhysicalStock)(*m_bed.window);
+        testsupport::loadRows(*m_window, listText, stockFields, rows);
+        (listText == u"STOCKJV"_s ? vouchers::PostStockJV : vouchers::PostPhysicalStock)(*m_window);
 
-        m_bed.verifySentOrRefused(int(rows.size()), status);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, int(rows.size()), status);
     }
 
 private:
@@ -307,7 +308,7 @@ private:
         QByteArray text;
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
-            database.setDatabaseName(m_bed.env->programFile(u"Pelko10.DAT"_s));
+            database.setDatabaseName(m_env->programFile(u"Pelko10.DAT"_s));
             if (!database.open())
                 return "staging file not opened\n";
             for (const char *sql : stagedRowQueries) {
@@ -328,8 +329,6 @@ private:
         QSqlDatabase::removeDatabase(u"check"_s);
         return text;
     }
-
-    testsupport::PostingBed m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestStockVouchers)

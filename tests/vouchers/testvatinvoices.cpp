@@ -8,6 +8,7 @@
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
+#include "support/testbed.h"
 #include "support/testenvironment.h"
 #include "vouchers/invoicelines.h"
 #include "vouchers/vouchernumbers.h"
@@ -47,7 +48,7 @@ QStringList invoiceRow(const QString &serial, const Cells &cells)
 
 } // namespace
 
-class TestVatInvoices final : public QObject
+class TestVatInvoices final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -59,9 +60,9 @@ private slots:
             u"Sales"_s,        u"Patel & Sons"_s,  u"Output VAT"_s, u"Consultant"_s,          u"Service Tax"_s,
             u"Export Sales"_s, u"Foreign Buyer"_s, u"Freight"_s,    u"Consultancy Charges"_s, u"Round Off"_s};
         config.stockItems = {u"Widget"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     // A file of each kind of VAT invoice goes through the loader, the run, the staging file and the builder to
     // the server: the requests the server receives and the marks the run leaves are the expected files. The
@@ -88,7 +89,7 @@ private slots:
         QFETCH(QString, listText);
         QFETCH(PostingProcedure, procedure);
 
-        testsupport::postFileAsExpected(*m_bed.window, *m_bed.prompter, *m_bed.server, file, listText, procedure);
+        testsupport::postFileAsExpected(*m_window, *m_prompter, *m_server, file, listText, procedure);
     }
 
     // A ledger line is a service-tax line only when its assessable value is above 0 and it names whom the tax is
@@ -126,14 +127,14 @@ private slots:
                         u"10"_s,      QString(),     u"New Ref"_s, u"B-1"_s, QString(), u"10"_s,   u"Consultant"_s};
         if (fields.size() > row.size())
             row.append(assessable);
-        testsupport::loadRows(*m_bed.window, u"VATTRANSACTIONS"_s, fields, {row});
-        vouchers::PostVATTransaction(*m_bed.window);
+        testsupport::loadRows(*m_window, u"VATTRANSACTIONS"_s, fields, {row});
+        vouchers::PostVATTransaction(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        const QList<tallysim::RecordedRequest> requests = m_bed.server->requests();
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QList<tallysim::RecordedRequest> requests = m_server->requests();
         if (bill.isEmpty()) {
             QCOMPARE(requests.size(), 0);
-            QCOMPARE(m_bed.window->workGrid().text(1, sources::ProcessStatusKey), refusal);
+            QCOMPARE(m_window->workGrid().text(1, sources::ProcessStatusKey), refusal);
             return;
         }
         QCOMPARE(requests.size(), 1);
@@ -218,11 +219,11 @@ private slots:
         QFETCH(QString, status);
 
         testsupport::loadRows(
-            *m_bed.window, procedure == &vouchers::PostVATTransaction ? u"VATTRANSACTIONS"_s : u"VATTRANSACTIONSMC"_s,
+            *m_window, procedure == &vouchers::PostVATTransaction ? u"VATTRANSACTIONS"_s : u"VATTRANSACTIONSMC"_s,
             invoiceFields, rows);
-        procedure(*m_bed.window);
+        procedure(*m_window);
 
-        m_bed.verifySentOrRefused(int(rows.size()), status);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, int(rows.size()), status);
     }
 
     // A foreign-currency invoice's bill of 0 would be left out as a bill of 0 in one currency is, with or without
@@ -260,17 +261,18 @@ private slots:
                     row.removeAt(column);
             }
         }
-        testsupport::loadRows(*m_bed.window, u"VATTRANSACTIONSMC"_s, fields, rows);
-        vouchers::PostVATTransactionMC(*m_bed.window);
+        testsupport::loadRows(*m_window, u"VATTRANSACTIONSMC"_s, fields, rows);
+        vouchers::PostVATTransactionMC(*m_window);
 
         if (sent.isEmpty()) {
-            m_bed.verifySentOrRefused(2, u"ERROR: row 1 gives ADJNAME E-1, which no line of its voucher takes; the "
-                                         u"voucher was not sent"_s);
+            testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2,
+                                             u"ERROR: row 1 gives ADJNAME E-1, which no line of its voucher takes; the "
+                                             u"voucher was not sent"_s);
             return;
         }
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
-        QCOMPARE(m_bed.server->requests().size(), 1);
-        const QByteArray body = m_bed.server->requests().front().body;
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        QCOMPARE(m_server->requests().size(), 1);
+        const QByteArray body = m_server->requests().front().body;
         QCOMPARE(body.count("<BILLALLOCATIONS.LIST>"), 1);
         QVERIFY2(body.contains(QByteArray("<AMOUNT>" + sent.toUtf8() + "</AMOUNT>")), body.constData());
     }
@@ -468,17 +470,17 @@ private slots:
                                  u"2.5"_s,
                                  u"50"_s}};
         rows[row - 1][fields.indexOf(column)] = cell;
-        testsupport::loadRows(*m_bed.window, listText, fields, rows);
-        procedure(*m_bed.window);
+        testsupport::loadRows(*m_window, listText, fields, rows);
+        procedure(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter), QStringList());
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QStringList references;
-        for (const tallysim::RecordedRequest &request : m_bed.server->requests()) {
+        for (const tallysim::RecordedRequest &request : m_server->requests()) {
             const qsizetype from = request.body.indexOf("<REFERENCE>S-");
             QVERIFY(from >= 0);
             references.append(QString::fromUtf8(request.body.mid(from + 11, 3)));
         }
-        const sources::WorkGrid &grid = m_bed.window->workGrid();
+        const sources::WorkGrid &grid = m_window->workGrid();
         if (status.isEmpty()) {
             QCOMPARE(references, (QStringList{u"S-1"_s, u"S-2"_s}));
         } else {
@@ -500,7 +502,6 @@ private slots:
     }
 
 private:
-    testsupport::PostingBed m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestVatInvoices)

@@ -12,6 +12,7 @@
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
+#include "support/testbed.h"
 #include "support/testenvironment.h"
 #include "vouchers/voucherposting.h"
 
@@ -68,7 +69,7 @@ testsupport::Record mapRow(const QStringList &values)
 
 } // namespace
 
-class TestVoucherRegisters final : public QObject
+class TestVoucherRegisters final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
 
@@ -78,9 +79,9 @@ private slots:
         tallysim::Config config{{company}, company};
         config.ledgers = {u"Sales"_s,       u"Patel & Sons"_s, u"Output VAT"_s,          u"Freight"_s,
                           u"Service Tax"_s, u"Consultant"_s,   u"Consultancy Charges"_s, u"Discount Allowed"_s};
-        m_bed.start(config);
+        startPostingBed(config);
     }
-    void cleanup() { m_bed.stop(); }
+    void cleanup() { stopBed(); }
 
     // A register sheet and its map go through the loader, the run, the staging file and the builder to the
     // server. The map's party line ("Auto") takes TOTALAMOUNT and the row's ledger; its Order, not the column's
@@ -142,14 +143,14 @@ private slots:
             mapRow({u"Discount"_s, u"Discount Allowed"_s, u"Dx"_s, u"6"_s}),
         };
         loadRegister(rows, map);
-        vouchers::PostVoucherRegister(*m_bed.window);
+        vouchers::PostVoucherRegister(*m_window);
 
-        QCOMPARE(testsupport::reportedLocations(*m_bed.prompter), QStringList());
-        testsupport::compareWithGolden(testsupport::requestsText(m_bed.server->requests()),
+        QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList());
+        testsupport::compareWithGolden(testsupport::requestsText(m_server->requests()),
                                        u"vouchers/voucher-register.requests.txt"_s);
         if (QTest::currentTestFailed())
             return;
-        testsupport::compareWithGolden(testsupport::marksText(*m_bed.window), u"vouchers/voucher-register.marks.txt"_s);
+        testsupport::compareWithGolden(testsupport::marksText(*m_window), u"vouchers/voucher-register.marks.txt"_s);
     }
 
     // A map sign is Dr or Cr whatever its letter case and blanks; any other sign, an empty one too, sends
@@ -184,17 +185,17 @@ private slots:
 
         loadRegister({sale(u"1"_s, u"Patel & Sons"_s, {{u"Sales"_s, u"30"_s}, {u"TotalAmount"_s, u"99"_s}})},
                      {mapRow({u"Sales"_s, ledger, sign, u"2"_s})});
-        vouchers::PostVoucherRegister(*m_bed.window);
+        vouchers::PostVoucherRegister(*m_window);
 
-        sources::WorkGrid &grid = m_bed.window->workGrid();
+        sources::WorkGrid &grid = m_window->workGrid();
         if (result.startsWith(u"ERROR"_s)) {
-            QCOMPARE(m_bed.server->requests().size(), 0);
+            QCOMPARE(m_server->requests().size(), 0);
             QCOMPARE(grid.text(1, sources::ProcessStatusKey), result);
             QCOMPARE(grid.image(1, 1), sources::imageRejected);
             QCOMPARE(grid.textColor(1, 1), QColor(255, 0, 0));
         } else {
-            QCOMPARE(m_bed.server->requests().size(), 1);
-            QVERIFY2(m_bed.server->requests().first().body.contains(result.toUtf8()), qPrintable(result));
+            QCOMPARE(m_server->requests().size(), 1);
+            QVERIFY2(m_server->requests().first().body.contains(result.toUtf8()), qPrintable(result));
         }
     }
 
@@ -210,14 +211,14 @@ private slots:
             {row},
             {mapRow({u"Sales"_s, u"Sales"_s, u"Cr"_s, u"2"_s}), mapRow({u"Freight"_s, u"Auto"_s, u"Dr"_s, u"1"_s})},
             fields);
-        vouchers::PostVoucherRegister(*m_bed.window);
+        vouchers::PostVoucherRegister(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter),
+        QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError(u"F01-0026"_s, errors::ErrNo::SubscriptOutOfRange)});
-        QCOMPARE(m_bed.server->requests().size(), 0);
-        QCOMPARE(m_bed.window->workGrid().text(1, sources::ProcessStatusKey), QString());
-        QVERIFY(!m_bed.window->statCalls().isEmpty());
-        QVERIFY(m_bed.window->statCalls().last().msg != u"Finished Posing of Data."_s);
+        QCOMPARE(m_server->requests().size(), 0);
+        QCOMPARE(m_window->workGrid().text(1, sources::ProcessStatusKey), QString());
+        QVERIFY(!m_window->statCalls().isEmpty());
+        QVERIFY(m_window->statCalls().last().msg != u"Finished Posing of Data."_s);
     }
 
     // A map row whose piece names no column, or a column the register lacks, ends the run under the procedure's
@@ -274,14 +275,14 @@ private slots:
                             {u"STax"_s, u"12"_s},
                             {u"TotalAmount"_s, u"112.5"_s}})},
                      {mapRow({u"TotalAmount"_s, u"Auto"_s, u"Dr"_s, u"1"_s}), mapRow(line)});
-        vouchers::PostVoucherRegister(*m_bed.window);
+        vouchers::PostVoucherRegister(*m_window);
 
-        QCOMPARE(testsupport::reportedErrors(*m_bed.prompter),
+        QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError(u"F01-0026"_s, errors::ErrNo::SubscriptOutOfRange)});
-        const QString prompt = m_bed.prompter->boxes().front().prompt;
+        const QString prompt = m_prompter->boxes().front().prompt;
         QVERIFY2(prompt.contains(description), qPrintable(prompt));
-        QCOMPARE(m_bed.server->requests().size(), 0);
-        QCOMPARE(m_bed.window->workGrid().text(1, sources::ProcessStatusKey), QString());
+        QCOMPARE(m_server->requests().size(), 0);
+        QCOMPARE(m_window->workGrid().text(1, sources::ProcessStatusKey), QString());
     }
 
     // Every column the register type reads, walked from its own tables: one cell of it added to a row that posts
@@ -303,21 +304,21 @@ private slots:
         const QList<testsupport::Record> map{mapRow({u"TotalAmount"_s, u"Auto"_s, u"Dr"_s, u"1"_s}),
                                              mapRow({u"Sales"_s, u"Sales"_s, u"Cr"_s, u"2"_s})};
         loadRegister({walkedSale(QString(), QString())}, map, walkFields());
-        vouchers::PostVoucherRegister(*m_bed.window);
-        QCOMPARE(m_bed.server->requests().size(), 1);
-        const QByteArray without = m_bed.server->requests().front().body;
-        m_bed.server->clearRequests();
+        vouchers::PostVoucherRegister(*m_window);
+        QCOMPARE(m_server->requests().size(), 1);
+        const QByteArray without = m_server->requests().front().body;
+        m_server->clearRequests();
 
         const QString value = u"4321.75"_s;
         loadRegister({walkedSale(key, value)}, map, walkFields());
-        vouchers::PostVoucherRegister(*m_bed.window);
-        QCOMPARE(testsupport::reportedLocations(*m_bed.prompter), QStringList());
-        const QString status = m_bed.window->workGrid().text(1, sources::ProcessStatusKey);
-        if (m_bed.server->requests().isEmpty()) {
+        vouchers::PostVoucherRegister(*m_window);
+        QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList());
+        const QString status = m_window->workGrid().text(1, sources::ProcessStatusKey);
+        if (m_server->requests().isEmpty()) {
             QVERIFY2(status.startsWith(u"ERROR: row 1 "_s), qPrintable(status));
             return;
         }
-        const QByteArray with = m_bed.server->requests().front().body;
+        const QByteArray with = m_server->requests().front().body;
         QVERIFY2(with.contains(value.toUtf8()), qPrintable(u"%1 reached no line: %2"_s.arg(key, status)));
         QVERIFY(with != without);
     }
@@ -363,14 +364,12 @@ private:
         testsupport::MemorySource source;
         source.addTable(u"VoucherRegister$"_s, fields, rows);
         source.addTable(u"VoucherRegisterMap$"_s, mapFieldNames, map);
-        m_bed.window->setImportTypeText(u"VOUCHER REGISTER"_s);
-        m_bed.window->setSourceText(sources::SourceBox::txtFilePath, u"memory.xls"_s);
-        sources::LoadExcelData(*m_bed.window, u"VOUCHERREGISTER"_s);
-        QVERIFY(m_bed.window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
-        m_bed.window->forgetStatCalls();
+        m_window->setImportTypeText(u"VOUCHER REGISTER"_s);
+        m_window->setSourceText(sources::SourceBox::txtFilePath, u"memory.xls"_s);
+        sources::LoadExcelData(*m_window, u"VOUCHERREGISTER"_s);
+        QVERIFY(m_window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
+        m_window->forgetStatCalls();
     }
-
-    testsupport::PostingBed m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestVoucherRegisters)
