@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/readers/bulkmemory.h"
 #include "sources/readers/value.h"
 
 #include <QHash>
@@ -183,8 +184,9 @@ private:
     // come. The cells of that room are null.
     size_t m_stride = 0;
     CellIds m_cells;
-    // The values by id.
-    std::vector<Value> m_values;
+    // The values by id, in huge pages: with the default allocator, the whole CSV load of bench_loaders took 1.2 to
+    // 1.4 times as long (medians of 15 runs by turns, in two batches).
+    std::vector<Value, BulkAllocator<Value>> m_values;
     // The values intern and internText have added, for them to find again.
     QHash<Key, ValueId> m_index;
 };
