@@ -1,5 +1,6 @@
 #include "app/frmexcel.h"
 
+#include "app/appconstants.h"
 #include "app/dlgipaddress.h"
 #include "app/frmabout.h"
 #include "app/icons.h"
@@ -517,7 +518,7 @@ QString frmExcel::importTypeText() const
 
 void frmExcel::stat(const QString &Msg, const QString &sPanelName)
 {
-    errors::trap(QStringLiteral("F01-0040"), [&] {
+    errors::trap(QLatin1String(locationStat), [&] {
         QLabel *panel = m_panels.value(sPanelName);
         if (!panel)
             errors::raise(ElementNotFound, QStringLiteral("Element not found"));
@@ -713,7 +714,7 @@ QStringList frmExcel::columnKeysRead(const QString &importType) const
 
 void frmExcel::ShowServerDialog()
 {
-    errors::trap(QStringLiteral("F01-0012"), [&] {
+    errors::trap(QLatin1String(locationShowServerDialog), [&] {
         dlgIPAddress dialog(this);
         dialog.exec();
     });
@@ -721,7 +722,7 @@ void frmExcel::ShowServerDialog()
 
 void frmExcel::mnuOptions_Click()
 {
-    errors::trap(QStringLiteral("F01-0036"), [&] {
+    errors::trap(QLatin1String(locationMnuOptionsClick), [&] {
         ShowServerDialog();
         cmdRefresh_Click();
     });
@@ -731,7 +732,7 @@ void frmExcel::mnuOptions_Click()
 
 void frmExcel::mnuAbout_Click()
 {
-    errors::trap(QStringLiteral("F01-0034"), [&] {
+    errors::trap(QLatin1String(locationMnuAboutClick), [&] {
         frmAbout about(this);
         about.exec();
     });
@@ -739,12 +740,12 @@ void frmExcel::mnuAbout_Click()
 
 void frmExcel::mnuExit_Click()
 {
-    errors::trap(QStringLiteral("F01-0035"), [&] { close(); });
+    errors::trap(QLatin1String(locationMnuExitClick), [&] { close(); });
 }
 
 void frmExcel::cmdClose_Click()
 {
-    errors::trap(QStringLiteral("F01-0010"), [&] { close(); });
+    errors::trap(QLatin1String(locationCmdCloseClick), [&] { close(); });
 }
 
 void frmExcel::closeEvent(QCloseEvent *event)
@@ -795,7 +796,7 @@ void frmExcel::resizeToOuterTwips(const QSizeF &outer)
 
 void frmExcel::Form_Resize()
 {
-    errors::trap(QStringLiteral("F01-0030"), [&] {
+    errors::trap(QLatin1String(locationFormResize), [&] {
         LayoutInput input;
         input.minimized = isMinimized();
         input.window = outerSizeTwips();
@@ -867,7 +868,7 @@ void frmExcel::showEvent(QShowEvent *event)
 
 void frmExcel::ShowSourceFrame()
 {
-    errors::trap(QStringLiteral("F01-0039"), [&] {
+    errors::trap(QLatin1String(locationShowSourceFrame), [&] {
         for (QGroupBox *frame : m_frSource)
             frame->hide();
         const int index = sourceFrameIndex(selectedSourceKey());
@@ -881,7 +882,7 @@ void frmExcel::ShowSourceFrame()
 
 void frmExcel::TabSource_Click()
 {
-    errors::trap(QStringLiteral("F01-0041"), [&] {
+    errors::trap(QLatin1String(locationTabSourceClick), [&] {
         for (QGroupBox *frame : m_frSource)
             frame->hide();
         const int index = sourceFrameIndex(selectedSourceKey());
@@ -893,7 +894,7 @@ void frmExcel::TabSource_Click()
 
 void frmExcel::TabData_Click()
 {
-    errors::trap(QStringLiteral("F01-0038"), [&] {
+    errors::trap(QLatin1String(locationTabDataClick), [&] {
         m_lstLedgerTree->hide();
         m_lstItemTree->hide();
         m_lstTransactions->hide();
@@ -922,17 +923,19 @@ void frmExcel::flexGridDblClick(QTableView *view, const sources::SourceGrid &gri
 
 void frmExcel::lstItemTree_DblClick()
 {
-    errors::trap(QStringLiteral("F01-0031"), [&] { flexGridDblClick(m_lstItemTree, m_itemTreeGrid); });
+    errors::trap(QLatin1String(locationLstItemTreeDblClick), [&] { flexGridDblClick(m_lstItemTree, m_itemTreeGrid); });
 }
 
 void frmExcel::lstLedgerTree_DblClick()
 {
-    errors::trap(QStringLiteral("F01-0032"), [&] { flexGridDblClick(m_lstLedgerTree, m_sourceGrid); });
+    errors::trap(QLatin1String(locationLstLedgerTreeDblClick),
+                 [&] { flexGridDblClick(m_lstLedgerTree, m_sourceGrid); });
 }
 
 void frmExcel::lstTransactions_DblClick()
 {
-    errors::trap(QStringLiteral("F01-0033"), [&] { flexGridDblClick(m_lstTransactions, m_transactionsGrid); });
+    errors::trap(QLatin1String(locationLstTransactionsDblClick),
+                 [&] { flexGridDblClick(m_lstTransactions, m_transactionsGrid); });
 }
 
 bool frmExcel::eventFilter(QObject *watched, QEvent *event)

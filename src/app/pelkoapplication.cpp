@@ -1,5 +1,6 @@
 #include "app/pelkoapplication.h"
 
+#include "app/appconstants.h"
 #include "errors/errortrap.h"
 
 namespace app {

@@ -17,7 +17,4 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// The location code reported for an error that no procedure of the program trapped.
-inline constexpr char lastCatchLocation[] = "F01-0000";
-
 } // namespace app

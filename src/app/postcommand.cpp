@@ -1,5 +1,6 @@
 // The Post command and the report menu item of the main window.
 
+#include "app/appconstants.h"
 #include "app/frmexcel.h"
 #include "app/importtypedispatch.h"
 #include "app/runreport.h"
@@ -36,7 +37,7 @@ QString confirmationText(const QString &importType)
 frmExcel::PostResult frmExcel::cmdPost_Click()
 {
     PostResult post;
-    errors::trap(QStringLiteral("F01-0015"), [&] {
+    errors::trap(QLatin1String(locationCmdPostClick), [&] {
         const QString company = m_cmbCurrentCompanyList->currentText();
         if (company.isEmpty()) {
             msgBox(QStringLiteral("Please select a company."), MsgBoxStyle::OkOnly, QStringLiteral("Select Company."));
@@ -130,7 +131,7 @@ void frmExcel::clearRunResults()
 
 void frmExcel::mnuSaveR_Click()
 {
-    errors::trap(QStringLiteral("F01-0037"), [&] {
+    errors::trap(QLatin1String(locationMnuSaveRClick), [&] {
         const QString fileName = ReportFileName(platform::programFolder(), m_CurrentCompany, platform::system().now());
         // A report that could not be written has been reported by the save; telling the user where it lies
         // would send them looking for a file that is not there.

@@ -1,5 +1,6 @@
 #include "app/runreport.h"
 
+#include "app/appconstants.h"
 #include "errors/errortrap.h"
 #include "sources/lookups.h"
 #include "sources/workgrid.h"
@@ -123,7 +124,7 @@ QByteArray ResultReport(const sources::WorkGrid &grid)
 
 bool SaveReport(const sources::WorkGrid &grid, const QString &sPath)
 {
-    return errors::trapResult(QStringLiteral("F01-0045"), false, [&](bool &written) {
+    return errors::trapResult(QLatin1String(locationSaveReport), false, [&](bool &written) {
         // The report takes the place of what the path names: a device, a pipe or a folder must never be replaced.
         const QFileInfo target(sPath);
         if (target.exists() && !target.isFile())

@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 
+#include "app/appconstants.h"
 #include "app/frmexcel.h"
 #include "app/importtypedispatch.h"
 #include "app/modcommandl.h"
@@ -215,7 +216,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         return true;
     };
 
-    const std::optional<errors::Failure> failure = errors::trap(QStringLiteral("F01-0029"), [&] {
+    const std::optional<errors::Failure> failure = errors::trap(QLatin1String(locationFormLoad), [&] {
         const QString sourceProblem = listCommandLineSource(commandLine);
         if (toldToStop())
             return;
@@ -293,7 +294,7 @@ void frmExcel::markNotPosted(const QString &why)
     // rows it takes, gets its one line; held back, it sends and stages nothing. The company it would have chosen
     // is not this run's. A run told to stop marks its rows as a stop before the first post does.
     const QString company = m_CurrentCompany;
-    errors::trap(QStringLiteral("F01-0029"), [&] {
+    errors::trap(QLatin1String(locationFormLoad), [&] {
         clearRunResults();
         const BusyScope busy(*this);
         const errors::RunScope failures;

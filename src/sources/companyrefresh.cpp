@@ -4,6 +4,7 @@
 #include "platform/prompter.h"
 #include "platform/system.h"
 #include "sources/importwindow.h"
+#include "sources/sourceconstants.h"
 #include "sources/statusline.h"
 #include "tally/serverqueries.h"
 #include "tally/tallyconstants.h"
@@ -44,7 +45,7 @@ QString couldNotFindCompanyText()
 QString cmdRefresh_Click(ImportWindow &window)
 {
     QString problem;
-    errors::trap(QStringLiteral("F01-0014"), [&] {
+    errors::trap(QLatin1String(locationCmdRefreshClick), [&] {
         // Inside a run, the run's server; otherwise the settings as stored now, read once for the check and the URL.
         const platform::ServerSettings server = tally::currentServer();
         if (server.address.isEmpty() || server.port.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "sources/importwindow.h"
 #include "sources/loadsteps.h"
 #include "sources/sourceconnection.h"
+#include "sources/sourceconstants.h"
 
 namespace sources {
 
@@ -10,7 +11,7 @@ std::optional<errors::Failure> LoadAccessData(ImportWindow &window, const QStrin
                                               const QString &password)
 {
     Q_UNUSED(userName) // a database password is all an Access file asks for
-    return loading::runLoad(window, QStringLiteral("F01-0004"), [&] {
+    return loading::runLoad(window, QString::fromLatin1(locationLoadAccessData), [&] {
         // A database names its tables plainly, so the import type itself is the name wanted.
         return loading::loadSource(window, importType, accessSource(window.sourceText(SourceBox::txtMdbPath), password),
                                    importType, loading::databaseProfile);
@@ -21,7 +22,7 @@ std::optional<errors::Failure> LoadODBCData(ImportWindow &window, const QString 
                                             const QString &dataSourceName, const QString &userName,
                                             const QString &password)
 {
-    return loading::runLoad(window, QStringLiteral("F01-0006"), [&] {
+    return loading::runLoad(window, QString::fromLatin1(locationLoadODBCData), [&] {
         return loading::loadSource(window, importType, odbcSource(dataSourceName, userName, password), importType,
                                    loading::databaseProfile);
     });

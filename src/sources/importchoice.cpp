@@ -5,13 +5,14 @@
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
 #include "sources/sheetloader.h"
+#include "sources/sourceconstants.h"
 
 namespace sources {
 
 std::optional<errors::Failure> cmbTableName_Click(ImportWindow &window)
 {
     std::optional<errors::Failure> loadFailure;
-    const std::optional<errors::Failure> failure = errors::trap(QStringLiteral("F01-0001"), [&] {
+    const std::optional<errors::Failure> failure = errors::trap(QLatin1String(locationCmbTableNameClick), [&] {
         const QString text = window.importTypeText();
         if (text == SelectImportTypeText)
             return;

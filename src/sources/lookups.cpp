@@ -2,6 +2,7 @@
 
 #include "errors/errortrap.h"
 #include "sources/gridtext.h"
+#include "sources/sourceconstants.h"
 #include "sources/sourcegrid.h"
 #include "sources/workgrid.h"
 
@@ -22,7 +23,7 @@ bool allowedInHeader(QChar c)
 
 qint32 ColPos(const SourceGrid &grid, const QString &sColName)
 {
-    return errors::trapResult(QStringLiteral("F01-0042"), qint32(-1), [&](qint32 &result) {
+    return errors::trapResult(QLatin1String(locationColPos), qint32(-1), [&](qint32 &result) {
         const QString wanted = fieldKey(sColName);
         const std::vector<QString> &keys = grid.fieldKeys();
         for (std::size_t j = 0; j < keys.size(); ++j) {
@@ -36,7 +37,7 @@ qint32 ColPos(const SourceGrid &grid, const QString &sColName)
 
 bool ColExists(const SourceGrid &grid, const QString &sColName)
 {
-    return errors::trapResult(QStringLiteral("F01-0042A"), false, [&](bool &result) {
+    return errors::trapResult(QLatin1String(locationColExists), false, [&](bool &result) {
         const QString wanted = fieldKey(sColName);
         for (const QString &key : grid.fieldKeys()) {
             if (key == wanted) {
@@ -49,7 +50,7 @@ bool ColExists(const SourceGrid &grid, const QString &sColName)
 
 bool IsEmptyRow(const WorkGrid &grid, qint32 lRowNo)
 {
-    return errors::trapResult(QStringLiteral("F01-0046"), true, [&](bool &result) {
+    return errors::trapResult(QLatin1String(locationIsEmptyRow), true, [&](bool &result) {
         const int columns = grid.columns();
         for (int column = 1; column <= columns; ++column) {
             if (!isBlank(grid.text(lRowNo, column))) {
@@ -62,7 +63,7 @@ bool IsEmptyRow(const WorkGrid &grid, qint32 lRowNo)
 
 bool IsEmptyRowEx(const SourceGrid &grid, qint32 lRowNo)
 {
-    return errors::trapResult(QStringLiteral("F01-0046A"), true, [&](bool &result) {
+    return errors::trapResult(QLatin1String(locationIsEmptyRowEx), true, [&](bool &result) {
         const int cols = grid.Cols();
         for (int col = 0; col < cols; ++col) {
             if (!isBlank(grid.textAt(lRowNo, col))) {
@@ -75,7 +76,7 @@ bool IsEmptyRowEx(const SourceGrid &grid, qint32 lRowNo)
 
 bool FieldExists(const QStringList &fieldNames, const QString &name)
 {
-    return errors::trapResult(QStringLiteral("F01-0054"), false, [&](bool &result) {
+    return errors::trapResult(QLatin1String(locationFieldExists), false, [&](bool &result) {
         const QString wanted = name.toUpper();
         for (const QString &field : fieldNames) {
             if (field.toUpper() == wanted) {
@@ -88,7 +89,7 @@ bool FieldExists(const QStringList &fieldNames, const QString &name)
 
 bool ValidHeader(const QString &sHeaderName)
 {
-    return errors::trapResult(QStringLiteral("F01-0008"), true, [&](bool &result) {
+    return errors::trapResult(QLatin1String(locationValidHeader), true, [&](bool &result) {
         for (const QChar c : sHeaderName) {
             if (!allowedInHeader(c))
                 result = false;
@@ -98,7 +99,7 @@ bool ValidHeader(const QString &sHeaderName)
 
 bool HeaderExists(const WorkGrid &grid, const QString &sHeaderName)
 {
-    return errors::trapResult(QStringLiteral("F01-0009"), false, [&](bool &result) {
+    return errors::trapResult(QLatin1String(locationHeaderExists), false, [&](bool &result) {
         const QString wanted = sHeaderName.toUpper();
         const int columns = grid.columns();
         for (int column = 1; column <= columns; ++column) {

@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "sources/importwindow.h"
 #include "sources/runoutcome.h"
+#include "sources/sourceconstants.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
@@ -115,7 +116,7 @@ void ReportPostResult(WorkGrid &grid, int row, const QString &result)
 void ReportErrorByVID(WorkGrid &grid, const QString &id, const QString &colName, qint32 &curPos, int firstRow,
                       int lastRow)
 {
-    errors::trap(QStringLiteral("F01-0027"), [&] {
+    errors::trap(QLatin1String(locationReportErrorByVID), [&] {
         // Declared inside the trapped body, so repainting is back on before an error is reported.
         const RedrawSuspender suspender(grid);
         curPos = 1;

@@ -6,6 +6,7 @@
 #include "sources/importwindow.h"
 #include "sources/loadsteps.h"
 #include "sources/sourceconnection.h"
+#include "sources/sourceconstants.h"
 #include "sources/sourcelisting.h"
 #include "sources/statusline.h"
 
@@ -15,7 +16,7 @@ using loading::LoadEnd;
 
 std::optional<errors::Failure> LoadExcelData(ImportWindow &window, const QString &importType)
 {
-    return loading::runLoad(window, QStringLiteral("F01-0002"), [&] {
+    return loading::runLoad(window, QString::fromLatin1(locationLoadExcelData), [&] {
         const QString path = window.sourceText(SourceBox::txtFilePath);
         if (path.isEmpty()) {
             const QString text = QStringLiteral("File Path not entered");

@@ -8,6 +8,7 @@
 #include "sources/readers/readwatch.h"
 #include "sources/readers/workbookreader.h"
 #include "sources/sourceconnection.h"
+#include "sources/sourceconstants.h"
 #include "sources/workgrid.h"
 
 #include <functional>
@@ -69,7 +70,7 @@ std::optional<errors::Failure> runListing(ImportWindow &window, QAnyStringView l
 
 void LoadList(ImportWindow &window, const QList<TableEntry> &ors)
 {
-    errors::trap(QStringLiteral("F01-0007A"), [&] {
+    errors::trap(QLatin1String(locationLoadList), [&] {
         for (const TableEntry &table : ors) {
             const QString name = table.name.toUpper().remove(QLatin1Char('$'));
             if (const std::optional<QString> entry = importTypeEntry(name))
@@ -81,7 +82,7 @@ void LoadList(ImportWindow &window, const QList<TableEntry> &ors)
 
 void LoadListTXT(ImportWindow &window, const QString &ors)
 {
-    errors::trap(QStringLiteral("F01-0007B"), [&] {
+    errors::trap(QLatin1String(locationLoadListTXT), [&] {
         if (const std::optional<QString> entry = importTypeEntry(ors.toUpper()))
             window.addImportType(*entry);
         // At start-up the list may not hold the placeholder yet; nothing is selected then.
@@ -96,7 +97,7 @@ QString textFileListName(const QString &fileName, const QString &ending)
 
 std::optional<errors::Failure> LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
 {
-    return runListing(window, QStringLiteral("F01-0003"), [&] {
+    return runListing(window, QLatin1String(locationLoadExcelSheets), [&] {
         if (trimSpaces(sFilePath).isEmpty()) {
             window.clearImportTypes();
             window.workGrid().clear();
@@ -131,7 +132,7 @@ std::optional<errors::Failure> LoadAccessTables(ImportWindow &window, const QStr
                                                 const QString &sUsername, const QString &sPassword)
 {
     Q_UNUSED(sUsername) // a database password is all an Access file asks for
-    return runListing(window, QStringLiteral("F01-0005"), [&] {
+    return runListing(window, QLatin1String(locationLoadAccessTables), [&] {
         const QString text = window.importTypeText();
         const QString previous = trimSpaces(text).isEmpty() ? QString() : text;
         if (trimSpaces(sFilePath).isEmpty()) {
@@ -161,7 +162,7 @@ std::optional<errors::Failure> LoadAccessTables(ImportWindow &window, const QStr
 std::optional<errors::Failure> LoadODBCTables(ImportWindow &window, const QString &dataSourceName,
                                               const QString &userName, const QString &password)
 {
-    return runListing(window, QStringLiteral("F01-0007"), [&] {
+    return runListing(window, QLatin1String(locationLoadODBCTables), [&] {
         window.clearImportTypes();
         if (trimSpaces(dataSourceName).isEmpty()) {
             window.workGrid().clear();
@@ -204,7 +205,7 @@ bool requireWorkbookNamedOtherwise(ImportWindow &window, const QString &path)
 
 void cmdFilePath_Click(ImportWindow &window)
 {
-    errors::trap(QStringLiteral("F01-0011"), [&] {
+    errors::trap(QLatin1String(locationCmdFilePathClick), [&] {
         const QString chosen =
             window.prompter().openFile(browseRequest(".xls", "Microsoft Excel (*.xls)|*.xls| All Files (*.*)|*.*"));
         if (trimSpaces(chosen).isEmpty()) {
@@ -218,7 +219,7 @@ void cmdFilePath_Click(ImportWindow &window)
 
 void cmdMdbPath_Click(ImportWindow &window)
 {
-    errors::trap(QStringLiteral("F01-0013"), [&] {
+    errors::trap(QLatin1String(locationCmdMdbPathClick), [&] {
         const QString chosen =
             window.prompter().openFile(browseRequest(".mdb", "Microsoft Access (*.mdb)|*.mdb| All Files (*.*)|*.*"));
         if (trimSpaces(chosen).isEmpty()) {
@@ -233,7 +234,7 @@ void cmdMdbPath_Click(ImportWindow &window)
 
 void cmdODBCPath_Click(ImportWindow &window)
 {
-    errors::trap(QStringLiteral("F01-0013A"), [&] {
+    errors::trap(QLatin1String(locationCmdODBCPathClick), [&] {
         if (trimSpaces(window.sourceText(SourceBox::txtODBCPath)).isEmpty()) {
             resetImportTypeList(window);
             return;
@@ -245,7 +246,7 @@ void cmdODBCPath_Click(ImportWindow &window)
 
 void txtFilePath_Validate(ImportWindow &window)
 {
-    errors::trap(QStringLiteral("F01-0043"), [&] {
+    errors::trap(QLatin1String(locationTxtFilePathValidate), [&] {
         const QString path = window.sourceText(SourceBox::txtFilePath);
         const QString trimmed = trimSpaces(path);
         if (trimmed.isEmpty() || (ending(path) == QLatin1String(".XLS") && directoryLookup(trimmed).isEmpty())) {
@@ -258,7 +259,7 @@ void txtFilePath_Validate(ImportWindow &window)
 
 void txtMdbPath_Validate(ImportWindow &window)
 {
-    errors::trap(QStringLiteral("F01-0044"), [&] {
+    errors::trap(QLatin1String(locationTxtMdbPathValidate), [&] {
         const QString path = window.sourceText(SourceBox::txtMdbPath);
         const QString trimmed = trimSpaces(path);
         if (trimmed.isEmpty() || (ending(path) == QLatin1String(".MDB") && directoryLookup(trimmed).isEmpty())) {

@@ -70,7 +70,6 @@ void stageCostTransaction(CS &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostCostTransaction[] = "F01-0025";
 constexpr TypeTable<CS> costType{
     locationPostCostTransaction, all(costColumns),     all(costHeader), all(cashFlowHeader),
     all(costCounters),           stageCostTransaction, costInvoiceFlag};

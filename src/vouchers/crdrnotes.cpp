@@ -41,7 +41,6 @@ void stageCrDrNote(CS &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostCrDrNotes[] = "F01-0050";
 constexpr TypeTable<CS> crDrNoteType{locationPostCrDrNotes, all(crDrNoteColumns),  all(crDrNoteHeader),
                                      all(cashFlowHeader),   all(crDrNoteCounters), stageCrDrNote};
 

@@ -53,7 +53,6 @@ void stagePhysicalStock(PS &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostPhysicalStock[] = "F01-0051";
 constexpr TypeTable<PS> physicalStockType{locationPostPhysicalStock, all(physicalStockColumns),  {},
                                           all(physicalStockHeader),  all(physicalStockCounters), stagePhysicalStock};
 

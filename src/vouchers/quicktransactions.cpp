@@ -72,7 +72,6 @@ void stageQuickTransaction(QS &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostQuickTransaction[] = "F01-0023C";
 constexpr TypeTable<QS> quickType{locationPostQuickTransaction, all(quickColumns),  all(quickHeader),
                                   all(cashFlowHeader),          all(quickCounters), stageQuickTransaction};
 

@@ -64,7 +64,6 @@ void stageServiceTaxTransaction(SS &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostServTaxTransaction[] = "F01-0023B";
 constexpr TypeTable<SS> serviceTaxType{locationPostServTaxTransaction, all(serviceTaxColumns),
                                        all(serviceTaxHeader),          all(cashFlowHeader),
                                        all(serviceTaxCounters),        stageServiceTaxTransaction};

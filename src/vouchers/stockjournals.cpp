@@ -132,7 +132,6 @@ void stageStockJournal(SJ &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostStockJV[] = "F01-0049";
 constexpr TypeTable<SJ> stockJournalType{locationPostStockJV,     all(stockJournalColumns),  {},
                                          all(stockJournalHeader), all(stockJournalCounters), stageStockJournal,
                                          stockJournalReference};

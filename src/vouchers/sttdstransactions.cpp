@@ -138,7 +138,6 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostSTTDSTransaction[] = "F01-0025A";
 constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction,
                                           all(serviceTaxTdsColumns),
                                           all(serviceTaxTdsHeader),

@@ -226,7 +226,6 @@ void stageVatTransaction(VS &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostVATTransaction[] = "F01-0024A";
 constexpr TypeTable<VS> vatType{locationPostVATTransaction, all(vatColumns),  all(vatHeader),
                                 all(vatFixedHeader),        all(vatCounters), stageVatTransaction};
 
@@ -331,7 +330,6 @@ void stageForexTransaction(FS &state, VoucherRun &run)
 }
 
 // The location code under which error reports of this type show.
-constexpr char locationPostVATTransactionMC[] = "F01-0024MC";
 // The currencies are the voucher's own as its first row gives them: a later row that gives them again loses
 // nothing, though each line states the currencies of its own row.
 void forexCurrencies(const FS &state, VoucherRun &run, VoucherRec &)

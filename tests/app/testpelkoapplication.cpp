@@ -1,3 +1,4 @@
+#include "app/appconstants.h"
 #include "app/pelkoapplication.h"
 #include "errors/errortrap.h"
 #include "support/scriptedprompter.h"
