@@ -64,11 +64,6 @@ CellNature natureOf(const Value &value)
     return {};
 }
 
-GridCells::GridCells()
-{
-    m_texts.changeValues([](Value) { return Value::text(QString()); });
-}
-
 GridCells::GridCells(int rows, int columns) : GridCells()
 {
     m_rows = rows;
@@ -83,23 +78,17 @@ GridCells GridCells::fromTable(Table &&table)
     cells.m_columns = int(table.fieldCount());
     cells.m_rows = int(table.rowCount()) + 1;
     cells.m_cells = table.takeCellIds();
+    const QStringList fieldNames = table.fieldNames();
     // The values become their texts, the null value the empty one; then the field names follow them.
-    cells.m_texts = std::move(table);
-    const std::size_t values = cells.m_texts.valueCount();
-    quint32 id = 0;
-    cells.m_texts.changeValues([&](Value value) {
-        const quint32 at = id++;
-        if (value.type() == Value::Type::Text)
-            return value;
-        if (const CellNature nature = natureOf(value); nature.kind != CellKind::Plain) {
-            if (cells.m_natures.empty())
-                cells.m_natures.resize(values);
-            cells.m_natures[at] = quint32(nature.kind) | (nature.detail << 8);
-        }
-        return Value::text(gridText(value));
+    Table::Values values = table.takeValues();
+    const std::size_t valueCount = values.size();
+    cells.m_texts = CellTexts::fromValues(std::move(values), [&](std::size_t id, CellNature nature) {
+        if (cells.m_natures.empty())
+            cells.m_natures.resize(valueCount);
+        cells.m_natures[id] = quint32(nature.kind) | (nature.detail << 8);
     });
-    for (const QString &name : cells.m_texts.fieldNames())
-        cells.m_header.push_back(cells.m_texts.appendValue(Value::text(name)));
+    for (const QString &name : fieldNames)
+        cells.m_header.push_back(cells.m_texts.append(name));
     return cells;
 }
 
@@ -109,17 +98,17 @@ GridCells GridCells::fromTexts(const QStringList &fieldNames, std::vector<QStrin
     cells.m_columns = int(fieldNames.size());
     cells.m_rows = int(texts.size() / std::max<std::size_t>(1, std::size_t(fieldNames.size()))) + 1;
     for (const QString &name : fieldNames)
-        cells.m_header.push_back(cells.m_texts.appendValue(Value::text(name)));
+        cells.m_header.push_back(cells.m_texts.append(name));
     cells.m_cells.reserve(texts.size());
     for (QString &text : texts)
-        cells.m_cells.push_back(cells.m_texts.appendValue(Value::text(std::move(text))));
+        cells.m_cells.push_back(cells.m_texts.append(std::move(text)));
     return cells;
 }
 
 void GridCells::setText(int row, int column, const QString &text)
 {
     // The text the cell held stays in the store: cells are written one by one only in small numbers.
-    (row == 0 ? m_header[std::size_t(column)] : m_cells[offset(row, column)]) = m_texts.appendValue(Value::text(text));
+    (row == 0 ? m_header[std::size_t(column)] : m_cells[offset(row, column)]) = m_texts.append(text);
 }
 
 void GridCells::setRows(int rows)

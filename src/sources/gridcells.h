@@ -38,6 +38,42 @@ struct CellNature
 // The nature of a value as a cell shows it.
 CellNature natureOf(const Value &value);
 
+// The texts of a grid's cells by number. Number 0 is the empty text of every new cell; a text once numbered keeps its
+// number and its text, so that cells holding one number show one text. The store only grows.
+class CellTexts
+{
+public:
+    CellTexts() { m_texts.push_back(Value::text(QString())); }
+    // A table's values as the grids show them (gridText), each under its own id; noteNature(id, nature) hears of
+    // every value whose text leaves its nature unsaid.
+    template <typename NoteNature> static CellTexts fromValues(Table::Values values, NoteNature &&noteNature)
+    {
+        CellTexts texts;
+        texts.m_texts = std::move(values);
+        for (std::size_t id = 0; id < texts.m_texts.size(); ++id) {
+            Value &value = texts.m_texts[id];
+            if (value.type() == Value::Type::Text)
+                continue;
+            if (const CellNature nature = natureOf(value); nature.kind != CellKind::Plain)
+                noteNature(id, nature);
+            value = Value::text(gridText(value));
+        }
+        return texts;
+    }
+
+    quint32 append(QString text)
+    {
+        m_texts.push_back(Value::text(std::move(text)));
+        return quint32(m_texts.size() - 1);
+    }
+    const QString &text(quint32 id) const { return m_texts[id].toText(); }
+    std::size_t size() const { return m_texts.size(); }
+
+private:
+    // Each a text value: a table's values turn into their texts where they are, without a store of their own.
+    Table::Values m_texts;
+};
+
 // The cells of a loaded table as the grids show them, row 0 the field names: each distinct value's text is made
 // once, and a cell holds the number of its text. The source grid holds the store and the work grid reads its
 // rows from the same one, so that a text is held once however many cells of either grid show it.
@@ -60,13 +96,13 @@ public:
     {
         return row == 0 ? m_header[std::size_t(column)] : m_cells[offset(row, column)];
     }
-    const QString &textById(quint32 id) const { return m_texts.value(id).toText(); }
+    const QString &textById(quint32 id) const { return m_texts.text(id); }
     // The text numbers of a record's cells (a row of 1 or more).
     std::span<const quint32> recordIds(int row) const
     {
         return {m_cells.data() + offset(row, 0), std::size_t(m_columns)};
     }
-    std::size_t textCount() const { return m_texts.valueCount(); }
+    std::size_t textCount() const { return m_texts.size(); }
     const QString &text(int row, int column) const { return textById(textId(row, column)); }
     CellNature nature(int row, int column) const
     {
@@ -83,7 +119,7 @@ public:
     void setRows(int rows);
 
 private:
-    GridCells();
+    GridCells() = default;
     std::size_t offset(int row, int column) const
     {
         return std::size_t(row - 1) * std::size_t(m_columns) + std::size_t(column);
@@ -91,9 +127,7 @@ private:
 
     int m_rows = 1;
     int m_columns = 0;
-    // The texts by number, each a text value, number 0 the empty text of every new cell. A loaded table's
-    // values become its texts where they are, so that the texts are not moved into a store of their own.
-    Table m_texts;
+    CellTexts m_texts;
     std::vector<quint32> m_header;
     // Rows 1 and on.
     Table::CellIds m_cells;

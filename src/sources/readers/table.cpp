@@ -243,6 +243,15 @@ Table::Key Table::keyOf(const Value &value)
     }
 }
 
+Table::Values Table::takeValues()
+{
+    Values values = std::move(m_values);
+    m_values = Values();
+    m_index = {};
+    appendValue(Value());
+    return values;
+}
+
 Table::ValueId Table::appendValue(Value value)
 {
     m_values.push_back(std::move(value));

@@ -24,6 +24,7 @@ public:
     // The null value's id, which every new cell holds.
     static constexpr ValueId NullId = 0;
     using CellIds = std::vector<ValueId>;
+    using Values = std::vector<Value, BulkAllocator<Value>>;
 
     // The cells of one record, to be written field by field.
     class RowCells
@@ -125,17 +126,11 @@ public:
     size_t valueCount() const { return m_values.size(); }
     // Room for this many distinct values, for a reader that can tell.
     void reserveValues(size_t count);
-    // Appends a value without looking for an equal one, for a table used as a store of values once it is read;
-    // intern and internText must not be used after it.
+    // Appends a value without looking for an equal one, for a value known to be new (a workbook's shared text at its
+    // first cell); intern and internText never find it.
     ValueId appendValue(Value value);
-    // Replaces every value with what the function makes of it, for a table used as a store of values; the
-    // table no longer finds its values (intern and internText must not be used after it).
-    template <typename Change> void changeValues(Change &&change)
-    {
-        m_index = {};
-        for (Value &value : m_values)
-            value = change(std::move(value));
-    }
+    // Every value by id, taken: the table is left holding the null value alone, and none of its cells may be read.
+    Values takeValues();
 
     // The id of the value, which becomes one of the table's values if it was not yet.
     ValueId intern(const Value &value);
@@ -186,7 +181,7 @@ private:
     CellIds m_cells;
     // The values by id, in huge pages: with the default allocator, the whole CSV load of bench_loaders took 1.2 to
     // 1.4 times as long (medians of 15 runs by turns, in two batches).
-    std::vector<Value, BulkAllocator<Value>> m_values;
+    Values m_values;
     // The values intern and internText have added, for them to find again.
     QHash<Key, ValueId> m_index;
 };
