@@ -46,6 +46,12 @@ QString cmdRefresh_Click(ImportWindow &window)
 {
     QString problem;
     errors::trap(QLatin1String(locationCmdRefreshClick), [&] {
+        const auto toldToStopAfterQuery = [&] {
+            if (!platform::stopRequested())
+                return false;
+            problem = toldToStop;
+            return true;
+        };
         // Inside a run, the run's server; otherwise the settings as stored now, read once for the check and the URL.
         const platform::ServerSettings server = tally::currentServer();
         if (server.address.isEmpty() || server.port.isEmpty()) {
@@ -66,10 +72,8 @@ QString cmdRefresh_Click(ImportWindow &window)
                           .arg(server.port);
         else if (!tally::IsTallyRunning(url))
             problem = serverAt + QStringLiteral(" does not answer");
-        if (platform::stopRequested()) {
-            problem = toldToStop;
+        if (toldToStopAfterQuery())
             return;
-        }
         if (!problem.isEmpty()) {
             window.stat(QStringLiteral("Tally is not running."), state);
             window.prompter().message(
@@ -79,10 +83,8 @@ QString cmdRefresh_Click(ImportWindow &window)
 
         window.stat(QStringLiteral("Checking Tally Version"), msg);
         const QString version = tally::GetTallyVersion(url);
-        if (platform::stopRequested()) {
-            problem = toldToStop;
+        if (toldToStopAfterQuery())
             return;
-        }
         window.stat(version, state);
         if (version.isEmpty()) {
             problem = serverAt + QStringLiteral(" did not answer the version query");
@@ -91,10 +93,8 @@ QString cmdRefresh_Click(ImportWindow &window)
 
         window.stat(QStringLiteral("Getting Current Company List"), msg);
         const QStringList companies = tally::GetCompanyList(url);
-        if (platform::stopRequested()) {
-            problem = toldToStop;
+        if (toldToStopAfterQuery())
             return;
-        }
         window.stat(QStringLiteral("Reading Current Company List"), msg);
         if (companies == QStringList{QString::fromLatin1(tally::noCompanyFound), QString()})
             problem = serverAt + QStringLiteral(" did not answer the company queries");
@@ -109,10 +109,8 @@ QString cmdRefresh_Click(ImportWindow &window)
         window.stat(QStringLiteral("Getting Current Company"), msg);
         QString &currentCompany = window.currentCompany();
         currentCompany = tally::GetCurrentCompany(url);
-        if (platform::stopRequested()) {
-            problem = toldToStop;
+        if (toldToStopAfterQuery())
             return;
-        }
 
         // Only a reply without any company name can be an error text; a company whose name holds ERROR is
         // a company like any other.
