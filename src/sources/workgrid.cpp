@@ -91,8 +91,7 @@ void WorkGrid::clear()
         beginResetModel();
     m_columns.clear();
     m_rows.clear();
-    m_shownCells.reset();
-    m_shownAlignments.clear();
+    m_shown = {};
     m_currentRow = 0;
     if (m_redraw) {
         m_shownRows = 0;
@@ -105,10 +104,8 @@ void WorkGrid::clear()
 
 void WorkGrid::clearMarks()
 {
-    for (Row &row : m_rows) {
-        if (row.style)
-            row.style->marks.clear();
-    }
+    for (WorkRow &row : m_rows)
+        row.clearMarks();
     if (!m_redraw)
         m_dataDirty = true;
     else if (m_shownRows > 0 && m_shownColumns > 0)
@@ -167,24 +164,24 @@ void WorkGrid::showCells(std::shared_ptr<const GridCells> cells, const std::vect
         errors::raise(errors::ErrNo::InternalError, QStringLiteral("Internal error (%1 fields for %2 columns)")
                                                         .arg(shown)
                                                         .arg(std::min(cells->columns(), columns())));
-    m_shownAlignments.clear();
+    m_shown.alignments.clear();
     for (const int align : alignments)
-        m_shownAlignments.push_back(
+        m_shown.alignments.push_back(
             quint8(align >= CellAlign::Left && align <= CellAlign::Right ? align : CellAlign::Left));
     // The rows to come show the records, or most of them.
     m_rows.reserve(m_rows.size() + std::size_t(cells->rows()) + 1);
-    m_shownCells = std::move(cells);
+    m_shown.cells = std::move(cells);
 }
 
 int WorkGrid::appendRecordRow(int record)
 {
-    if (record != 0 && (!m_shownCells || record < 1 || record >= m_shownCells->rows()))
+    if (record != 0 && (!m_shown.cells || record < 1 || record >= m_shown.cells->rows()))
         errors::raise(errors::ErrNo::SubscriptOutOfRange,
                       QStringLiteral("Subscript out of range (record %1)").arg(record));
     const int row = rows() + 1;
     if (m_redraw)
         beginInsertRows(QModelIndex(), row - 1, row - 1);
-    m_rows.emplace_back().record = record;
+    m_rows.emplace_back(record);
     if (m_redraw) {
         m_shownRows = rows();
         endInsertRows();
@@ -223,6 +220,18 @@ void WorkGrid::checkCell(int row, int column) const
 {
     if (row < 1 || row > rows() || column < 1 || column > columns())
         errors::raise(errors::ErrNo::SubscriptOutOfRange, subscriptText(row, column));
+}
+
+const WorkRow &WorkGrid::cellRow(int row, int column) const
+{
+    checkCell(row, column);
+    return m_rows[std::size_t(row - 1)];
+}
+
+WorkRow &WorkGrid::cellRow(int row, int column)
+{
+    checkCell(row, column);
+    return m_rows[std::size_t(row - 1)];
 }
 
 QString WorkGrid::keyOfColumn(int column) const
@@ -288,37 +297,37 @@ void WorkGrid::fitColumnWidths(const std::vector<int> &columns)
     }
     const auto shownWidth = [&](quint32 id) {
         if (shownWidths.empty())
-            shownWidths.assign(m_shownCells->textCount(), -1);
+            shownWidths.assign(m_shown.cells->textCount(), -1);
         if (shownWidths[id] < 0)
-            shownWidths[id] = meter.width(m_shownCells->textById(id));
+            shownWidths[id] = meter.width(m_shown.cells->textById(id));
         return shownWidths[id];
     };
     // Row by row, each row's cells of all the columns at once.
-    for (const Row &row : m_rows) {
-        if (row.record > 0 && row.marks().empty()) {
+    for (const WorkRow &row : m_rows) {
+        const std::span<const quint32> shownIds = row.shownTextIds(m_shown);
+        if (!shownIds.empty() && row.marks().empty()) {
             // A row as a load leaves it.
-            const std::span<const quint32> ids = m_shownCells->recordIds(row.record);
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const std::size_t c = std::size_t(columns[i] - 1);
                 widest[i] =
-                    qMax(widest[i], c < m_shownAlignments.size() ? shownWidth(ids[c]) : meter.width(cellText(row, c)));
+                    qMax(widest[i], c < shownIds.size() ? shownWidth(shownIds[c]) : meter.width(row.text(m_shown, c)));
             }
             continue;
         }
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const std::size_t c = std::size_t(columns[i] - 1);
-            const CellMarks *marks = c < row.marks().size() ? &row.marks()[c] : nullptr;
+            const CellMarks *marks = row.marksOf(c);
             const bool bold = marks && marks->bold;
             const bool image = marks && marks->image != NoImage;
             qreal width = 0;
             if (bold) {
                 if (!boldMeter)
                     boldMeter.emplace(true);
-                width = boldMeter->width(cellText(row, c));
-            } else if (showsRecord(row, c)) {
-                width = shownWidth(m_shownCells->textId(row.record, int(c)));
+                width = boldMeter->width(row.text(m_shown, c));
+            } else if (c < shownIds.size()) {
+                width = shownWidth(shownIds[c]);
             } else {
-                width = meter.width(cellText(row, c));
+                width = meter.width(row.text(m_shown, c));
             }
             widest[i] = qMax(widest[i], width + (image ? ImageRoom : 0));
         }
@@ -332,110 +341,45 @@ void WorkGrid::fitColumnWidth(const QString &key)
     fitColumnWidth(columnOfKey(key));
 }
 
-const QString &WorkGrid::cellText(const Row &row, std::size_t c) const
-{
-    static const QString noText;
-    if (showsRecord(row, c))
-        return m_shownCells->text(row.record, int(c));
-    const std::size_t own = c - textBase(row);
-    return own < row.texts.size() ? row.texts[own] : noText;
-}
-
-int WorkGrid::cellAlignment(const Row &row, std::size_t c) const
-{
-    if (showsRecord(row, c))
-        return m_shownAlignments[c];
-    return c < row.alignments().size() ? row.alignments()[c] : CellAlign::Left;
-}
-
-void WorkGrid::takeRecord(Row &row)
-{
-    const std::size_t shown = m_shownAlignments.size();
-    std::vector<QString> texts(std::max(m_columns.size(), shown + row.texts.size()));
-    std::move(row.texts.begin(), row.texts.end(), texts.begin() + std::ptrdiff_t(shown));
-    row.texts = std::move(texts);
-    std::vector<quint8> &alignments = row.ownStyle().alignments;
-    alignments.resize(std::max(alignments.size(), m_columns.size()), quint8(CellAlign::Left));
-    for (std::size_t c = 0; c < shown; ++c) {
-        row.texts[c] = m_shownCells->text(row.record, int(c));
-        alignments[c] = m_shownAlignments[c];
-    }
-    row.record = 0;
-}
-
 QString WorkGrid::text(int row, int column) const
 {
-    checkCell(row, column);
-    return cellText(m_rows[std::size_t(row - 1)], std::size_t(column - 1));
+    return cellRow(row, column).text(m_shown, std::size_t(column - 1));
 }
 
 CellNature WorkGrid::nature(int row, int column) const
 {
-    checkCell(row, column);
-    const Row &r = m_rows[std::size_t(row - 1)];
-    const std::size_t c = std::size_t(column - 1);
-    return showsRecord(r, c) ? m_shownCells->nature(r.record, int(c)) : CellNature{};
+    return cellRow(row, column).nature(m_shown, std::size_t(column - 1));
 }
 
 void WorkGrid::setText(int row, int column, const QString &text)
 {
-    checkCell(row, column);
-    Row &r = m_rows[std::size_t(row - 1)];
-    const std::size_t c = std::size_t(column - 1);
-    if (showsRecord(r, c))
-        takeRecord(r);
-    const std::size_t base = textBase(r);
-    if (c - base >= r.texts.size()) {
-        if (text.isEmpty())
-            return;
-        r.texts.resize(c - base + 1);
-    }
-    r.texts[c - base] = text;
-    cellChanged(row, column, {Qt::DisplayRole, Qt::EditRole});
+    if (cellRow(row, column).setText(m_shown, m_columns.size(), std::size_t(column - 1), text))
+        cellChanged(row, column, {Qt::DisplayRole, Qt::EditRole});
 }
 
 int WorkGrid::alignment(int row, int column) const
 {
-    checkCell(row, column);
-    return cellAlignment(m_rows[std::size_t(row - 1)], std::size_t(column - 1));
+    return cellRow(row, column).alignment(m_shown, std::size_t(column - 1));
 }
 
 void WorkGrid::setAlignment(int row, int column, int align)
 {
-    checkCell(row, column);
+    WorkRow &r = cellRow(row, column);
     if (align < CellAlign::Left || align > CellAlign::Right)
         errors::raise(errors::ErrNo::InvalidProcedureCall,
                       QStringLiteral("Invalid procedure call or argument (alignment %1)").arg(align));
-    Row &r = m_rows[std::size_t(row - 1)];
-    const std::size_t c = std::size_t(column - 1);
-    if (showsRecord(r, c))
-        takeRecord(r);
-    if (c >= r.alignments().size()) {
-        if (align == CellAlign::Left)
-            return;
-        r.ownStyle().alignments.resize(m_columns.size(), quint8(CellAlign::Left));
-    }
-    r.style->alignments[c] = quint8(align);
-    cellChanged(row, column, {Qt::TextAlignmentRole});
+    if (r.setAlignment(m_shown, m_columns.size(), std::size_t(column - 1), align))
+        cellChanged(row, column, {Qt::TextAlignmentRole});
 }
 
-const WorkGrid::CellMarks *WorkGrid::marksOf(int row, int column) const
+const CellMarks *WorkGrid::marksOf(int row, int column) const
 {
-    checkCell(row, column);
-    const Row &r = m_rows[std::size_t(row - 1)];
-    const std::size_t c = std::size_t(column - 1);
-    return c < r.marks().size() ? &r.marks()[c] : nullptr;
+    return cellRow(row, column).marksOf(std::size_t(column - 1));
 }
 
-WorkGrid::CellMarks &WorkGrid::marksFor(int row, int column)
+CellMarks &WorkGrid::marksFor(int row, int column)
 {
-    checkCell(row, column);
-    Row &r = m_rows[std::size_t(row - 1)];
-    const std::size_t c = std::size_t(column - 1);
-    std::vector<CellMarks> &marks = r.ownStyle().marks;
-    if (c >= marks.size())
-        marks.resize(m_columns.size());
-    return marks[c];
+    return cellRow(row, column).marksFor(m_columns.size(), std::size_t(column - 1));
 }
 
 int WorkGrid::image(int row, int column) const
@@ -517,15 +461,15 @@ QVariant WorkGrid::data(const QModelIndex &index, int role) const
     const int column = index.column() + 1;
     if (!index.isValid() || row > rows() || column > columns())
         return {};
-    const Row &r = m_rows[std::size_t(row - 1)];
+    const WorkRow &r = m_rows[std::size_t(row - 1)];
     const std::size_t c = std::size_t(column - 1);
-    const CellMarks *marks = c < r.marks().size() ? &r.marks()[c] : nullptr;
+    const CellMarks *marks = r.marksOf(c);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return cellText(r, c);
+        return r.text(m_shown, c);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(qtAlignment(cellAlignment(r, c)));
+        return QVariant::fromValue(qtAlignment(r.alignment(m_shown, c)));
     case Qt::ForegroundRole:
         if (marks && marks->color.isValid())
             return marks->color;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/workrow.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QIcon>
@@ -8,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace sources {
@@ -20,18 +21,6 @@ struct CellNature;
 inline constexpr QLatin1String ProcessStatusKey{"PROCESSSTATUS"};
 inline constexpr QLatin1String ProcessStatusCaption{"Process Status"};
 inline constexpr QLatin1String IdKey{"ID"};
-
-// Horizontal alignment codes of a work-grid cell.
-namespace CellAlign {
-inline constexpr int Left = 0;
-inline constexpr int Centre = 1;
-inline constexpr int Right = 2;
-} // namespace CellAlign
-
-// The image index of a cell that shows no image.
-inline constexpr int NoImage = -1;
-// Images are square, this many pixels wide and high.
-inline constexpr int ImageSize = 16;
 
 // Colour values the program passes around in the &H00BBGGRR form (255 is pure red).
 QColor oleColor(quint32 bgr);
@@ -143,62 +132,19 @@ private:
         int tagRow = 0;
         int width = -1;
     };
-    struct CellMarks
-    {
-        QColor color;
-        int image = NoImage;
-        bool bold = false;
-    };
-    // Texts, alignments and marks are sized lazily: an untouched row costs no cell storage, and only rows that
-    // posting marks carry colours, images and fonts. A row that shows a record reads its first cells from the
-    // shown cells until one of them is written, and holds texts only for the columns after them; once one is
-    // written it takes copies of them (sharing their texts).
-    struct RowStyle
-    {
-        std::vector<quint8> alignments;
-        std::vector<CellMarks> marks;
-    };
-    // A loaded row is small: its texts only where it has its own, its style only once one is set.
-    struct Row
-    {
-        std::vector<QString> texts;
-        std::unique_ptr<RowStyle> style;
-        int record = 0;
 
-        std::span<const quint8> alignments() const
-        {
-            return style ? std::span<const quint8>(style->alignments) : std::span<const quint8>();
-        }
-        std::span<const CellMarks> marks() const
-        {
-            return style ? std::span<const CellMarks>(style->marks) : std::span<const CellMarks>();
-        }
-        RowStyle &ownStyle()
-        {
-            if (!style)
-                style = std::make_unique<RowStyle>();
-            return *style;
-        }
-    };
-
-    const QString &cellText(const Row &row, std::size_t c) const;
-    int cellAlignment(const Row &row, std::size_t c) const;
-    bool showsRecord(const Row &row, std::size_t c) const { return row.record > 0 && c < m_shownAlignments.size(); }
-    // The column of a row's first own text.
-    std::size_t textBase(const Row &row) const { return row.record > 0 ? m_shownAlignments.size() : 0; }
-    void takeRecord(Row &row);
-
-    void checkCell(int row, int column) const;
     void checkColumn(int column) const;
+    void checkCell(int row, int column) const;
+    // The row of a cell; a run-time error for a cell outside the grid.
+    const WorkRow &cellRow(int row, int column) const;
+    WorkRow &cellRow(int row, int column);
     const CellMarks *marksOf(int row, int column) const;
     CellMarks &marksFor(int row, int column);
     void cellChanged(int row, int column, const QList<int> &roles);
 
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
-    std::shared_ptr<const GridCells> m_shownCells;
-    // One per column that shows the cells.
-    std::vector<quint8> m_shownAlignments;
+    std::vector<WorkRow> m_rows;
+    ShownRecords m_shown;
     int m_currentRow = 0;
     bool m_redraw = true;
     // What the view has been told: row and column counts as last announced, and whether anything changed
