@@ -248,6 +248,7 @@ Table::Values Table::takeValues()
     Values values = std::move(m_values);
     m_values = Values();
     m_index = {};
+    m_cells = CellIds();
     appendValue(Value());
     return values;
 }

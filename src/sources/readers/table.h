@@ -129,7 +129,7 @@ public:
     // Appends a value without looking for an equal one, for a value known to be new (a workbook's shared text at its
     // first cell); intern and internText never find it.
     ValueId appendValue(Value value);
-    // Every value by id, taken: the table is left holding the null value alone, and none of its cells may be read.
+    // Every value by id, taken: the table is left without records, holding the null value alone.
     Values takeValues();
 
     // The id of the value, which becomes one of the table's values if it was not yet.
