@@ -65,8 +65,6 @@ QString sourceFileProblem(const QString &path)
     return {};
 }
 
-const QString toldToStopBeforeSending = QStringLiteral("the run was told to stop before anything was sent");
-
 } // namespace
 
 int exitStatus(const StartupResult &result)
@@ -159,6 +157,9 @@ QString frmExcel::chooseCommandLineCompany(const QString &company, const QString
         }
     }
 
+    // The run posts to the company the argument names as the server lists it, or to the open one when it names none.
+    if (!m_CurrentCompany.isEmpty() && (company.isEmpty() || company == withoutApostrophes(m_CurrentCompany)))
+        return {};
     if (!refreshProblem.isEmpty())
         return refreshProblem;
     if (!company.isEmpty() &&
@@ -189,7 +190,7 @@ QString frmExcel::postUnattended(const CommandLine &commandLine, const CommandLi
     case PostEnd::NothingPosted:
         return QStringLiteral("nothing posts the import type ") + quoted(m_cmbTableName->currentText());
     case PostEnd::StoppedBeforePosting:
-        return toldToStopBeforeSending;
+        return sources::toldToStopBeforeSending;
     case PostEnd::StagingFailed:
         return QStringLiteral("the staging file failed before any voucher was sent: ") +
                post.run.stagingFailure.simplified();
@@ -212,7 +213,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
     const auto toldToStop = [&] {
         if (!result.autoRunAsked || !platform::stopRequested())
             return false;
-        result.notPostedBecause = toldToStopBeforeSending;
+        result.notPostedBecause = sources::toldToStopBeforeSending;
         return true;
     };
 
@@ -246,9 +247,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
 
         if (!result.autoRunAsked)
             return;
-        const bool companyNamedExactly =
-            commandLine.company().isEmpty() || commandLine.company() == withoutApostrophes(m_CurrentCompany);
-        if (m_CurrentCompany.isEmpty() || !companyNamedExactly)
+        if (!companyProblem.isEmpty())
             result.notPostedBecause = companyProblem;
         else if (load.failed)
             result.notPostedBecause = load.sourceProblem;

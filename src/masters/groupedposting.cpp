@@ -17,13 +17,13 @@
 
 namespace masters {
 
+namespace {
+
 void walkMasterGroups(sources::ImportWindow &window, const char *progress, const MasterColumns &columns,
                       GroupedMasterType &type, sources::RunOutcome &outcome)
 {
-    // One server for the whole run, read once rather than for every master; a failure that repeats from master to
-    // master is shown once.
+    // One server for the whole run, read once rather than for every master.
     const tally::RunServer server;
-    const errors::RunScope failures;
     sources::WorkGrid &grid = window.workGrid();
     const QString progressText = QString::fromLatin1(progress);
     const QString nameKey = QStringLiteral("NAME");
@@ -83,6 +83,25 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
     }
     if (pending)
         post(rows, rows + 1);
+}
+
+} // namespace
+
+sources::RunOutcome postGroupedMasters(sources::ImportWindow &window, const char *location, const char *progress,
+                                       const MasterColumns &(*columnsRead)(),
+                                       std::unique_ptr<GroupedMasterType> (*makeType)(sources::ImportWindow &window))
+{
+    // A failure that repeats from master to master is shown once.
+    const errors::RunScope failures;
+    sources::RunOutcome outcome;
+    errors::trap(QString::fromLatin1(location), [&] {
+        window.selectFirstDataTab();
+        window.currentCompany() = window.companyListText();
+        const std::unique_ptr<GroupedMasterType> type = makeType(window);
+        walkMasterGroups(window, progress, columnsRead(), *type, outcome);
+    });
+    outcome.errorsReported = failures.errorsReported();
+    return outcome;
 }
 
 } // namespace masters

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace tally {
 struct TallyReply;
 }
@@ -33,13 +35,17 @@ public:
     virtual int progressRow(int lastRow, int triggeringRow) const = 0;
 };
 
-// Walks the work grid once, gathering consecutive rows into masters and posting each when the next begins.
+// Posts the work grid's masters of a grouped type as one run, its errors reported under the type's location code
+// and counted in the outcome it returns. The type is made as the run begins (makeType), so that an error it raises is
+// the run's. The run walks the work grid once, gathering consecutive rows into masters and posting each when the
+// next begins.
 // A blank row ends the master above it and begins none; a row that holds data without a name begins a nameless
 // master, which is posted so that the server's answer shows in its row. A master still pending after the last
 // row is posted too. A master one of whose cells holds a character XML cannot carry is not sent, nor is one a cell
 // of whose rows holds a value in one of the type's columns that went nowhere (MasterCells). Each master counts in
 // the run's outcome as it is posted, kept back or not tried.
-void walkMasterGroups(sources::ImportWindow &window, const char *progress, const MasterColumns &columns,
-                      GroupedMasterType &type, sources::RunOutcome &outcome);
+sources::RunOutcome postGroupedMasters(sources::ImportWindow &window, const char *location, const char *progress,
+                                       const MasterColumns &(*columnsRead)(),
+                                       std::unique_ptr<GroupedMasterType> (*makeType)(sources::ImportWindow &window));
 
 } // namespace masters

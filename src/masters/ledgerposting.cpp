@@ -5,7 +5,6 @@
 #include "masters/masterposting.h"
 #include "masters/masterrow.h"
 
-#include "errors/errortrap.h"
 #include "sources/gridtext.h"
 #include "sources/importwindow.h"
 
@@ -128,16 +127,9 @@ private:
 
 sources::RunOutcome PostLedgers(sources::ImportWindow &window)
 {
-    const errors::RunScope failures;
-    sources::RunOutcome outcome;
-    errors::trap(QString::fromLatin1(locationPostLedgers), [&] {
-        window.selectFirstDataTab();
-        window.currentCompany() = window.companyListText();
-        LedgerType ledgers(window);
-        walkMasterGroups(window, progressLedgers, ledgerColumnsRead(), ledgers, outcome);
-    });
-    outcome.errorsReported = failures.errorsReported();
-    return outcome;
+    return postGroupedMasters(
+        window, locationPostLedgers, progressLedgers, ledgerColumnsRead,
+        [](sources::ImportWindow &w) -> std::unique_ptr<GroupedMasterType> { return std::make_unique<LedgerType>(w); });
 }
 
 sources::TypeColumns ledgerTypeColumns()

@@ -5,7 +5,6 @@
 #include "masters/masterposting.h"
 #include "masters/masterrow.h"
 
-#include "errors/errortrap.h"
 #include "sources/importwindow.h"
 
 namespace masters {
@@ -148,16 +147,10 @@ private:
 
 sources::RunOutcome PostStockItems(sources::ImportWindow &window)
 {
-    const errors::RunScope failures;
-    sources::RunOutcome outcome;
-    errors::trap(QString::fromLatin1(locationPostStockItems), [&] {
-        window.selectFirstDataTab();
-        window.currentCompany() = window.companyListText();
-        StockItemType items(window);
-        walkMasterGroups(window, progressStockItems, itemColumnsRead(), items, outcome);
-    });
-    outcome.errorsReported = failures.errorsReported();
-    return outcome;
+    return postGroupedMasters(window, locationPostStockItems, progressStockItems, itemColumnsRead,
+                              [](sources::ImportWindow &w) -> std::unique_ptr<GroupedMasterType> {
+                                  return std::make_unique<StockItemType>(w);
+                              });
 }
 
 sources::TypeColumns stockItemTypeColumns()

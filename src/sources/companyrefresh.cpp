@@ -4,6 +4,7 @@
 #include "platform/prompter.h"
 #include "platform/system.h"
 #include "sources/importwindow.h"
+#include "sources/runoutcome.h"
 #include "sources/sourceconstants.h"
 #include "sources/statusline.h"
 #include "tally/serverqueries.h"
@@ -17,10 +18,6 @@ namespace sources {
 namespace {
 
 using platform::MsgBoxStyle::Critical;
-
-// A query given up as the program was told to stop says nothing of the server: the refresh ends there, with
-// neither a box nor a guess at what the server would have said.
-const QString toldToStop = QStringLiteral("the run was told to stop before anything was sent");
 using platform::MsgBoxStyle::OkOnly;
 
 QString couldNotFindCompanyText()
@@ -46,10 +43,12 @@ QString cmdRefresh_Click(ImportWindow &window)
 {
     QString problem;
     errors::trap(QLatin1String(locationCmdRefreshClick), [&] {
+        // A query given up as the program was told to stop says nothing of the server: the refresh ends there, with
+        // neither a box nor a guess at what the server would have said.
         const auto toldToStopAfterQuery = [&] {
             if (!platform::stopRequested())
                 return false;
-            problem = toldToStop;
+            problem = toldToStopBeforeSending;
             return true;
         };
         // Inside a run, the run's server; otherwise the settings as stored now, read once for the check and the URL.

@@ -44,7 +44,7 @@ bool isBlankValue(const Value &value)
 
 bool isBlankRecord(const Table &table, qsizetype row)
 {
-    return std::ranges::all_of(table.row(row), isBlankValue);
+    return std::ranges::all_of(table.ids(row), [&table](Table::ValueId id) { return isBlankValue(table.value(id)); });
 }
 
 // The field as ColPos would find it in the source grid once the table is there.

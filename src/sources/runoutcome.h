@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 
 namespace sources {
+
+// Why an unattended run sent nothing, when it was told to stop before its first post.
+inline constexpr QLatin1String toldToStopBeforeSending{"the run was told to stop before anything was sent"};
 
 // What a posting run did, as it returns it to the Post that started it: where each master or voucher it walked
 // went, the errors it reported, and whether it stopped before its last row or found its staging file failed

@@ -69,7 +69,6 @@ void stageCostTransaction(CS &state, VoucherRun &run)
     stageNamedCostRow(run, state, state.ldEId, signedAmount(state.signPrefix, state.COSTAMOUNT));
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<CS> costType{
     locationPostCostTransaction, all(costColumns),     all(costHeader), all(cashFlowHeader),
     all(costCounters),           stageCostTransaction, costInvoiceFlag};

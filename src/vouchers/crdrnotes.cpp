@@ -40,7 +40,6 @@ void stageCrDrNote(CS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<CS> crDrNoteType{locationPostCrDrNotes, all(crDrNoteColumns),  all(crDrNoteHeader),
                                      all(cashFlowHeader),   all(crDrNoteCounters), stageCrDrNote};
 

@@ -75,7 +75,6 @@ void stageItemizedTransaction(IS &state, VoucherRun &run)
     stageLedgerLine(state, run);
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<IS> itemizedType{
     locationPostItemizedTransaction, all(itemizedColumns),    all(itemizedParty), all(itemizedHeader),
     all(itemizedCounters),           stageItemizedTransaction};

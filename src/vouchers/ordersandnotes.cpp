@@ -149,7 +149,6 @@ void stageOrderRow(OS &state, VoucherRun &run)
         stageOrderLedgerRow(state, run);
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<OS> ordersType{locationPostOrders,  all(ordersColumns), all(ordersHeader), all(orderFixedHeader),
                                    all(ordersCounters), stageOrderRow,      ordersParties};
 
@@ -184,7 +183,6 @@ void stageNoteRow(OS &state, VoucherRun &run)
         stageOrderLedgerRow(state, run);
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<OS> notesType{locationPostNotes,     all(notesColumns),  all(notesHeader),
                                   all(orderFixedHeader), all(notesCounters), stageNoteRow};
 

@@ -52,7 +52,6 @@ void stagePhysicalStock(PS &state, VoucherRun &run)
     stageStockBatch(run, state, noItemYet);
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<PS> physicalStockType{locationPostPhysicalStock, all(physicalStockColumns),  {},
                                           all(physicalStockHeader),  all(physicalStockCounters), stagePhysicalStock};
 

@@ -71,7 +71,6 @@ void stageTransaction(TS &state, VoucherRun &run)
     }
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<TS> transactionType{locationPostTransaction, all(transactionColumns),  all(transactionHeader),
                                         all(cashFlowHeader),     all(transactionCounters), stageTransaction,
                                         transactionEffectiveDate};

@@ -71,7 +71,6 @@ void stageQuickTransaction(QS &state, VoucherRun &run)
     stageQuickLine(state, run, creditId, state.CRLEDGER, QString());
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<QS> quickType{locationPostQuickTransaction, all(quickColumns),  all(quickHeader),
                                   all(cashFlowHeader),          all(quickCounters), stageQuickTransaction};
 

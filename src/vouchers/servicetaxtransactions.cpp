@@ -63,7 +63,6 @@ void stageServiceTaxTransaction(SS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<SS> serviceTaxType{locationPostServTaxTransaction, all(serviceTaxColumns),
                                        all(serviceTaxHeader),          all(cashFlowHeader),
                                        all(serviceTaxCounters),        stageServiceTaxTransaction};

@@ -131,7 +131,6 @@ void stageStockJournal(SJ &state, VoucherRun &run)
     stageStockBatch(run, state, noItemYet);
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<SJ> stockJournalType{locationPostStockJV,     all(stockJournalColumns),  {},
                                          all(stockJournalHeader), all(stockJournalCounters), stageStockJournal,
                                          stockJournalReference};

@@ -137,7 +137,6 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
     stageCostRow(run, state, state.ldEId, signedAmount(state.signPrefix, state.COSTAMOUNT));
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction,
                                           all(serviceTaxTdsColumns),
                                           all(serviceTaxTdsHeader),

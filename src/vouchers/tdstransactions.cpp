@@ -51,7 +51,6 @@ void stageTdsTransaction(DS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<DS> tdsType{locationPostTDSTransaction, all(tdsColumns),  all(tdsHeader),
                                 all(cashFlowHeader),        all(tdsCounters), stageTdsTransaction};
 

@@ -225,7 +225,6 @@ void stageVatTransaction(VS &state, VoucherRun &run)
     }
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<VS> vatType{locationPostVATTransaction, all(vatColumns),  all(vatHeader),
                                 all(vatFixedHeader),        all(vatCounters), stageVatTransaction};
 
@@ -329,7 +328,6 @@ void stageForexTransaction(FS &state, VoucherRun &run)
     stageNamedCostRow(run, state, state.ldEId, signedAmount(state.signPrefix, state.COSTAMOUNT));
 }
 
-// The location code under which error reports of this type show.
 // The currencies are the voucher's own as its first row gives them: a later row that gives them again loses
 // nothing, though each line states the currencies of its own row.
 void forexCurrencies(const FS &state, VoucherRun &run, VoucherRec &)

@@ -276,7 +276,6 @@ void stageRegisterRow(RS &state, VoucherRun &run)
     }
 }
 
-// The location code under which error reports of this type show.
 constexpr TypeTable<RS> registerType{locationPostVoucherRegister, all(registerColumns),  all(registerHeader),
                                      all(registerFixedHeader),    all(registerCounters), stageRegisterRow};
 

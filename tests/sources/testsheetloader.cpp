@@ -10,6 +10,7 @@
 #include "sources/sourcegrid.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
+#include "support/gridloading.h"
 #include "support/headlesswindow.h"
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
@@ -498,12 +499,7 @@ private slots:
         choose(path, entry);
 
         QCOMPARE(stoppedAt, QStringList{when});
-        QCOMPARE(m_window->workGrid().columns(), 0);
-        QCOMPARE(m_window->workGrid().rows(), 0);
-        QCOMPARE(errorsReported.reported(), 0);
-        QCOMPARE(m_prompter->boxes().size(), 0);
-        QCOMPARE(m_env->readProgramFile(QString::fromLatin1(errors::errorLogName)), QString());
-        QCOMPARE(m_window->panelText(MsgPanel), statusLineText(loading::loadStoppedText));
+        testsupport::verifyLoadStoppedQuietly(*m_window, *m_prompter, *m_env, errorsReported);
     }
 
 private:

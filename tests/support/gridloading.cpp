@@ -1,11 +1,17 @@
 #include "support/gridloading.h"
 
+#include "errors/errorreport.h"
+#include "errors/errortrap.h"
 #include "sources/databaseloader.h"
 #include "sources/importtypes.h"
+#include "sources/loadsteps.h"
 #include "sources/sheetloader.h"
+#include "sources/statusline.h"
 #include "sources/workgrid.h"
 #include "support/headlesswindow.h"
 #include "support/memorysource.h"
+#include "support/scriptedprompter.h"
+#include "support/testenvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +88,17 @@ QStringList fieldRow(const QStringList &fields, const NamedCells &cells)
     for (const auto &[field, text] : cells)
         row[fields.indexOf(field)] = text;
     return row;
+}
+
+void verifyLoadStoppedQuietly(HeadlessWindow &window, const ScriptedPrompter &prompter, const TestEnvironment &env,
+                              const errors::ErrorCount &errorsReported)
+{
+    QCOMPARE(window.workGrid().columns(), 0);
+    QCOMPARE(window.workGrid().rows(), 0);
+    QCOMPARE(errorsReported.reported(), 0);
+    QCOMPARE(prompter.boxes().size(), 0);
+    QCOMPARE(env.readProgramFile(QString::fromLatin1(errors::errorLogName)), QString());
+    QCOMPARE(window.panelText(sources::MsgPanel), sources::statusLineText(sources::loading::loadStoppedText));
 }
 
 } // namespace testsupport

@@ -5,9 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+namespace errors {
+class ErrorCount;
+}
+
 namespace testsupport {
 
 class HeadlessWindow;
+class ScriptedPrompter;
+class TestEnvironment;
 
 // How rows reach the grids: as a workbook sheet loads (records blank all through left out, two blank rows after
 // the data) or as a database table loads (every record a row, one blank row after the data).
@@ -35,5 +41,10 @@ void loadRows(HeadlessWindow &window, const QString &listText, const QStringList
 void loadTextFile(HeadlessWindow &window, const QString &listText, const QString &path);
 // The same for a workbook (.xls), whose sheet the loader finds under the import type's name.
 void loadWorkbook(HeadlessWindow &window, const QString &listText, const QString &path);
+
+// Checks what a load the program was told to stop leaves: a work grid without columns or rows, no error counted
+// (errorsReported lived through the load), shown or logged, and the status line saying that the load was stopped.
+void verifyLoadStoppedQuietly(HeadlessWindow &window, const ScriptedPrompter &prompter, const TestEnvironment &env,
+                              const errors::ErrorCount &errorsReported);
 
 } // namespace testsupport

@@ -173,17 +173,7 @@ private:
     }
 
     // Standard error is the last place to report to: what it does not take is lost.
-    static void write(QByteArrayView bytes)
-    {
-        while (!bytes.isEmpty()) {
-            const ssize_t written = ::write(STDERR_FILENO, bytes.data(), size_t(bytes.size()));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return;
-            bytes = bytes.sliced(written);
-        }
-    }
+    static void write(QByteArrayView bytes) { writeFully(STDERR_FILENO, bytes); }
 
     QByteArray m_tail;
     qint64 m_total = 0;
@@ -450,10 +440,15 @@ QString failure(const Ending &ending, bool answered, bool outOfMemory, const Rea
     return answered ? QString() : QStringLiteral("ended without a result");
 }
 
-// The folders pelko-source-reader is looked for in, the first first.
-QStringList readerPlaces()
+QString runningProgram()
 {
-    const QString folder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+// The folders pelko-source-reader is looked for in, the first first, for the program running.
+QStringList readerPlaces(const QString &self)
+{
+    const QString folder = QFileInfo(self).absolutePath();
     return {folder, QDir::cleanPath(folder + QStringLiteral("/" PELKO_READER_FROM_BINDIR))};
 }
 
@@ -485,7 +480,7 @@ void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken
         raiseSourceError(SourceErr::OpenFailed,
                          QStringLiteral("The program that reads Access databases and ODBC data sources, %1, is not "
                                         "installed: it is in none of the folders %2.")
-                             .arg(programName, readerPlaces().join(QStringLiteral(", "))),
+                             .arg(programName, readerPlaces(runningProgram()).join(QStringLiteral(", "))),
                          source);
     }
 
@@ -506,15 +501,11 @@ void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken
             switch (ResultTag(tag)) {
             case ResultTag::Alive:
                 break;
-            case ResultTag::Failure: {
-                qint32 number = 0;
-                QString description;
-                QString raisedBy;
-                fits = fits && decodeFailure(in, number, description, raisedBy);
-                raised.emplace(number, description, raisedBy);
+            case ResultTag::Failure:
+                raised = fits ? decodeFailure(in) : std::nullopt;
+                fits = raised.has_value();
                 answered = true;
                 break;
-            }
             case ResultTag::OutOfMemory:
                 outOfMemory = answered = true;
                 break;
@@ -548,13 +539,13 @@ void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken
 
 QString readerProgram()
 {
-    for (const QString &folder : readerPlaces()) {
+    const QString self = runningProgram();
+    for (const QString &folder : readerPlaces(self)) {
         const QFileInfo program(folder + QLatin1Char('/') + programName);
         if (program.isFile() && program.isExecutable())
             return program.filePath();
     }
     // A program of the build folder, a test among them, runs the build's own.
-    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     if (self.startsWith(QStringLiteral(PELKO_BUILD_DIR "/")) && QFileInfo(QStringLiteral(PELKO_BUILD_READER)).isFile())
         return QStringLiteral(PELKO_BUILD_READER);
     return QString();

@@ -21,6 +21,16 @@ namespace {
 // A request holds a path or a data source name, a login and a table name.
 constexpr quint32 maxRequest = quint32(1) << 20;
 
+// A payload written with the one stream version both sides use.
+template <typename Write> QByteArray written(Write &&write)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    prepareStream(out);
+    write(out);
+    return payload;
+}
+
 bool readFully(int fd, char *buffer, qsizetype size)
 {
     while (size > 0) {
@@ -194,14 +204,25 @@ QByteArray frame(const QByteArray &payload)
     return bytes + payload;
 }
 
+bool writeFully(int fd, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t count = ::write(fd, bytes.data(), size_t(bytes.size()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        bytes = bytes.sliced(count);
+    }
+    return true;
+}
+
 QByteArray encodeRequest(const ReaderRequest &request)
 {
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    prepareStream(out);
-    out << quint8(request.source.kind) << request.source.location << request.source.user << request.source.password
-        << quint8(request.operation) << request.table;
-    return payload;
+    return written([&](QDataStream &out) {
+        out << quint8(request.source.kind) << request.source.location << request.source.user << request.source.password
+            << quint8(request.operation) << request.table;
+    });
 }
 
 std::optional<ReaderRequest> decodeRequest(const QByteArray &payload)
@@ -223,25 +244,19 @@ std::optional<ReaderRequest> decodeRequest(const QByteArray &payload)
 
 void encodeTables(const QList<TableEntry> &tables, const std::function<void(const QByteArray &)> &send)
 {
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    prepareStream(out);
-    out << quint8(ResultTag::Tables) << quint32(tables.size());
-    for (const TableEntry &entry : tables)
-        out << entry.name << quint8(entry.type);
-    send(payload);
+    send(written([&](QDataStream &out) {
+        out << quint8(ResultTag::Tables) << quint32(tables.size());
+        for (const TableEntry &entry : tables)
+            out << entry.name << quint8(entry.type);
+    }));
 }
 
 void encodeTable(const Table &table, const std::function<void(const QByteArray &)> &send)
 {
-    {
-        QByteArray payload;
-        QDataStream out(&payload, QIODevice::WriteOnly);
-        prepareStream(out);
+    send(written([&](QDataStream &out) {
         out << quint8(ResultTag::Fields) << table.fieldNames() << qint64(table.rowCount())
             << quint64(table.valueCount());
-        send(payload);
-    }
+    }));
     ChunkWriter values(ResultTag::Values, send);
     for (Table::ValueId id = 0; id < table.valueCount(); ++id)
         writeValue(values.item(), table.value(id));
@@ -257,11 +272,9 @@ void encodeTable(const Table &table, const std::function<void(const QByteArray &
 
 QByteArray encodeFailure(const errors::RuntimeError &error)
 {
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    prepareStream(out);
-    out << quint8(ResultTag::Failure) << error.number() << error.description() << error.source();
-    return payload;
+    return written([&](QDataStream &out) {
+        out << quint8(ResultTag::Failure) << error.number() << error.description() << error.source();
+    });
 }
 
 QByteArray encodeTag(ResultTag tag)
@@ -362,10 +375,15 @@ bool decodeTables(QDataStream &in, QList<TableEntry> &tables)
     return readOk(in);
 }
 
-bool decodeFailure(QDataStream &in, qint32 &number, QString &description, QString &source)
+std::optional<errors::RuntimeError> decodeFailure(QDataStream &in)
 {
+    qint32 number = 0;
+    QString description;
+    QString source;
     in >> number >> description >> source;
-    return readOk(in);
+    if (!readOk(in))
+        return std::nullopt;
+    return errors::RuntimeError(number, description, source);
 }
 
 std::optional<ReaderRequest> readRequest(int fd)

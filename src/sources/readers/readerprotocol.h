@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/errortrap.h"
 #include "sources/readers/sourcereader.h"
 
 #include <QByteArray>
@@ -10,10 +11,6 @@
 #include <vector>
 
 class QDataStream;
-
-namespace errors {
-class RuntimeError;
-}
 
 namespace sources {
 
@@ -58,6 +55,8 @@ enum class ResultTag : quint8
 inline constexpr quint32 maxFramePayload = quint32(1) << 30;
 
 QByteArray frame(const QByteArray &payload);
+// Writes all the bytes to the descriptor, as often as it takes; false when it takes no more.
+bool writeFully(int fd, QByteArrayView bytes);
 // The request framed on the descriptor, read whole; nothing when the stream ends first or holds no request.
 std::optional<ReaderRequest> readRequest(int fd);
 QByteArray encodeRequest(const ReaderRequest &request);
@@ -109,7 +108,8 @@ private:
 };
 
 bool decodeTables(QDataStream &in, QList<TableEntry> &tables);
-bool decodeFailure(QDataStream &in, qint32 &number, QString &description, QString &source);
+// The error encodeFailure wrote; nothing when the payload holds none.
+std::optional<errors::RuntimeError> decodeFailure(QDataStream &in);
 
 // A payload's QDataStream, in the one version both sides write.
 void prepareStream(QDataStream &stream);

@@ -10,9 +10,6 @@
 #include "sources/readers/readerprotocol.h"
 #include "sources/readers/readwatch.h"
 
-#include <QtEndian>
-
-#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -38,16 +35,8 @@ public:
 
     void send(const QByteArray &payload) const
     {
-        const QByteArray bytes = frame(payload);
-        qsizetype sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t count = ::write(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                throw ResultLost();
-            sent += count;
-        }
+        if (!writeFully(m_fd, frame(payload)))
+            throw ResultLost();
     }
 
 private:

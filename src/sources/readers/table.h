@@ -70,49 +70,6 @@ public:
 
     const Value &at(qsizetype row, qsizetype field) const { return value(id(row, field)); }
 
-    // The values of a record in field order, read through their ids.
-    class RowValues
-    {
-    public:
-        class Iterator
-        {
-        public:
-            using value_type = Value;
-            using difference_type = std::ptrdiff_t;
-
-            Iterator() = default;
-            const Value &operator*() const { return m_table->value(*m_id); }
-            Iterator &operator++()
-            {
-                ++m_id;
-                return *this;
-            }
-            Iterator operator++(int)
-            {
-                Iterator before = *this;
-                ++m_id;
-                return before;
-            }
-            friend bool operator==(const Iterator &a, const Iterator &b) { return a.m_id == b.m_id; }
-
-        private:
-            friend class RowValues;
-            Iterator(const Table *table, const ValueId *id) : m_table(table), m_id(id) {}
-            const Table *m_table = nullptr;
-            const ValueId *m_id = nullptr;
-        };
-
-        Iterator begin() const { return Iterator(m_table, m_ids.data()); }
-        Iterator end() const { return Iterator(m_table, m_ids.data() + m_ids.size()); }
-
-    private:
-        friend class Table;
-        RowValues(const Table *table, std::span<const ValueId> ids) : m_table(table), m_ids(ids) {}
-        const Table *m_table;
-        std::span<const ValueId> m_ids;
-    };
-    RowValues row(qsizetype row) const { return RowValues(this, ids(row)); }
-
     ValueId id(qsizetype row, qsizetype field) const { return m_cells[size_t(row) * m_stride + size_t(field)]; }
     void setId(qsizetype row, qsizetype field, ValueId id) { m_cells[size_t(row) * m_stride + size_t(field)] = id; }
     std::span<const ValueId> ids(qsizetype row) const

@@ -4,14 +4,13 @@
 #include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/readers/sourcereader.h"
+#include "support/stoppedread.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <thread>
 
 using sources::Table;
 using sources::TableEntry;
@@ -231,22 +230,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = loopingCopy(dir);
         QVERIFY(!path.isEmpty());
-        QElapsedTimer timer;
-        timer.start();
-        std::thread stopper([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            platform::setStopRequested(true);
-        });
-        bool stopped = false;
-        try {
-            openDatabase(path);
-        } catch (const sources::ReadStopped &) {
-            stopped = true;
-        }
-        stopper.join();
+        const qint64 took = testsupport::msUntilReadStopped(300, [&] { openDatabase(path); });
         platform::setStopRequested(false);
-        QVERIFY(stopped);
-        QVERIFY2(timer.elapsed() < 1'300, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(took >= 0);
+        QVERIFY2(took < 1'300, qPrintable(QString::number(took)));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "sources/readers/readerprotocol.h"
 #include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
+#include "support/stoppedread.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include <unistd.h>
 
@@ -264,25 +264,9 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(int, stopAfterMs);
-        if (stopAfterMs < 0)
-            platform::setStopRequested(true);
-        QElapsedTimer timer;
-        timer.start();
-        std::thread stopper([stopAfterMs] {
-            if (stopAfterMs >= 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(stopAfterMs));
-                platform::setStopRequested(true);
-            }
-        });
-        bool stopped = false;
-        try {
-            misbehaving(how);
-        } catch (const sources::ReadStopped &) {
-            stopped = true;
-        }
-        stopper.join();
-        QVERIFY(stopped);
-        QVERIFY2(timer.elapsed() < std::max(stopAfterMs, 0) + 1'000, qPrintable(QString::number(timer.elapsed())));
+        const qint64 took = testsupport::msUntilReadStopped(stopAfterMs, [&] { misbehaving(how); });
+        QVERIFY(took >= 0);
+        QVERIFY2(took < std::max(stopAfterMs, 0) + 1'000, qPrintable(QString::number(took)));
     }
 
     void programThatCannotStart()

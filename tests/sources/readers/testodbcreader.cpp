@@ -4,6 +4,7 @@
 #include "sources/readers/sourceerror.h"
 #include "sources/readers/sourcereader.h"
 #include "support/odbctestsource.h"
+#include "support/tabletexts.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,6 +17,7 @@ using sources::Table;
 using sources::TableEntry;
 using sources::TableType;
 using sources::Value;
+using testsupport::tableRows;
 
 Q_DECLARE_METATYPE(Value::Type)
 Q_DECLARE_METATYPE(sources::CellKind)
@@ -23,18 +25,6 @@ Q_DECLARE_METATYPE(sources::CellKind)
 using sources::CellKind;
 
 namespace {
-
-QStringList rows(const Table &table)
-{
-    QStringList result;
-    for (qsizetype row = 0; row < table.rowCount(); ++row) {
-        QStringList cells;
-        for (const Value &value : table.row(row))
-            cells.append(value.isNull() ? QStringLiteral("~") : sources::gridText(value));
-        result.append(cells.join(QLatin1Char('|')));
-    }
-    return result;
-}
 
 const QString postgresSource = QStringLiteral("Pelko Postgres");
 const QString silentSource = QStringLiteral("Pelko Silent");
@@ -146,9 +136,10 @@ private slots:
         QCOMPARE(table.fieldNames(),
                  QStringList({QStringLiteral("Name"), QStringLiteral("Parent"), QStringLiteral("OpeningBalance"),
                               QStringLiteral("OpeningDate"), QStringLiteral("Batchwise"), QStringLiteral("Qty")}));
-        QCOMPARE(rows(table), QStringList({QStringLiteral("A4 Paper Ream|Paper Products|1500.5|20240401|Yes|100"),
-                                           QStringLiteral("~|~|~|~|~|~"),
-                                           QStringLiteral("Gel Pen \"Blue\", fine|Stationery|-0.25|20240229|No|12")}));
+        QCOMPARE(tableRows(table),
+                 QStringList({QStringLiteral("A4 Paper Ream|Paper Products|1500.5|20240401|Yes|100"),
+                              QStringLiteral("~|~|~|~|~|~"),
+                              QStringLiteral("Gel Pen \"Blue\", fine|Stationery|-0.25|20240229|No|12")}));
         QCOMPARE(table.at(0, 2).type(), Value::Type::Number);
         QCOMPARE(table.at(0, 3).type(), Value::Type::Date);
         QCOMPARE(table.at(0, 4).type(), Value::Type::YesNo);
@@ -159,15 +150,16 @@ private slots:
     {
         const auto reader = sources::openSource({sources::SourceKind::Odbc, m_source->dataSourceName(), {}, {}});
         const Table view = reader->readTable(QStringLiteral("Item Names"));
-        QCOMPARE(rows(view), QStringList({QStringLiteral("A4 Paper Ream|Paper Products"),
-                                          QStringLiteral("Gel Pen \"Blue\", fine|Stationery")}));
+        QCOMPARE(tableRows(view), QStringList({QStringLiteral("A4 Paper Ream|Paper Products"),
+                                               QStringLiteral("Gel Pen \"Blue\", fine|Stationery")}));
 
         const Table empty = reader->readTable(QStringLiteral("Ledgers"));
         QCOMPARE(empty.fieldNames(), QStringList({QStringLiteral("Name"), QStringLiteral("Parent")}));
         QCOMPARE(empty.rowCount(), 0);
 
         // A quote and a full stop inside a name stay part of the one quoted identifier.
-        QCOMPARE(rows(reader->readTable(QStringLiteral("Odd \"Quote\".Name"))), QStringList{QStringLiteral("found")});
+        QCOMPARE(tableRows(reader->readTable(QStringLiteral("Odd \"Quote\".Name"))),
+                 QStringList{QStringLiteral("found")});
 
         try {
             reader->readTable(QStringLiteral("Vouchers\"; DROP TABLE Ledgers; --"));
@@ -321,7 +313,8 @@ private slots:
             QVERIFY2(error.description().contains(QStringLiteral("buffer overflow detected")),
                      qPrintable(error.description()));
         }
-        QCOMPARE(rows(reader->readTable(QStringLiteral("Odd \"Quote\".Name"))), QStringList{QStringLiteral("found")});
+        QCOMPARE(tableRows(reader->readTable(QStringLiteral("Odd \"Quote\".Name"))),
+                 QStringList{QStringLiteral("found")});
     }
 
     void postgresNumbersExact()
@@ -332,7 +325,7 @@ private slots:
             sources::openSource({sources::SourceKind::Odbc, postgresSource, postgresUser, postgresPassword});
         const Table table = reader->readTable(QStringLiteral("Ledgers"));
         QCOMPARE(
-            rows(table),
+            tableRows(table),
             QStringList({QStringLiteral("real in millions|1500000|1500000|0|1500000"),
                          QStringLiteral("real with a fraction|123456.7|12345678901234.567|9223372036854775807|0.1"),
                          QStringLiteral("largest decimal|-0.25|99999999999999.999|-9223372036854775808|"
@@ -368,8 +361,8 @@ private slots:
         const auto reader =
             sources::openSource({sources::SourceKind::Odbc, postgresSource, postgresUser, postgresPassword});
         const Table table = reader->readTable(QStringLiteral("Specials"));
-        QCOMPARE(rows(table), QStringList({QStringLiteral("NaN|nan|nan|100"), QStringLiteral("infinity|inf|inf|"),
-                                           QStringLiteral("minus infinity|-inf|-inf|~")}));
+        QCOMPARE(tableRows(table), QStringList({QStringLiteral("NaN|nan|nan|100"), QStringLiteral("infinity|inf|inf|"),
+                                                QStringLiteral("minus infinity|-inf|-inf|~")}));
         for (qsizetype row = 0; row < table.rowCount(); ++row) {
             for (const qsizetype field : {1, 2}) {
                 QCOMPARE(table.at(row, field).type(), Value::Type::Number);

@@ -6,6 +6,7 @@
 #include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/readers/sourcereader.h"
+#include "support/tabletexts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 using sources::Table;
 using sources::TableEntry;
 using sources::TableType;
+using testsupport::tableRows;
 
 namespace {
 
@@ -22,19 +24,6 @@ const QString textFolder = QStringLiteral(PELKO_TEST_DATA "/sources/text");
 std::unique_ptr<sources::SourceReader> openFolder(const QString &folder)
 {
     return sources::openSource({sources::SourceKind::TextFolder, folder, {}, {}});
-}
-
-// The grid texts of a table, a row per line and the cells joined by "|", null cells shown as "~".
-QStringList rows(const Table &table)
-{
-    QStringList result;
-    for (qsizetype row = 0; row < table.rowCount(); ++row) {
-        QStringList cells;
-        for (const sources::Value &value : table.row(row))
-            cells.append(value.isNull() ? QStringLiteral("~") : sources::gridText(value));
-        result.append(cells.join(QLatin1Char('|')));
-    }
-    return result;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -80,7 +69,7 @@ private slots:
         QCOMPARE(table.fieldNames(),
                  QStringList({QStringLiteral("Name"), QStringLiteral("Parent"), QStringLiteral("Address1"),
                               QStringLiteral("OpeningBalance"), QStringLiteral("Email")}));
-        QCOMPARE(rows(table),
+        QCOMPARE(tableRows(table),
                  QStringList({QStringLiteral("Sharma Traders|Sundry Debtors|Shop 4, \"Sai\" Complex|1500.50|"
                                              "accounts@sharma.example"),
                               QStringLiteral("Rao & Sons|Sundry Creditors|~|-2250|~"),
@@ -94,7 +83,7 @@ private slots:
         const Table table = openFolder(textFolder)->readTable(QStringLiteral("transactions.CSV"));
         QCOMPARE(table.fieldCount(), 9);
         QCOMPARE(
-            rows(table),
+            tableRows(table),
             QStringList({QStringLiteral("Payment|02/04/2024|2|~|1|Office Rent|1200|~|Rent for April\npaid in cash"),
                          QStringLiteral("~|~|~|~|2|Cash|~|1200|~"), QStringLiteral("~|~|~|~|~|~|~|~|~"),
                          QStringLiteral("Receipt|03/04/2024|R-1|CHQ 4411|1|State Bank|1500.5|~|"
@@ -121,7 +110,7 @@ private slots:
     void readsWindows1252()
     {
         const Table table = openFolder(textFolder)->readTable(QStringLiteral("Units.csv"));
-        QCOMPARE(rows(table),
+        QCOMPARE(tableRows(table),
                  QStringList({QStringLiteral("Mtr|Yes|Mètre|2"), QStringLiteral("Lot|Yes|Lot – € pricing|0")}));
     }
 
@@ -173,7 +162,7 @@ private slots:
         QFETCH(QStringList, records);
         const Table table = sources::parseDelimitedText(text.toUtf8());
         QCOMPARE(table.fieldNames(), fields);
-        QCOMPARE(rows(table), records);
+        QCOMPARE(tableRows(table), records);
     }
 
     // A line far wider than the lines before it widens the table at the cost of its cells: copying the records
@@ -327,7 +316,7 @@ private slots:
                     try {
                         const Table table = sources::parseDelimitedText(QByteArray("\xC3\xA9\n" + sequence));
                         QVERIFY2(valid, sequence.toHex().constData());
-                        QVERIFY2(!rows(table).join(QString()).contains(QChar::ReplacementCharacter),
+                        QVERIFY2(!tableRows(table).join(QString()).contains(QChar::ReplacementCharacter),
                                  sequence.toHex().constData());
                         ++read;
                     } catch (const errors::RuntimeError &error) {
