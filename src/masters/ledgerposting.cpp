@@ -134,7 +134,7 @@ sources::RunOutcome PostLedgers(sources::ImportWindow &window)
 
 sources::TypeColumns ledgerTypeColumns()
 {
-    return {ledgerColumnsRead().keys(), {}};
+    return {ledgerColumnsRead().keys(), {}, {}};
 }
 
 } // namespace masters

@@ -323,37 +323,37 @@ sources::RunOutcome PostCostCentres(sources::ImportWindow &window)
 
 sources::TypeColumns ledgerGroupTypeColumns()
 {
-    return {groupColumnsRead().keys(), {}};
+    return {groupColumnsRead().keys(), {}, {}};
 }
 
 sources::TypeColumns unitTypeColumns()
 {
-    return {unitColumnsRead().keys(), {}};
+    return {unitColumnsRead().keys(), {}, {}};
 }
 
 sources::TypeColumns godownTypeColumns()
 {
-    return {godownColumnsRead().keys(), {}};
+    return {godownColumnsRead().keys(), {}, {}};
 }
 
 sources::TypeColumns stockGroupTypeColumns()
 {
-    return {stockGroupColumnsRead().keys(), {}};
+    return {stockGroupColumnsRead().keys(), {}, {}};
 }
 
 sources::TypeColumns stockCategoryTypeColumns()
 {
-    return {stockCategoryColumnsRead().keys(), {}};
+    return {stockCategoryColumnsRead().keys(), {}, {}};
 }
 
 sources::TypeColumns costCategoryTypeColumns()
 {
-    return {costCategoryColumnsRead().keys(), {}};
+    return {costCategoryColumnsRead().keys(), {}, {}};
 }
 
 sources::TypeColumns costCentreTypeColumns()
 {
-    return {costCentreColumnsRead().keys(), {}};
+    return {costCentreColumnsRead().keys(), {}, {}};
 }
 
 } // namespace masters

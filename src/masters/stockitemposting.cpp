@@ -155,7 +155,7 @@ sources::RunOutcome PostStockItems(sources::ImportWindow &window)
 
 sources::TypeColumns stockItemTypeColumns()
 {
-    return {itemColumnsRead().keys(), {}};
+    return {itemColumnsRead().keys(), {}, {}};
 }
 
 } // namespace masters

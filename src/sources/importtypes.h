@@ -63,12 +63,31 @@ struct ImportType
 // A posting procedure: it reads the company list and the work grid of the window it is given, posts, writes each
 // result into the grid, traps its own errors and returns what it did.
 using PostingProcedure = RunOutcome (*)(ImportWindow &window);
+// A cell that makes a kind of row, by its column's key.
+struct ShapeCell
+{
+    const char *key;
+    const char *value;
+};
+
+// A kind of row an import type makes besides a master's or voucher's first row (a ledger row, an item row, a bill
+// row, a cost-centre row, a batch row; a ledger's bill row, a stock item's batch row): the cells one of that kind
+// holds, with a value that posts as it stands. The check that every cell of a row reaches its master or voucher, or
+// keeps it from the server, is proved on each kind.
+struct RowShape
+{
+    const char *what;
+    std::span<const ShapeCell> cells;
+};
+
 // The columns an import type reads, from the tables its posting procedure reads the rows by: the key of each, and
-// those among them whose cell the type leaves out on purpose in some rows, whatever it holds.
+// those among them whose cell the type leaves out on purpose in some rows, whatever it holds; and the kinds of row
+// the type makes.
 struct TypeColumns
 {
     QStringList read;
     QStringList leftOut;
+    std::span<const RowShape> shapes;
 };
 using ColumnsOfType = TypeColumns (*)();
 

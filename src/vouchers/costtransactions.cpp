@@ -71,7 +71,8 @@ void stageCostTransaction(CS &state, VoucherRun &run)
 
 constexpr TypeTable<CS> costType{
     locationPostCostTransaction, all(costColumns),     all(costHeader), all(cashFlowHeader),
-    all(costCounters),           stageCostTransaction, costInvoiceFlag};
+    all(costCounters),           stageCostTransaction, costInvoiceFlag, {},
+    all(costTransactionRows),    all(lineNarrationOwn)};
 
 } // namespace
 

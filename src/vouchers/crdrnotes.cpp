@@ -40,8 +40,15 @@ void stageCrDrNote(CS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-constexpr TypeTable<CS> crDrNoteType{locationPostCrDrNotes, all(crDrNoteColumns),  all(crDrNoteHeader),
-                                     all(cashFlowHeader),   all(crDrNoteCounters), stageCrDrNote};
+constexpr TypeTable<CS> crDrNoteType{locationPostCrDrNotes,
+                                     all(crDrNoteColumns),
+                                     all(crDrNoteHeader),
+                                     all(cashFlowHeader),
+                                     all(crDrNoteCounters),
+                                     stageCrDrNote,
+                                     nullptr,
+                                     {},
+                                     all(ledgerAndBillRows)};
 
 } // namespace
 

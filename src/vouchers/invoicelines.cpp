@@ -44,8 +44,7 @@ LineValue plainLineValue(VoucherRun &run, const InvoiceColumns &row)
 {
     const DebitCredit sign = DebitCreditRule(row.DEBIT, row.CREDIT);
     takeLineAmount(run, row);
-    return {sign.amount, run.take(row.RATE) + QLatin1Char('/') + run.take(row.UNIT), sign.isDeemedPositive,
-            sign.signPrefix};
+    return {sign.amount, row.RATE + QLatin1Char('/') + row.UNIT, sign.isDeemedPositive, sign.signPrefix};
 }
 
 QString quantityText(VoucherRun &run, const InvoiceColumns &row)
@@ -60,6 +59,9 @@ void stageItemLine(VoucherRun &run, InvoiceColumns &row, const LineValue &value)
     row.item.IsDeemedPositive = value.isDeemedPositive;
     row.item.IsAutoNigate = QStringLiteral("No");
     row.item.Rate = value.rate;
+    // RATE and UNIT reach the request only through an item line's rate: a ledger row's are refused.
+    run.take(row.RATE);
+    run.take(row.UNIT);
     row.item.Amount = value.amount;
     row.item.ActualQty = quantity;
     row.item.BilledQty = quantity;

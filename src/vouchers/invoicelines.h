@@ -35,7 +35,7 @@ struct InvoiceColumns : LedgerColumns, BillColumns, CostColumns
 struct LineValue
 {
     QString amount;
-    QString rate;             // item lines only
+    QString rate;             // item lines only, taken when the item line is staged
     QString isDeemedPositive; // "Yes" for a debit, "No" for a credit
     QString signPrefix;       // "-" for a debit, "" for a credit
 };

@@ -75,9 +75,16 @@ void stageItemizedTransaction(IS &state, VoucherRun &run)
     stageLedgerLine(state, run);
 }
 
-constexpr TypeTable<IS> itemizedType{
-    locationPostItemizedTransaction, all(itemizedColumns),    all(itemizedParty), all(itemizedHeader),
-    all(itemizedCounters),           stageItemizedTransaction};
+constexpr sources::RowShape itemizedRows[] = {ledgerRow, itemRow, billRow};
+constexpr TypeTable<IS> itemizedType{locationPostItemizedTransaction,
+                                     all(itemizedColumns),
+                                     all(itemizedParty),
+                                     all(itemizedHeader),
+                                     all(itemizedCounters),
+                                     stageItemizedTransaction,
+                                     nullptr,
+                                     {},
+                                     all(itemizedRows)};
 
 } // namespace
 

@@ -150,7 +150,8 @@ void stageOrderRow(OS &state, VoucherRun &run)
 }
 
 constexpr TypeTable<OS> ordersType{locationPostOrders,  all(ordersColumns), all(ordersHeader), all(orderFixedHeader),
-                                   all(ordersCounters), stageOrderRow,      ordersParties};
+                                   all(ordersCounters), stageOrderRow,      ordersParties,     {},
+                                   all(orderRows)};
 
 // ---- Delivery and receipt notes ----
 
@@ -183,8 +184,9 @@ void stageNoteRow(OS &state, VoucherRun &run)
         stageOrderLedgerRow(state, run);
 }
 
-constexpr TypeTable<OS> notesType{locationPostNotes,     all(notesColumns),  all(notesHeader),
-                                  all(orderFixedHeader), all(notesCounters), stageNoteRow};
+constexpr TypeTable<OS> notesType{locationPostNotes,  all(notesColumns), all(notesHeader), all(orderFixedHeader),
+                                  all(notesCounters), stageNoteRow,      nullptr,          {},
+                                  all(orderRows)};
 
 // The order-list ids start once a run, from 0: the run's first line is 1 and the lines of each later voucher go on
 // from the last one.

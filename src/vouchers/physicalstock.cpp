@@ -52,8 +52,18 @@ void stagePhysicalStock(PS &state, VoucherRun &run)
     stageStockBatch(run, state, noItemYet);
 }
 
-constexpr TypeTable<PS> physicalStockType{locationPostPhysicalStock, all(physicalStockColumns),  {},
-                                          all(physicalStockHeader),  all(physicalStockCounters), stagePhysicalStock};
+constexpr sources::ShapeCell countedItemCells[] = {{"ITEMNAME", "Widget"}, {"BATCHQUANTITY", "5"}};
+constexpr sources::ShapeCell countedBatchCells[] = {{"GODOWNNAME", "Main Location"}, {"BATCHQUANTITY", "5"}};
+constexpr sources::RowShape stockRows[] = {{"an item row", countedItemCells}, {"a batch row", countedBatchCells}};
+constexpr TypeTable<PS> physicalStockType{locationPostPhysicalStock,
+                                          all(physicalStockColumns),
+                                          {},
+                                          all(physicalStockHeader),
+                                          all(physicalStockCounters),
+                                          stagePhysicalStock,
+                                          nullptr,
+                                          {},
+                                          all(stockRows)};
 
 // With an ID column of the source's own, a row whose ID is blank continues the voucher above it.
 class PhysicalStockHandler final : public TableHandler<PS>

@@ -71,9 +71,10 @@ void stageTransaction(TS &state, VoucherRun &run)
     }
 }
 
-constexpr TypeTable<TS> transactionType{locationPostTransaction, all(transactionColumns),  all(transactionHeader),
-                                        all(cashFlowHeader),     all(transactionCounters), stageTransaction,
-                                        transactionEffectiveDate};
+constexpr TypeTable<TS> transactionType{
+    locationPostTransaction,  all(transactionColumns), all(transactionHeader),   all(cashFlowHeader),
+    all(transactionCounters), stageTransaction,        transactionEffectiveDate, {},
+    all(ledgerAndBillRows),   all(lineNarrationOwn)};
 
 } // namespace
 

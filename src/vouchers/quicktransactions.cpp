@@ -71,8 +71,17 @@ void stageQuickTransaction(QS &state, VoucherRun &run)
     stageQuickLine(state, run, creditId, state.CRLEDGER, QString());
 }
 
-constexpr TypeTable<QS> quickType{locationPostQuickTransaction, all(quickColumns),  all(quickHeader),
-                                  all(cashFlowHeader),          all(quickCounters), stageQuickTransaction};
+constexpr sources::ShapeCell quickRowCells[] = {{"DRLEDGER", "Cash"}, {"CRLEDGER", "Sales"}, {"AMOUNT", "100"}};
+constexpr sources::RowShape quickRows[] = {{"a debit and credit row", quickRowCells}, billRow, costRow};
+constexpr TypeTable<QS> quickType{locationPostQuickTransaction,
+                                  all(quickColumns),
+                                  all(quickHeader),
+                                  all(cashFlowHeader),
+                                  all(quickCounters),
+                                  stageQuickTransaction,
+                                  nullptr,
+                                  {},
+                                  all(quickRows)};
 
 } // namespace
 

@@ -63,9 +63,15 @@ void stageServiceTaxTransaction(SS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-constexpr TypeTable<SS> serviceTaxType{locationPostServTaxTransaction, all(serviceTaxColumns),
-                                       all(serviceTaxHeader),          all(cashFlowHeader),
-                                       all(serviceTaxCounters),        stageServiceTaxTransaction};
+constexpr TypeTable<SS> serviceTaxType{locationPostServTaxTransaction,
+                                       all(serviceTaxColumns),
+                                       all(serviceTaxHeader),
+                                       all(cashFlowHeader),
+                                       all(serviceTaxCounters),
+                                       stageServiceTaxTransaction,
+                                       nullptr,
+                                       {},
+                                       all(ledgerBillAndCostRows)};
 
 } // namespace
 

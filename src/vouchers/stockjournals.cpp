@@ -129,11 +129,19 @@ void stageStockJournal(SJ &state, VoucherRun &run)
         state.batch.BilledQty = batchQuantity(run, state);
     }
     stageStockBatch(run, state, noItemYet);
+    // A batch row's own direction signs it: one that is neither IN nor OUT would sign it as a guess.
+    const QString direction = directionOf(state);
+    if (!state.GODOWNNAME.isEmpty() && direction != QLatin1String("IN") && direction != QLatin1String("OUT"))
+        run.refuseRow(QStringLiteral("gives its batch the direction \"%1\", neither IN nor OUT").arg(state.DIRECTION));
 }
 
-constexpr TypeTable<SJ> stockJournalType{locationPostStockJV,     all(stockJournalColumns),  {},
-                                         all(stockJournalHeader), all(stockJournalCounters), stageStockJournal,
-                                         stockJournalReference};
+constexpr sources::ShapeCell movedItemCells[] = {{"ITEMNAME", "Widget"}, {"QUANTITY", "5"}, {"UNIT", "Nos"},
+                                                 {"RATE", "2"},          {"AMOUNT", "10"},  {"DIRECTION", "IN"}};
+constexpr sources::ShapeCell movedBatchCells[] = {{"GODOWNNAME", "Main Location"}, {"BATCHQUANTITY", "5"}};
+constexpr sources::RowShape stockJournalRows[] = {{"an item row", movedItemCells}, {"a batch row", movedBatchCells}};
+constexpr TypeTable<SJ> stockJournalType{
+    locationPostStockJV, all(stockJournalColumns), {}, all(stockJournalHeader), all(stockJournalCounters),
+    stageStockJournal,   stockJournalReference,    {}, all(stockJournalRows)};
 
 class StockJournalHandler final : public TableHandler<SJ>
 {

@@ -144,7 +144,8 @@ constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction,
                                           all(serviceTaxTdsCounters),
                                           stageServiceTaxTdsTransaction,
                                           nullptr,
-                                          all(serviceTaxTdsLeftOut)};
+                                          all(serviceTaxTdsLeftOut),
+                                          all(ledgerBillAndCostRows)};
 
 } // namespace
 

@@ -53,6 +53,10 @@ template <typename State> struct TypeTable
     // The columns whose cell the type leaves out on purpose in some rows whatever it holds, such as the ledger of
     // a line of no amount; the routine that leaves one out passes it over.
     std::span<const char *const> leftOut = {};
+    // The kinds of row the type makes below a voucher's first row, and the columns whose value is a line's own
+    // (RowHandler::rowShapes, RowHandler::lineOwnColumns).
+    std::span<const sources::RowShape> shapes = {};
+    std::span<const char *const> lineOwn = {};
 };
 
 // The row handler an import type's tables make. A type with a step the tables cannot say (its own voucher key, a
@@ -76,6 +80,8 @@ public:
             keys.append(QString::fromLatin1(key));
         return keys;
     }
+    std::span<const char *const> lineOwnColumns() const override { return m_type.lineOwn; }
+    std::span<const sources::RowShape> rowShapes() const override { return m_type.shapes; }
     void startRun(VoucherRun &) override { resetCounters(); }
     void readRow(VoucherRun &run) override { run.readColumns(m_state, m_type.columns); }
     void openVoucher(VoucherRun &run, staging::VoucherRec &header) override

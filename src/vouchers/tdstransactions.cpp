@@ -51,8 +51,9 @@ void stageTdsTransaction(DS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-constexpr TypeTable<DS> tdsType{locationPostTDSTransaction, all(tdsColumns),  all(tdsHeader),
-                                all(cashFlowHeader),        all(tdsCounters), stageTdsTransaction};
+constexpr TypeTable<DS> tdsType{locationPostTDSTransaction, all(tdsColumns),     all(tdsHeader), all(cashFlowHeader),
+                                all(tdsCounters),           stageTdsTransaction, nullptr,        {},
+                                all(ledgerBillAndCostRows)};
 
 } // namespace
 

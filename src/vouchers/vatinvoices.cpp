@@ -225,8 +225,15 @@ void stageVatTransaction(VS &state, VoucherRun &run)
     }
 }
 
-constexpr TypeTable<VS> vatType{locationPostVATTransaction, all(vatColumns),  all(vatHeader),
-                                all(vatFixedHeader),        all(vatCounters), stageVatTransaction};
+constexpr TypeTable<VS> vatType{locationPostVATTransaction,
+                                all(vatColumns),
+                                all(vatHeader),
+                                all(vatFixedHeader),
+                                all(vatCounters),
+                                stageVatTransaction,
+                                nullptr,
+                                {},
+                                all(invoiceRows)};
 
 // A tax rate cell may carry "%" anywhere ("12.5%", "%12.5").
 class VatHandler final : public TableHandler<VS>
@@ -337,7 +344,8 @@ void forexCurrencies(const FS &state, VoucherRun &run, VoucherRec &)
 
 constexpr TypeTable<FS> forexType{
     locationPostVATTransactionMC, all(forexColumns),     all(forexHeader), all(forexFixedHeader),
-    all(forexCounters),           stageForexTransaction, forexCurrencies};
+    all(forexCounters),           stageForexTransaction, forexCurrencies,  {},
+    all(forexInvoiceRows)};
 
 } // namespace
 

@@ -15,6 +15,39 @@ inline constexpr FixedValue<staging::VoucherRec> cashFlowHeader[] = {
     {&staging::VoucherRec::IsInvoice, "No"},
 };
 
+// The kinds of row the voucher types make below a voucher's first row, each by cells that post as they stand: a
+// ledger line, an item line, and the bill, cost-centre and batch rows that continue a line without starting one.
+inline constexpr sources::ShapeCell ledgerRowCells[] = {{"LEDGER", "Sales"}, {"CREDIT", "100"}};
+inline constexpr sources::ShapeCell itemRowCells[] = {{"ITEMNAME", "Widget"}, {"QUANTITY", "5"},   {"UNIT", "Nos"},
+                                                      {"RATE", "20"},         {"LEDGER", "Sales"}, {"CREDIT", "100"}};
+inline constexpr sources::ShapeCell billRowCells[] = {
+    {"ADJMETHOD", "New Ref"}, {"ADJNAME", "INV-2"}, {"ADJAMOUNT", "100"}};
+inline constexpr sources::ShapeCell costRowCells[] = {
+    {"COSTCATEGORY", "Primary Cost Category"}, {"COSTCENTRE", "Main"}, {"COSTAMOUNT", "100"}};
+inline constexpr sources::RowShape ledgerRow{"a ledger row", ledgerRowCells};
+inline constexpr sources::RowShape itemRow{"an item row", itemRowCells};
+inline constexpr sources::RowShape billRow{"a bill row", billRowCells};
+inline constexpr sources::RowShape costRow{"a cost-centre row", costRowCells};
+// Where a bill or cost centre needs its ledger on its own row.
+inline constexpr sources::ShapeCell ledgerBillRowCells[] = {
+    {"LEDGER", "Sales"}, {"CREDIT", "100"}, {"ADJMETHOD", "New Ref"}, {"ADJNAME", "INV-2"}, {"ADJAMOUNT", "100"}};
+inline constexpr sources::ShapeCell ledgerCostRowCells[] = {{"LEDGER", "Sales"},
+                                                            {"CREDIT", "100"},
+                                                            {"COSTCATEGORY", "Primary Cost Category"},
+                                                            {"COSTCENTRE", "Main"},
+                                                            {"COSTAMOUNT", "100"}};
+inline constexpr sources::RowShape ledgerBillRow{"a ledger row with a bill", ledgerBillRowCells};
+inline constexpr sources::RowShape ledgerCostRow{"a ledger row with a cost centre", ledgerCostRowCells};
+inline constexpr sources::RowShape ledgerAndBillRows[] = {ledgerRow, billRow};
+inline constexpr sources::RowShape ledgerBillAndCostRows[] = {ledgerRow, billRow, costRow};
+inline constexpr sources::RowShape invoiceRows[] = {ledgerRow, itemRow, billRow, costRow};
+inline constexpr sources::RowShape orderRows[] = {ledgerRow, itemRow, ledgerBillRow, ledgerCostRow};
+inline constexpr sources::RowShape forexInvoiceRows[] = {ledgerRow, itemRow, ledgerBillRow, costRow};
+inline constexpr sources::RowShape costTransactionRows[] = {ledgerRow, ledgerBillRow, costRow};
+
+// LINENARRATION is a ledger line's own: the bill or cost-centre row under the line may give it again.
+inline constexpr const char *lineNarrationOwn[] = {"LINENARRATION"};
+
 struct LedgerColumns
 {
     QString LEDGER;

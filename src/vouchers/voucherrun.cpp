@@ -19,6 +19,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace vouchers {
 
 namespace {
@@ -91,6 +93,7 @@ sources::TypeColumns columnsOf(const RowHandler &handler)
             columns.read.append(key.key);
     }
     columns.leftOut = handler.columnsLeftOut();
+    columns.shapes = handler.rowShapes();
     return columns;
 }
 
@@ -201,13 +204,17 @@ void VoucherRun::declareColumn(const QString &key, bool number)
     // The ID cells a loader made for a source without an ID column are no cells of the sheet's.
     const bool sheetColumn = m_sourceHasId || key != sources::IdKey;
     const int gridColumn = sheetColumn ? std::max(m_window.workGrid().findColumn(key), 0) : 0;
-    m_readColumns.push_back({key, key.toLatin1(), number, gridColumn, nullptr, false, {}});
+    m_readColumns.push_back({key, key.toLatin1(), number, gridColumn, nullptr, false, {}, false, {}});
 }
 
 void VoucherRun::declareColumns(const RowHandler &handler)
 {
     for (const ColumnKey &key : allColumnKeys(handler))
         declareColumn(key.key, key.number);
+    for (const char *lineOwn : handler.lineOwnColumns()) {
+        for (ReadColumn &read : m_readColumns)
+            read.lineOwn = read.lineOwn || read.latin1Key == lineOwn;
+    }
 }
 
 VoucherRun::ReadColumn &VoucherRun::declaredColumn(const char *key)
@@ -233,6 +240,8 @@ const QString &VoucherRun::take(const QString &member)
             read.taken = true;
             if (m_openingVoucher)
                 read.voucherValue = m_window.workGrid().text(m_row, read.gridColumn);
+            if (read.lineOwn)
+                read.lineValue = m_window.workGrid().text(m_row, read.gridColumn);
         }
     }
     return member;
@@ -264,8 +273,10 @@ void VoucherRun::forgetTakenCells()
 
 void VoucherRun::forgetVoucherValues()
 {
-    for (ReadColumn &read : m_readColumns)
+    for (ReadColumn &read : m_readColumns) {
         read.voucherValue.reset();
+        read.lineValue.reset();
+    }
 }
 
 void VoucherRun::refuseCellsNotTaken()
@@ -281,13 +292,36 @@ void VoucherRun::refuseCellsNotTaken()
         if (read.member && holdsNoValue(*read.member, read.number))
             continue;
         const QString cellText = grid.text(m_row, read.gridColumn);
+        // A row under a line may give the line's own value again, as exports repeat it.
         if (holdsNoValue(cellText, read.number) ||
-            (read.voucherValue && repeatsVoucherValue(read.key, *read.voucherValue, cellText)))
+            (read.voucherValue && repeatsVoucherValue(read.key, *read.voucherValue, cellText)) ||
+            (read.lineValue && sources::trimSpaces(*read.lineValue) == sources::trimSpaces(cellText)))
             continue;
-        refuseRow(QStringLiteral("gives %1 %2, which no line of its voucher takes")
-                      .arg(read.key, sources::trimSpaces(cellText)));
+        const QString why = billWithoutAmount(read);
+        refuseRow(QStringLiteral("gives %1 %2, which no line of its voucher takes%3")
+                      .arg(read.key, sources::trimSpaces(cellText), why.isEmpty() ? QString() : u": "_s + why));
         return;
     }
+}
+
+QString VoucherRun::billWithoutAmount(const ReadColumn &read) const
+{
+    static const QStringList billColumns{u"ADJMETHOD"_s, u"ADJNAME"_s, u"ADJDATE"_s};
+    if (!billColumns.contains(read.key))
+        return QString();
+    const sources::WorkGrid &grid = m_window.workGrid();
+    const auto cellOf = [&](const QString &key) -> std::optional<QString> {
+        for (const ReadColumn &column : m_readColumns) {
+            if (column.key == key && column.gridColumn != 0)
+                return grid.text(m_row, column.gridColumn);
+        }
+        return std::nullopt;
+    };
+    const std::optional<QString> name = cellOf(u"ADJNAME"_s);
+    const std::optional<QString> amount = cellOf(u"ADJAMOUNT"_s);
+    if (!name || sources::isBlank(*name) || !amount || !holdsNoValue(*amount, true))
+        return QString();
+    return QStringLiteral("the bill %1 has no amount").arg(sources::trimSpaces(*name));
 }
 
 // The one place a staged voucher goes to the server. One some of whose rows could not be staged would reach it

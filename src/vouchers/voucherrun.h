@@ -173,6 +173,8 @@ private:
         const QString *member = nullptr; // the member the row's cell was read into
         bool taken = false;
         std::optional<QString> voucherValue; // the cell the open voucher's header took
+        bool lineOwn = false;                // a line's own value (RowHandler::lineOwnColumns)
+        std::optional<QString> lineValue;    // such a column's cell the open voucher's last line took
     };
 
     friend sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
@@ -184,6 +186,8 @@ private:
     void forgetVoucherValues();
     // Keeps the voucher from the server when a cell of the row in hand holds a value that no record took.
     void refuseCellsNotTaken();
+    // Why a bill column's cell of the row in hand went nowhere, when its bill has a name and no amount.
+    QString billWithoutAmount(const ReadColumn &read) const;
     void run(RowHandler &handler);
     void openVoucher(RowHandler &handler);
     // Posts the voucher open, or once the run has stopped, or its staging file failed before the first voucher,
@@ -276,6 +280,11 @@ public:
     virtual QList<ColumnKey> columnKeys() const = 0;
     // The columns among them whose cell the type leaves out on purpose in some rows, whatever it holds.
     virtual QStringList columnsLeftOut() const { return {}; }
+    // The columns among them whose value is a line's own (LINENARRATION): a row under the line that starts no line
+    // of its own may give it again, as exports repeat it, and loses nothing.
+    virtual std::span<const char *const> lineOwnColumns() const { return {}; }
+    // The kinds of row the type makes below a voucher's first row.
+    virtual std::span<const sources::RowShape> rowShapes() const { return {}; }
     // Reads the type's own columns of the row in hand; the run has read the common ones.
     virtual void readRow(VoucherRun &run) = 0;
     // The row's voucher key, given the key the run forms: the ID cell when the source has an ID column, else

@@ -3,11 +3,14 @@
 #include "support/headlesswindow.h"
 #include "support/postingbed.h"
 #include "support/reportederrors.h"
+#include "support/shard.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -54,11 +57,24 @@ QStringList rowOf(const QStringList &fields, const QMap<QString, QString> &cells
     return row;
 }
 
+// A voucher's later row of one kind the type makes, or of its key alone.
+QMap<QString, QString> laterRowOf(const sources::PostingHandler &posting, int shape)
+{
+    QMap<QString, QString> later = voucherKey;
+    later.insert(u"SRNO"_s, u"2"_s);
+    if (shape >= 0) {
+        for (const sources::ShapeCell &cell : posting.columns().shapes[std::size_t(shape)].cells)
+            later.insert(QString::fromLatin1(cell.key), QString::fromLatin1(cell.value));
+    }
+    return later;
+}
+
 } // namespace
 
-// Every column a voucher type reads, walked from the type's own tables: one cell of it on a later row of a voucher
-// either reaches the request of that voucher, or keeps the voucher from the server with its row saying why. A
-// column added to a type's tables is tried here without a line of test more.
+// Every column a voucher type reads, walked from the type's own tables on every kind of row the type makes (and on a
+// row of its voucher key alone): one cell of it on a later row of a voucher either reaches the request of that
+// voucher, or keeps the voucher from the server with its row saying why. A column or a kind of row added to a type's
+// tables is tried here without a line of test more.
 class TestCellsAccounted final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
@@ -75,19 +91,25 @@ private slots:
 
     void laterRowCell_data()
     {
-        QTest::addColumn<QString>("keyword");
         QTest::addColumn<int>("handler");
+        QTest::addColumn<int>("shape");
         QTest::addColumn<QString>("key");
 
         int index = 0;
+        int row = 0;
         for (const sources::PostingHandler &handler : vouchers::voucherHandlers) {
             const QString keyword = handler.keyword;
+            const sources::TypeColumns columns = handler.columns();
             // A register posts each row alone, its lines in the columns its map names (testvoucherregisters).
             if (keyword != u"SALE REGISTER"_s) {
-                for (const QString &key : handler.columns().read) {
-                    if (voucherKey.contains(key) || key == sources::IdKey)
-                        continue;
-                    QTest::addRow("%s %s", qPrintable(keyword), qPrintable(key)) << keyword << index << key;
+                for (int shape = -1; shape < int(columns.shapes.size()); ++shape) {
+                    const char *what = shape < 0 ? "key row" : columns.shapes[std::size_t(shape)].what;
+                    for (const QString &key : columns.read) {
+                        if (voucherKey.contains(key) || key == sources::IdKey || !testsupport::inShard(row++))
+                            continue;
+                        QTest::addRow("%s, %s, %s", qPrintable(keyword), what, qPrintable(key))
+                            << index << shape << key;
+                    }
                 }
             }
             ++index;
@@ -95,8 +117,8 @@ private slots:
     }
     void laterRowCell()
     {
-        QFETCH(QString, keyword);
         QFETCH(int, handler);
+        QFETCH(int, shape);
         QFETCH(QString, key);
         const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
 
@@ -106,20 +128,20 @@ private slots:
         fields.append(u"SRNO"_s);
         QMap<QString, QString> first = voucherKey;
         first.insert(commonCells);
-        first.insert(firstRowOf(keyword));
+        first.insert(firstRowOf(posting.keyword));
         first.insert(u"SRNO"_s, u"1"_s);
-        QMap<QString, QString> later = voucherKey;
-        later.insert(u"SRNO"_s, u"2"_s);
+        QMap<QString, QString> later = laterRowOf(posting, shape);
 
-        testsupport::loadRows(*m_window, keyword, fields, {rowOf(fields, first)});
+        // The row of its kind alone posts without a word.
+        testsupport::loadRows(*m_window, posting.keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
         posting.post(*m_window);
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
-        QVERIFY2(m_server->requests().size() == 1, qPrintable(m_window->workGrid().text(1, sources::ProcessStatusKey)));
+        QVERIFY2(m_server->requests().size() == 1, qPrintable(m_window->workGrid().text(2, sources::ProcessStatusKey)));
         const QByteArray without = m_server->requests().front().body;
         m_server->clearRequests();
 
         later.insert(key, cellValue);
-        testsupport::loadRows(*m_window, keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
+        testsupport::loadRows(*m_window, posting.keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
         posting.post(*m_window);
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(2, sources::ProcessStatusKey);
@@ -135,7 +157,61 @@ private slots:
         QVERIFY(with != without);
     }
 
-private:
+    // A line's own value, given again on a row under the line that starts no line of its own (a bill or cost-centre
+    // row), loses nothing, as exports write it; a different value there is lost, and refuses its voucher.
+    void lineOwnValueRepeated_data()
+    {
+        QTest::addColumn<int>("handler");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<bool>("same");
+
+        const QString lineOwn = u"LINENARRATION"_s;
+        int index = 0;
+        for (const sources::PostingHandler &handler : vouchers::voucherHandlers) {
+            const sources::TypeColumns columns = handler.columns();
+            for (int shape = 0; columns.read.contains(lineOwn) && shape < int(columns.shapes.size()); ++shape) {
+                const sources::RowShape &kind = columns.shapes[std::size_t(shape)];
+                if (std::any_of(kind.cells.begin(), kind.cells.end(),
+                                [](const sources::ShapeCell &cell) { return qstrcmp(cell.key, "LEDGER") == 0; }))
+                    continue;
+                for (const bool same : {true, false}) {
+                    QTest::addRow("%s, %s, %s", handler.keyword.data(), kind.what, same ? "same" : "different")
+                        << index << shape << same;
+                }
+            }
+            ++index;
+        }
+    }
+    void lineOwnValueRepeated()
+    {
+        QFETCH(int, handler);
+        QFETCH(int, shape);
+        QFETCH(bool, same);
+        const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
+
+        QStringList fields = posting.columns().read;
+        fields.removeAll(sources::IdKey);
+        fields.append(u"SRNO"_s);
+        QMap<QString, QString> first = voucherKey;
+        first.insert(firstRowOf(posting.keyword));
+        first.insert(u"SRNO"_s, u"1"_s);
+        first.insert(u"LINENARRATION"_s, u"Rent for April"_s);
+        QMap<QString, QString> later = laterRowOf(posting, shape);
+        later.insert(u"LINENARRATION"_s, same ? u" Rent for April"_s : u"Rent for May"_s);
+
+        testsupport::loadRows(*m_window, posting.keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
+        posting.post(*m_window);
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QString status = m_window->workGrid().text(2, sources::ProcessStatusKey);
+        if (same) {
+            QVERIFY2(status.startsWith(u"CREATED"_s), qPrintable(status));
+            QCOMPARE(m_server->requests().size(), 1);
+        } else {
+            QCOMPARE(status, u"ERROR: row 2 gives LINENARRATION Rent for May, which no line of its voucher takes; the "
+                             u"voucher was not sent"_s);
+            QCOMPARE(m_server->requests().size(), 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCellsAccounted)

@@ -266,8 +266,8 @@ private slots:
 
         if (sent.isEmpty()) {
             testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2,
-                                             u"ERROR: row 1 gives ADJNAME E-1, which no line of its voucher takes; the "
-                                             u"voucher was not sent"_s);
+                                             u"ERROR: row 1 gives ADJNAME E-1, which no line of its voucher takes: the "
+                                             u"bill E-1 has no amount; the voucher was not sent"_s);
             return;
         }
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
