@@ -76,7 +76,9 @@ constexpr Column<OpeningBill> billColumns[] = {
     {"OPENINGCREDITPERIOD", &OpeningBill::creditPeriod},
     {"OPENINGBALANCE", &OpeningBill::amount, ColumnUse::Required, CellForm::NumberAsText},
 };
-constexpr LineKind<OpeningBill> openingBills{"opening bill", billColumns, 4, 4};
+constexpr sources::ShapeCell openingBillRow[] = {
+    {"OPENINGBILLDATE", "20240401"}, {"OPENINGNAME", "Bill-2"}, {"OPENINGCREDITPERIOD", "30"}, {"OPENINGBALANCE", "100"}};
+constexpr LineKind<OpeningBill> openingBills{"opening bill", billColumns, 4, 4, openingBillRow};
 
 const MasterColumns &ledgerColumnsRead()
 {
@@ -134,7 +136,7 @@ sources::RunOutcome PostLedgers(sources::ImportWindow &window)
 
 sources::TypeColumns ledgerTypeColumns()
 {
-    return {ledgerColumnsRead().keys(), {}, {}};
+    return {ledgerColumnsRead().keys(), {}, ledgerColumnsRead().shapes()};
 }
 
 } // namespace masters

@@ -64,6 +64,7 @@ public:
         for (int i = 0; i < kind.filled; ++i)
             rule.filled.push_back(kind.columns[std::size_t(i)].key);
         m_lines.push_back(std::move(rule));
+        m_shapes.push_back({kind.what, kind.shape});
         for (const Column<Line> &column : kind.columns)
             add(column.key, column.joinedKey, column.form, ColumnLevel::Line, int(m_lines.size()) - 1);
         return *this;
@@ -72,6 +73,8 @@ public:
     const char *noun() const { return m_noun; }
     std::span<const ColumnRead> columns() const { return m_columns; }
     std::span<const LineRule> lines() const { return m_lines; }
+    // A continuation row of each kind of line, in the order the lines were added.
+    std::span<const sources::RowShape> shapes() const { return m_shapes; }
     // Each key once, in the order the tables read them.
     QStringList keys() const;
 
@@ -81,6 +84,7 @@ private:
     const char *m_noun;
     std::vector<ColumnRead> m_columns;
     std::vector<LineRule> m_lines;
+    std::vector<sources::RowShape> m_shapes;
 };
 
 // The cells of the master being gathered and which of them went into it. Once the master is gathered, a cell of one

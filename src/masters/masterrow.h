@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/importtypes.h"
+
 #include <QList>
 #include <QString>
 
@@ -119,13 +121,14 @@ template <typename Rec> void assignFixedValues(Rec &record, std::span<const Fixe
 // columns in reading order, of which the first `gates` must all be in the source for the kind to be read at all,
 // and the first `filled` of those must hold text (blanks count) for a row to give a line. A row that gives none
 // takes none of its cells: a value in any of them keeps the master from the server, its row saying what the line
-// lacks.
+// lacks. The shape is a continuation row that gives one such line, by cells that post as they stand.
 template <typename Line> struct LineKind
 {
     const char *what;
     std::span<const Column<Line>> columns;
     int gates;
     int filled;
+    std::span<const sources::ShapeCell> shape;
 };
 
 // Reads one kind of line from the rows of a master; whether the source has the kind's gate columns is asked once.

@@ -76,12 +76,19 @@ constexpr Column<ExciseGodown> exciseGodownColumns[] = {
     {"STOCKITEMTYPE", &ExciseGodown::stockItemType},
 };
 
-constexpr LineKind<BatchAllocation> batches{"batch", batchColumns, 1, 1};
-constexpr LineKind<StandardRate> standardCosts{"standard cost", standardCostColumns, 2, 2};
-constexpr LineKind<StandardRate> standardPrices{"standard price", standardPriceColumns, 2, 2};
+constexpr sources::ShapeCell batchRow[] = {
+    {"GODOWNNAME", "Main Location"}, {"OPENINGBALANCE", "5"}, {"OPENINGVALUE", "50"}, {"OPENINGRATE", "10"}};
+constexpr sources::ShapeCell standardCostRow[] = {{"STDCOST", "9"}, {"STDCOSTDATE", "20240401"}};
+constexpr sources::ShapeCell standardPriceRow[] = {{"STDPRICE", "12"}, {"STDPRICEDATE", "20240401"}};
+constexpr sources::ShapeCell componentRow[] = {
+    {"BOMITEM", "Widget"}, {"BOMGODOWN", "Main Location"}, {"BOMQTY", "2"}, {"BOMUNIT", "Nos"}};
+constexpr sources::ShapeCell exciseGodownRow[] = {{"EXCISEGODOWN", "Main Location"}};
+constexpr LineKind<BatchAllocation> batches{"batch", batchColumns, 1, 1, batchRow};
+constexpr LineKind<StandardRate> standardCosts{"standard cost", standardCostColumns, 2, 2, standardCostRow};
+constexpr LineKind<StandardRate> standardPrices{"standard price", standardPriceColumns, 2, 2, standardPriceRow};
 // A component needs all four columns, but only an item and a godown.
-constexpr LineKind<Component> components{"component", componentColumns, 4, 2};
-constexpr LineKind<ExciseGodown> exciseGodowns{"excise godown", exciseGodownColumns, 1, 1};
+constexpr LineKind<Component> components{"component", componentColumns, 4, 2, componentRow};
+constexpr LineKind<ExciseGodown> exciseGodowns{"excise godown", exciseGodownColumns, 1, 1, exciseGodownRow};
 
 const MasterColumns &itemColumnsRead()
 {
@@ -155,7 +162,7 @@ sources::RunOutcome PostStockItems(sources::ImportWindow &window)
 
 sources::TypeColumns stockItemTypeColumns()
 {
-    return {itemColumnsRead().keys(), {}, {}};
+    return {itemColumnsRead().keys(), {}, itemColumnsRead().shapes()};
 }
 
 } // namespace masters

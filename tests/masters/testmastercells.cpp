@@ -56,6 +56,15 @@ const ValidMaster validMasters[] = {
      {u"Kestrel Item"_s, u"Primary"_s, {}, {}, u"0"_s, u"5"_s, u"No"_s, u"No"_s, u"No"_s, u"10"_s, u"100"_s, u"10"_s}},
 };
 
+const sources::PostingHandler *masterHandler(const QString &keyword)
+{
+    for (const sources::PostingHandler &handler : masters::masterHandlers) {
+        if (handler.keyword == keyword)
+            return &handler;
+    }
+    return nullptr;
+}
+
 const ValidMaster *validMaster(QLatin1String keyword)
 {
     for (const ValidMaster &master : validMasters) {
@@ -127,16 +136,23 @@ private slots:
         QTest::addColumn<PostingLoop>("loop");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("otherKeys"); // the type's columns the sheet holds as well, empty
+        QTest::addColumn<int>("shape"); // the kind of continuation row the cell is on; -1 for an empty one
 
         for (const sources::PostingHandler &handler : masters::masterHandlers) {
             QVERIFY2(handler.columns, handler.keyword.data());
-            const QStringList keys = handler.columns().read;
+            const sources::TypeColumns columns = handler.columns();
+            const QStringList keys = columns.read;
             QVERIFY2(keys.contains(u"NAME"_s), handler.keyword.data());
             for (const QString &key : keys) {
                 QTest::addRow("%s %s alone", handler.keyword.data(), qPrintable(key))
-                    << QString(handler.keyword) << handler.post << key << QStringList();
+                    << QString(handler.keyword) << handler.post << key << QStringList() << -1;
                 QTest::addRow("%s %s among all", handler.keyword.data(), qPrintable(key))
-                    << QString(handler.keyword) << handler.post << key << keys;
+                    << QString(handler.keyword) << handler.post << key << keys << -1;
+                for (int shape = 0; shape < int(columns.shapes.size()); ++shape) {
+                    QTest::addRow("%s %s on its %s row", handler.keyword.data(), qPrintable(key),
+                                  columns.shapes[std::size_t(shape)].what)
+                        << QString(handler.keyword) << handler.post << key << keys << shape;
+                }
             }
         }
     }
@@ -146,6 +162,7 @@ private slots:
         QFETCH(PostingLoop, loop);
         QFETCH(QString, key);
         QFETCH(QStringList, otherKeys);
+        QFETCH(int, shape);
         const ValidMaster *master = validMaster(QLatin1String(keyword.toLatin1()));
         QVERIFY2(master, "no valid master for the type");
         const QString value = QStringLiteral("4321.75");
@@ -157,6 +174,15 @@ private slots:
         }
         QList<QStringList> rows{master->row};
         rows.first().resize(fields.size());
+        // A continuation row of one kind of line posts as it stands.
+        if (shape >= 0) {
+            const sources::PostingHandler *handler = masterHandler(keyword);
+            rows.append(QStringList(fields.size()));
+            for (const sources::ShapeCell &cell : handler->columns().shapes[std::size_t(shape)].cells)
+                rows.last()[fields.indexOf(QRegularExpression(QRegularExpression::escape(QLatin1String(cell.key)),
+                                                              QRegularExpression::CaseInsensitiveOption))] =
+                    QLatin1String(cell.value);
+        }
         testsupport::loadRows(*m_window, keyword, fields, rows);
         // Alone in a sheet, the column may need another one the sheet lacks, whatever its cell holds.
         const bool stopsAlone = loop(*m_window).errorsReported > 0;
@@ -167,7 +193,7 @@ private slots:
 
         m_server->clearRequests();
         m_window = newWindow();
-        if (master->continues)
+        if (master->continues && shape < 0)
             rows.append(QStringList(fields.size()));
         rows.last()[fields.indexOf(
             QRegularExpression(QRegularExpression::escape(key), QRegularExpression::CaseInsensitiveOption))] = value;
