@@ -131,7 +131,6 @@ struct Scan
     bool refused = false;
     qsizetype end = 0;       // the first character that is not part of the number, blanks before it skipped
     qsizetype numberEnd = 0; // just after the number's last character
-    bool blankInside = false;
     bool exponentSeen = false;
 };
 
@@ -176,15 +175,10 @@ Scan scanNumber(QStringView text, NumberForm form)
         if (commaSeen || !last)
             scan.refused = scan.refused || !isDigitGroup(groupLength, !commaSeen, last);
     };
-    // A character taken into the number: a blank skipped before it stands inside the number.
-    auto taken = [&](qsizetype at) {
-        scan.blankInside = scan.blankInside || (at > 0 && isSkipped(text.at(at - 1)));
-        scan.numberEnd = at + 1;
-    };
     for (i = next(i); i < length; i = next(i + 1)) {
         const QChar c = text.at(i);
         if (isDigit(c)) {
-            taken(i);
+            scan.numberEnd = i + 1;
             scan.digits.push_back(char(c.unicode()));
             scan.digitSeen = true;
             if (pointSeen)
@@ -196,7 +190,7 @@ Scan scanNumber(QStringView text, NumberForm form)
             const qsizetype after = next(i + 1);
             if (after == length || !isDigit(text.at(after)))
                 break;
-            taken(i);
+            scan.numberEnd = i + 1;
             groupEnds(false);
             // A first group of zeros groups nothing: "0,500" is a half written with a decimal comma, not five hundred.
             if (!commaSeen && scan.digits.find_first_not_of('0') == std::string::npos)
@@ -204,7 +198,7 @@ Scan scanNumber(QStringView text, NumberForm form)
             commaSeen = true;
             groupLength = 0;
         } else if (c == u'.' && !pointSeen) {
-            taken(i);
+            scan.numberEnd = i + 1;
             groupEnds(true);
             pointSeen = true;
         } else {
@@ -463,9 +457,24 @@ QStringView withoutLeadingPercents(QStringView cell)
     return cell;
 }
 
+bool holdsBlank(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isSkipped);
+}
+
 bool isLoneMinus(QStringView cell)
 {
     return cell.size() == 1 && signOf(cell.front()) == Sign::Minus;
+}
+
+// Moves the point of digits with `scale` decimals by the exponent, zeros added where it leaves the digits.
+void applyExponent(std::string &digits, int &scale, int exponent)
+{
+    scale -= exponent;
+    if (scale < 0) {
+        digits.append(std::size_t(-scale), '0');
+        scale = 0;
+    }
 }
 
 } // namespace
@@ -493,17 +502,14 @@ void Decimal::normalise()
 
 Decimal Decimal::withExponent(bool negative, std::string digits, int scale, int exponent)
 {
-    scale -= exponent;
-    if (scale < 0) {
-        digits.append(std::size_t(-scale), '0');
-        scale = 0;
-    }
+    applyExponent(digits, scale, exponent);
     return Decimal(negative, std::move(digits), scale);
 }
 
 std::optional<Decimal> Decimal::fromDigits(bool negative, std::string digits, int scale, int exponent)
 {
-    Decimal value = withExponent(negative, std::move(digits), scale, exponent);
+    applyExponent(digits, scale, exponent);
+    Decimal value(negative, std::move(digits), scale);
     if (exponent != 0 && value.wholeDigits() > mostWholeDigits)
         return std::nullopt;
     return value;
@@ -612,7 +618,7 @@ NumberReading ReadNumberCell(QStringView text, NumberClass numberClass)
     if (!scan.digitSeen || scan.refused || cellNumberGoesOn(rest) ||
         (numberClass == NumberClass::Quantity && makesAnotherNumber(cell, scan)))
         return refused(text, Refusal::NotANumber);
-    const bool ordinary = !scan.blankInside && !scan.exponentSeen;
+    const bool ordinary = !scan.exponentSeen && !holdsBlank(cell.first(scan.numberEnd));
     const qsizetype besideAt = scan.numberEnd;
     ClassedNumber number{Decimal::withExponent(scan.negative, std::move(scan.digits), scan.scale, scan.exponent),
                          ordinary, QString()};

@@ -113,8 +113,9 @@ struct NumberReading
 };
 
 // The number a cell of a column of that class holds. The cell's number is read as CellNumber reads it, and every
-// cell CellNumber refuses is refused (`"abc", which is not a number`), Dr and Cr after it among them; a rate's "%"
-// before or after the number is dropped first. A number of more than 15 digits before its point, once its exponent
+// cell CellNumber refuses is refused (`"abc", which is not a number`), Dr and Cr after it among them. A rate's "%"
+// may stand before and after its number, but not inside it ("5%2" is no number, where dropping it would make 52).
+// A number of more than 15 digits before its point, once its exponent
 // is applied, is refused in every class. What follows the number must be what its class allows: anything else
 // refuses the cell, naming the word at fault. In a quantity, text that makes the number another number is no unit
 // but no number: an "x" right after a number written as 0 ("0x10"), an "e" or "E" right after the digits that
