@@ -129,13 +129,15 @@ struct Scan
     // Commas between digits that do not group them, or an exponent no spreadsheet number has: the text is no
     // number at all rather than a shorter one, which would be ten or a thousand times too small.
     bool refused = false;
-    qsizetype end = 0;
+    qsizetype end = 0;       // the first character that is not part of the number, blanks before it skipped
+    qsizetype numberEnd = 0; // just after the number's last character
+    bool exponentSeen = false;
 };
 
 // The largest exponent a spreadsheet's number has; a text with a larger one is no number.
 constexpr int largestExponent = 308;
-// The most whole digits a number written with an exponent may have.
-constexpr int mostWholeDigitsOfExponent = 15;
+// The most digits before the point a number may have: more than a spreadsheet's number holds exactly.
+constexpr int mostWholeDigits = 15;
 
 // Whether a run of digits before the point, between its commas, groups them as thousands ("1,234,567") or as
 // lakhs ("1,23,45,678"): the first run one to three digits, the last three, every run between two or three.
@@ -176,6 +178,7 @@ Scan scanNumber(QStringView text, NumberForm form)
     for (i = next(i); i < length; i = next(i + 1)) {
         const QChar c = text.at(i);
         if (isDigit(c)) {
+            scan.numberEnd = i + 1;
             scan.digits.push_back(char(c.unicode()));
             scan.digitSeen = true;
             if (pointSeen)
@@ -187,6 +190,7 @@ Scan scanNumber(QStringView text, NumberForm form)
             const qsizetype after = next(i + 1);
             if (after == length || !isDigit(text.at(after)))
                 break;
+            scan.numberEnd = i + 1;
             groupEnds(false);
             // A first group of zeros groups nothing: "0,500" is a half written with a decimal comma, not five hundred.
             if (!commaSeen && scan.digits.find_first_not_of('0') == std::string::npos)
@@ -194,6 +198,7 @@ Scan scanNumber(QStringView text, NumberForm form)
             commaSeen = true;
             groupLength = 0;
         } else if (c == u'.' && !pointSeen) {
+            scan.numberEnd = i + 1;
             groupEnds(true);
             pointSeen = true;
         } else {
@@ -215,8 +220,11 @@ Scan scanNumber(QStringView text, NumberForm form)
     if (at == length || !isDigit(text.at(at)))
         return scan; // an "E" that no digit follows is text after the number
     int exponent = 0;
-    for (; at < length && isDigit(text.at(at)); at = next(at + 1))
+    for (; at < length && isDigit(text.at(at)); at = next(at + 1)) {
         exponent = std::min(exponent * 10 + (text.at(at).unicode() - u'0'), largestExponent + 1);
+        scan.numberEnd = at + 1;
+    }
+    scan.exponentSeen = true;
     scan.refused = scan.refused || exponent > largestExponent;
     scan.exponent = negativeExponent ? -exponent : exponent;
     scan.end = at;
@@ -341,6 +349,134 @@ QStringView withoutSkippedEnds(QStringView text)
     return text;
 }
 
+// Why a number cell is refused, as its row completes "the column DEBIT holds ".
+enum class Refusal
+{
+    NotANumber,    // the text is no number, or would be taken for some other number than it shows
+    TooManyDigits, // more digits before the point than a number may have
+    NotWhole,      // a count with decimals
+    Beside,        // a word its class does not allow after the number
+};
+
+// What a class's number is called where a word after it is refused.
+QString besideWords(NumberClass numberClass)
+{
+    switch (numberClass) {
+    case NumberClass::Amount:
+        return QStringLiteral(" may not follow an amount");
+    case NumberClass::Quantity:
+        return QStringLiteral(" is not a unit");
+    case NumberClass::Rate:
+        return QStringLiteral(" may not follow a rate");
+    case NumberClass::Count:
+        return QStringLiteral(" may not follow a count");
+    }
+    return {};
+}
+
+NumberReading refused(QStringView text, Refusal refusal, NumberClass numberClass = {}, QStringView word = {})
+{
+    const QString quoted = u'"' + text + u'"';
+    switch (refusal) {
+    case Refusal::NotANumber:
+        return {std::nullopt, quoted + QStringLiteral(", which is not a number")};
+    case Refusal::TooManyDigits:
+        return {std::nullopt,
+                quoted + QStringLiteral(", a number of more than %1 digits before its point").arg(mostWholeDigits)};
+    case Refusal::NotWhole:
+        return {std::nullopt, quoted + QStringLiteral(", which is not a whole number")};
+    case Refusal::Beside:
+        return {std::nullopt, quoted + QStringLiteral(", whose \"") + word + u'"' + besideWords(numberClass)};
+    }
+    return {};
+}
+
+// Where what follows a number leaves what its class allows beside it, from the first character that is not a
+// blank; the text's size when it is all allowed.
+qsizetype strayBeside(QStringView rest, NumberClass numberClass)
+{
+    switch (numberClass) {
+    case NumberClass::Amount:
+        if (rest.startsWith(u"/-"))
+            return skipBlanks(rest, 2);
+        return 0;
+    case NumberClass::Quantity:
+        return rest.isEmpty() || rest.front() == u'/' || QChar::isLetter(codePointAt(rest, 0)) ? rest.size() : 0;
+    case NumberClass::Rate: {
+        qsizetype at = 0;
+        while (at < rest.size() && (rest.at(at) == u'%' || isSkipped(rest.at(at))))
+            ++at;
+        return at;
+    }
+    case NumberClass::Count:
+        return 0;
+    }
+    return 0;
+}
+
+// The word that starts there: up to the next blank.
+QStringView wordAt(QStringView text, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < text.size() && !isSkipped(text.at(end)))
+        ++end;
+    return text.sliced(at, end - at);
+}
+
+bool isLetterX(QChar c)
+{
+    return c == u'x' || c == u'X';
+}
+
+bool isLetterE(QChar c)
+{
+    return c == u'e' || c == u'E';
+}
+
+// Whether what stands right after a quantity's number makes it some other number, so that it cannot be a unit:
+// the "x" of a hexadecimal number after a number written as zeros ("0x10"), an "e" or "E" that begins no exponent
+// ("1e", where "1e3" would be a thousand), or a letter that goes on with an exponent ("2E3x").
+bool makesAnotherNumber(QStringView cell, const Scan &scan)
+{
+    if (scan.numberEnd == cell.size())
+        return false;
+    const QChar after = cell.at(scan.numberEnd);
+    if (scan.exponentSeen)
+        return QChar::isLetter(codePointAt(cell, scan.numberEnd));
+    if (isLetterE(after))
+        return true;
+    return isLetterX(after) && scan.scale == 0 && scan.digits.find_first_not_of('0') == std::string::npos &&
+           cell.at(scan.numberEnd - 1) != u'.';
+}
+
+// A rate's cell without the blanks and "%" in front of its number.
+QStringView withoutLeadingPercents(QStringView cell)
+{
+    while (!cell.isEmpty() && (cell.front() == u'%' || isSkipped(cell.front())))
+        cell = cell.sliced(1);
+    return cell;
+}
+
+bool holdsBlank(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isSkipped);
+}
+
+bool isLoneMinus(QStringView cell)
+{
+    return cell.size() == 1 && signOf(cell.front()) == Sign::Minus;
+}
+
+// Moves the point of digits with `scale` decimals by the exponent, zeros added where it leaves the digits.
+void applyExponent(std::string &digits, int &scale, int exponent)
+{
+    scale -= exponent;
+    if (scale < 0) {
+        digits.append(std::size_t(-scale), '0');
+        scale = 0;
+    }
+}
+
 } // namespace
 
 Decimal::Decimal(bool negative, std::string digits, int scale)
@@ -364,15 +500,17 @@ void Decimal::normalise()
     }
 }
 
+Decimal Decimal::withExponent(bool negative, std::string digits, int scale, int exponent)
+{
+    applyExponent(digits, scale, exponent);
+    return Decimal(negative, std::move(digits), scale);
+}
+
 std::optional<Decimal> Decimal::fromDigits(bool negative, std::string digits, int scale, int exponent)
 {
-    scale -= exponent;
-    if (scale < 0) {
-        digits.append(std::size_t(-scale), '0');
-        scale = 0;
-    }
+    applyExponent(digits, scale, exponent);
     Decimal value(negative, std::move(digits), scale);
-    if (exponent != 0 && int(value.m_digits.size()) - value.m_scale > mostWholeDigitsOfExponent)
+    if (exponent != 0 && value.wholeDigits() > mostWholeDigits)
         return std::nullopt;
     return value;
 }
@@ -402,6 +540,26 @@ Decimal operator+(const Decimal &a, const Decimal &b)
     return Decimal(b.m_negative, subtractMagnitudes(right, left), scale);
 }
 
+std::strong_ordering operator<=>(const Decimal &a, const Decimal &b)
+{
+    if (a.m_negative != b.m_negative)
+        return a.m_negative ? std::strong_ordering::less : std::strong_ordering::greater;
+    if (a.isZero() || b.isZero())
+        return a.isZero() == b.isZero() ? std::strong_ordering::equal
+                                        : (a.isZero() ? std::strong_ordering::less : std::strong_ordering::greater);
+    // Magnitudes without leading or trailing zeros: the place of the first digit decides, then the digits from the
+    // first on, then the one that has more of them.
+    const int placeA = int(a.m_digits.size()) - a.m_scale;
+    const int placeB = int(b.m_digits.size()) - b.m_scale;
+    std::strong_ordering magnitude = placeA <=> placeB;
+    if (magnitude == 0) {
+        const std::size_t common = std::min(a.m_digits.size(), b.m_digits.size());
+        const int order = a.m_digits.compare(0, common, b.m_digits, 0, common);
+        magnitude = order != 0 ? order <=> 0 : a.m_digits.size() <=> b.m_digits.size();
+    }
+    return a.m_negative ? 0 <=> magnitude : magnitude;
+}
+
 Decimal Decimal::rounded(int decimals) const
 {
     if (m_scale <= decimals)
@@ -426,7 +584,7 @@ Decimal Decimal::rounded(int decimals) const
 std::optional<Decimal> CellNumber(QStringView text)
 {
     const QStringView cell = withoutSkippedEnds(text);
-    if (cell.isEmpty() || (cell.size() == 1 && signOf(cell.front()) == Sign::Minus))
+    if (cell.isEmpty() || isLoneMinus(cell))
         return Decimal();
     Scan scan = scanNumber(cell, cellForm);
     if (!scan.digitSeen || scan.refused || cellNumberGoesOn(cell.sliced(scan.end)))
@@ -446,6 +604,33 @@ std::optional<Decimal> WholeNumber(QStringView text)
     if (!scan.digitSeen || scan.refused || scan.end != number.size())
         return std::nullopt;
     return Decimal::fromDigits(scan.negative, std::move(scan.digits), scan.scale, scan.exponent);
+}
+
+NumberReading ReadNumberCell(QStringView text, NumberClass numberClass)
+{
+    QStringView cell = withoutSkippedEnds(text);
+    if (numberClass == NumberClass::Rate)
+        cell = withoutLeadingPercents(cell);
+    if (cell.isEmpty() || isLoneMinus(cell))
+        return {ClassedNumber(), QString()};
+    Scan scan = scanNumber(cell, cellForm);
+    const QStringView rest = cell.sliced(scan.end);
+    if (!scan.digitSeen || scan.refused || cellNumberGoesOn(rest) ||
+        (numberClass == NumberClass::Quantity && makesAnotherNumber(cell, scan)))
+        return refused(text, Refusal::NotANumber);
+    const bool ordinary = !scan.exponentSeen && !holdsBlank(cell.first(scan.numberEnd));
+    const qsizetype besideAt = scan.numberEnd;
+    ClassedNumber number{Decimal::withExponent(scan.negative, std::move(scan.digits), scan.scale, scan.exponent),
+                         ordinary, QString()};
+    if (number.value.wholeDigits() > mostWholeDigits)
+        return refused(text, Refusal::TooManyDigits);
+    if (const qsizetype stray = strayBeside(rest, numberClass); stray < rest.size())
+        return refused(text, Refusal::Beside, numberClass, wordAt(rest, stray));
+    if (numberClass == NumberClass::Count && number.value.m_scale > 0)
+        return refused(text, Refusal::NotWhole);
+    if (numberClass == NumberClass::Quantity && !rest.isEmpty())
+        number.beside = cell.sliced(besideAt).toString();
+    return {std::move(number), QString()};
 }
 
 QString WithAsciiSign(const QString &text)

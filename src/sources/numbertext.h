@@ -2,13 +2,18 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
+#include <algorithm>
+#include <compare>
 #include <optional>
 #include <string>
 
 namespace sources {
 
 struct LeadingNumber;
+struct NumberReading;
+enum class NumberClass : quint8;
 
 // An exact decimal number as a cell gives it. Amounts are kept as decimal digits rather than binary
 // floating point, so that what the user typed reaches the server digit for digit and sums of amounts are
@@ -20,17 +25,22 @@ public:
 
     bool isZero() const { return m_digits.empty(); }
     bool isNegative() const { return m_negative; }
+    // How many digits stand before the point, leading zeros not counted: 0 for 0.5, 4 for 1234.5.
+    int wholeDigits() const { return std::max(0, int(m_digits.size()) - m_scale); }
     Decimal negated() const;
     // The value rounded to that many decimals, halves away from zero.
     Decimal rounded(int decimals) const;
 
     friend Decimal operator+(const Decimal &a, const Decimal &b);
+    // The digits are kept without leading or trailing zeros, so equal numbers are equal members.
     friend bool operator==(const Decimal &a, const Decimal &b) = default;
+    friend std::strong_ordering operator<=>(const Decimal &a, const Decimal &b);
 
 private:
     friend std::optional<Decimal> CellNumber(QStringView text);
     friend std::optional<Decimal> WholeNumber(QStringView text);
     friend LeadingNumber ReadLeadingNumber(QStringView text);
+    friend NumberReading ReadNumberCell(QStringView text, NumberClass numberClass);
     friend QString NumberText(const Decimal &value);
     friend QString FixedNumberText(const Decimal &value, int decimals);
 
@@ -38,6 +48,8 @@ private:
     // The digits with the point before the last `scale` of them, moved by the exponent; none when the exponent
     // makes the number more than 15 whole digits long.
     static std::optional<Decimal> fromDigits(bool negative, std::string digits, int scale, int exponent);
+    // The same, whatever its length.
+    static Decimal withExponent(bool negative, std::string digits, int scale, int exponent);
     void normalise();
 
     bool m_negative = false;
@@ -65,6 +77,51 @@ std::optional<Decimal> CellNumber(QStringView text);
 // The number of a text as CellNumber reads it, 0 when it is no number: for texts that have been read as numbers
 // before, or whose number only decides a sign or a zero test.
 Decimal NumericValue(QStringView text);
+
+// What may stand beside the number in a column, by what the column's number means. An amount goes to the server as
+// the number alone, so a word after it could only change the value the user meant ("1500 crore", "0x10"); a
+// quantity or factor may name its unit; a rate may carry "%"; a count is a whole number and nothing else.
+enum class NumberClass : quint8
+{
+    Amount,   // blanks and "/-" after the number ("1,000.00/-")
+    Quantity, // a unit after it: text that begins with a letter or "/" ("12 Nos", "24/Mtr")
+    Rate,     // "%" before or after it ("12.5%")
+    Count,    // nothing: a whole number ("2", "2.00")
+};
+
+// A cell of a number column as its class reads it.
+struct ClassedNumber
+{
+    Decimal value; // 0 for an empty or blank cell
+    // The number is written as an ordinary number: blanks around it, one sign as CellNumber reads it, digits with
+    // "," grouping them as CellNumber allows, and at most one "."; no blank inside it and no exponent ("1,234.50",
+    // "-12", "12."; not "1 000", "5 0" or "1.5E+3"). Such a text can go to the server as it stands; any other is
+    // written from its value.
+    bool ordinary = true;
+    // A quantity's unit exactly as written after the number, the blanks before it included (" Nos" of "12 Nos",
+    // "/Mtr" of "24/Mtr"); empty when nothing follows and in every other class, whose "/-", "%" and blanks are
+    // dropped.
+    QString beside;
+};
+
+// A number cell read by its class's rule, or why it is refused, in the words that follow "the column DEBIT holds "
+// on its row (`"100 Rs", whose "Rs" may not follow an amount`).
+struct NumberReading
+{
+    std::optional<ClassedNumber> number;
+    QString refusal; // empty when number is given
+};
+
+// The number a cell of a column of that class holds. The cell's number is read as CellNumber reads it, and every
+// cell CellNumber refuses is refused (`"abc", which is not a number`), Dr and Cr after it among them. A rate's "%"
+// may stand before and after its number, but not inside it ("5%2" is no number, where dropping it would make 52).
+// A number of more than 15 digits before its point, once its exponent
+// is applied, is refused in every class. What follows the number must be what its class allows: anything else
+// refuses the cell, naming the word at fault. In a quantity, text that makes the number another number is no unit
+// but no number: an "x" right after a number written as 0 ("0x10"), an "e" or "E" right after the digits that
+// begins no exponent ("1e", "12each"), or a letter right after an exponent ("2E3x"). A count must be whole ("2.5"
+// is refused). An empty or blank cell, and a lone minus, are 0.
+NumberReading ReadNumberCell(QStringView text, NumberClass numberClass);
 
 // The value of a text that is a number and nothing else: blanks around it, then one sign, digits with ","
 // grouping those before the point as CellNumber allows, one "." with digits after it, and an exponent, blanks and

@@ -8,6 +8,44 @@
 using namespace sources;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr NumberClass everyClass[]{NumberClass::Amount, NumberClass::Quantity, NumberClass::Rate, NumberClass::Count};
+
+// A reading in a few words, so that a table row can state it: the number, "written otherwise" when it is not written
+// as an ordinary number, and what stood beside it in brackets; or the refusal, the quoted cell written "@".
+QString describe(const NumberReading &reading, const QString &cell)
+{
+    if (!reading.number) {
+        [&] { QVERIFY(!reading.refusal.isEmpty()); }();
+        return QString(reading.refusal).replace(u'"' + cell + u'"', u"@"_s);
+    }
+    [&] { QVERIFY(reading.refusal.isEmpty()); }();
+    QString text = NumberText(reading.number->value);
+    if (!reading.number->ordinary)
+        text += u" written otherwise"_s;
+    if (!reading.number->beside.isEmpty())
+        text += u" ["_s + reading.number->beside + u']';
+    return text;
+}
+
+// Every class refuses what CellNumber refuses, and reads the number it reads where it takes the cell; a rate as
+// CellNumber reads the cell without its "%".
+void checkAgreesWithCellNumber(const QString &cell)
+{
+    for (const NumberClass numberClass : everyClass) {
+        const std::optional<Decimal> plain =
+            CellNumber(numberClass == NumberClass::Rate ? QString(cell).remove(u'%') : cell);
+        const NumberReading reading = ReadNumberCell(cell, numberClass);
+        if (!plain)
+            QVERIFY2(!reading.number, qPrintable(describe(reading, cell)));
+        else if (reading.number)
+            QCOMPARE(NumberText(reading.number->value), NumberText(*plain));
+    }
+}
+
+} // namespace
+
 class TestNumberText final : public QObject
 {
     Q_OBJECT
@@ -223,6 +261,209 @@ private slots:
         QCOMPARE(value.has_value(), !number.isEmpty());
         if (value)
             QCOMPARE(NumberText(*value), number);
+        checkAgreesWithCellNumber(cell);
+    }
+
+    // A number cell read by its column's class: the number as CellNumber reads it, whether it is written as an
+    // ordinary number, what stands beside it, and what each class refuses. Each row gives the reading in every
+    // class: amount, quantity, rate, count.
+    void readNumberCell_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("count");
+
+        const QString no = u"@, which is not a number"_s;
+        const QString tooLong = u"@, a number of more than 15 digits before its point"_s;
+        const QString notWhole = u"@, which is not a whole number"_s;
+        const auto afterAmount = [](const QString &word) -> QString {
+            return u"@, whose \""_s + word + u"\" may not follow an amount"_s;
+        };
+        const auto noUnit = [](const QString &word) -> QString {
+            return u"@, whose \""_s + word + u"\" is not a unit"_s;
+        };
+        const auto afterRate = [](const QString &word) -> QString {
+            return u"@, whose \""_s + word + u"\" may not follow a rate"_s;
+        };
+        const auto afterCount = [](const QString &word) -> QString {
+            return u"@, whose \""_s + word + u"\" may not follow a count"_s;
+        };
+        const auto same = [](const char *name, const QString &cell, const QString &reading) {
+            QTest::newRow(name) << cell << reading << reading << reading << reading;
+        };
+
+        // Empty and blank cells, and ordinary numbers with blanks around them.
+        same("empty", u""_s, u"0"_s);
+        same("blanks, tab and no-break space", u" \t\u00A0 "_s, u"0"_s);
+        same("lone minus", u" - "_s, u"0"_s);
+        same("whole", u"-12"_s, u"-12"_s);
+        same("plus sign", u"+5"_s, u"5"_s);
+        same("minus sign", u"\u22125"_s, u"-5"_s);
+        same("point last", u"12."_s, u"12"_s);
+        same("whole with decimals of zero", u"2.00"_s, u"2"_s);
+        same("lakhs", u"1,23,456"_s, u"123456"_s);
+        same("blanks around", u"\t\u00A012\u202F "_s, u"12"_s);
+        QTest::newRow("thousands") << u"1,234.50"_s << u"1234.5"_s << u"1234.5"_s << u"1234.5"_s << notWhole;
+        QTest::newRow("decimal") << u"0.5"_s << u"0.5"_s << u"0.5"_s << u"0.5"_s << notWhole;
+
+        // Read as numbers, but not written as ordinary ones.
+        const QString fromBlanks = u"1000.5 written otherwise"_s;
+        QTest::newRow("narrow no-break space inside")
+            << u"1\u202F000.50"_s << fromBlanks << fromBlanks << fromBlanks << notWhole;
+        same("tab inside", u"1\t000"_s, u"1000 written otherwise"_s);
+        same("blank inside", u"5 0"_s, u"50 written otherwise"_s);
+        same("blank after a grouping comma", u"1, 234"_s, u"1234 written otherwise"_s);
+        same("blank after the sign", u"- 5"_s, u"-5 written otherwise"_s);
+        same("exponent", u"1.5E+3"_s, u"1500 written otherwise"_s);
+        same("exponent with a blank inside", u"1.5E 3"_s, u"1500 written otherwise"_s);
+
+        // What may follow an amount, and what follows the others.
+        QTest::newRow("slash and dash") << u"1,000.00/-"_s << u"1000"_s << u"1000 [/-]"_s << afterRate(u"/-"_s)
+                                        << afterCount(u"/-"_s);
+        QTest::newRow("blanks, slash and dash")
+            << u"1,000 /- "_s << u"1000"_s << u"1000 [ /-]"_s << afterRate(u"/-"_s) << afterCount(u"/-"_s);
+        QTest::newRow("word after slash and dash") << u"100/- only"_s << afterAmount(u"only"_s) << u"100 [/- only]"_s
+                                                   << afterRate(u"/-"_s) << afterCount(u"/-"_s);
+        QTest::newRow("currency after") << u"100 Rs"_s << afterAmount(u"Rs"_s) << u"100 [ Rs]"_s << afterRate(u"Rs"_s)
+                                        << afterCount(u"Rs"_s);
+        QTest::newRow("two words after") << u"100 Rs only"_s << afterAmount(u"Rs"_s) << u"100 [ Rs only]"_s
+                                         << afterRate(u"Rs"_s) << afterCount(u"Rs"_s);
+        QTest::newRow("crore") << u"1500 crore"_s << afterAmount(u"crore"_s) << u"1500 [ crore]"_s
+                               << afterRate(u"crore"_s) << afterCount(u"crore"_s);
+        QTest::newRow("hexadecimal") << u"0x10"_s << afterAmount(u"x10"_s) << no << afterRate(u"x10"_s)
+                                     << afterCount(u"x10"_s);
+        QTest::newRow("signed hexadecimal")
+            << u"-00X1F"_s << afterAmount(u"X1F"_s) << no << afterRate(u"X1F"_s) << afterCount(u"X1F"_s);
+        QTest::newRow("times after a number")
+            << u"10x"_s << afterAmount(u"x"_s) << u"10 [x]"_s << afterRate(u"x"_s) << afterCount(u"x"_s);
+        QTest::newRow("x after zero and a blank")
+            << u"0 x 4"_s << afterAmount(u"x"_s) << u"0 [ x 4]"_s << afterRate(u"x"_s) << afterCount(u"x"_s);
+        QTest::newRow("x after a zero with decimals")
+            << u"0.0x"_s << afterAmount(u"x"_s) << u"0 [x]"_s << afterRate(u"x"_s) << afterCount(u"x"_s);
+
+        // A quantity's unit.
+        QTest::newRow("unit after a blank")
+            << u"12 Nos"_s << afterAmount(u"Nos"_s) << u"12 [ Nos]"_s << afterRate(u"Nos"_s) << afterCount(u"Nos"_s);
+        QTest::newRow("unit after no-break spaces")
+            << u"12\u00A0\u00A0Kg\t"_s << afterAmount(u"Kg"_s) << u"12 [\u00A0\u00A0Kg]"_s << afterRate(u"Kg"_s)
+            << afterCount(u"Kg"_s);
+        QTest::newRow("unit after a slash")
+            << u"24/Mtr"_s << afterAmount(u"/Mtr"_s) << u"24 [/Mtr]"_s << afterRate(u"/Mtr"_s) << afterCount(u"/Mtr"_s);
+        QTest::newRow("unit against the number")
+            << u"5Box"_s << afterAmount(u"Box"_s) << u"5 [Box]"_s << afterRate(u"Box"_s) << afterCount(u"Box"_s);
+        QTest::newRow("unit in another script")
+            << u"12 \u0915\u093F\u0932\u094B"_s << afterAmount(u"\u0915\u093F\u0932\u094B"_s)
+            << u"12 [ \u0915\u093F\u0932\u094B]"_s << afterRate(u"\u0915\u093F\u0932\u094B"_s)
+            << afterCount(u"\u0915\u093F\u0932\u094B"_s);
+        QTest::newRow("unit in brackets") << u"12 (Nos)"_s << afterAmount(u"(Nos)"_s) << noUnit(u"(Nos)"_s)
+                                          << afterRate(u"(Nos)"_s) << afterCount(u"(Nos)"_s);
+        QTest::newRow("hash after") << u"12#"_s << afterAmount(u"#"_s) << noUnit(u"#"_s) << afterRate(u"#"_s)
+                                    << afterCount(u"#"_s);
+        QTest::newRow("e that begins no exponent")
+            << u"1e"_s << afterAmount(u"e"_s) << no << afterRate(u"e"_s) << afterCount(u"e"_s);
+        QTest::newRow("word beginning with e against the number")
+            << u"12each"_s << afterAmount(u"each"_s) << no << afterRate(u"each"_s) << afterCount(u"each"_s);
+        QTest::newRow("word beginning with E after a blank")
+            << u"12 Each"_s << afterAmount(u"Each"_s) << u"12 [ Each]"_s << afterRate(u"Each"_s)
+            << afterCount(u"Each"_s);
+        QTest::newRow("letter against an exponent")
+            << u"2E3x"_s << afterAmount(u"x"_s) << no << afterRate(u"x"_s) << afterCount(u"x"_s);
+        QTest::newRow("exponent, unit after a blank")
+            << u"1.5E+3 Nos"_s << afterAmount(u"Nos"_s) << u"1500 written otherwise [ Nos]"_s << afterRate(u"Nos"_s)
+            << afterCount(u"Nos"_s);
+        QTest::newRow("exponent, unit after a slash")
+            << u"2E3/Box"_s << afterAmount(u"/Box"_s) << u"2000 written otherwise [/Box]"_s << afterRate(u"/Box"_s)
+            << afterCount(u"/Box"_s);
+        QTest::newRow("blank inside, unit after")
+            << u"5 0/Nos"_s << afterAmount(u"/Nos"_s) << u"50 written otherwise [/Nos]"_s << afterRate(u"/Nos"_s)
+            << afterCount(u"/Nos"_s);
+
+        // A rate's percent sign.
+        QTest::newRow("percent after") << u"12.5%"_s << afterAmount(u"%"_s) << noUnit(u"%"_s) << u"12.5"_s
+                                       << afterCount(u"%"_s);
+        QTest::newRow("percent before and after, blanks between") << u"% 12.5 %"_s << no << no << u"12.5"_s << no;
+        QTest::newRow("percent before a negative") << u"%-4"_s << no << no << u"-4"_s << no;
+        QTest::newRow("percent alone") << u" % "_s << no << no << u"0"_s << no;
+        QTest::newRow("word after the percent")
+            << u"12 % pa"_s << afterAmount(u"%"_s) << noUnit(u"%"_s) << afterRate(u"pa"_s) << afterCount(u"%"_s);
+        same("percent between digits", u"5%2"_s, no);
+        same("percent between thousands", u"1 % 000"_s, no);
+
+        // Texts that are no number, or would be taken for another, in every class.
+        same("word", u"abc"_s, no);
+        same("NaN", u"NaN"_s, no);
+        same("brackets", u"(100)"_s, no);
+        same("decimal comma", u"1,5"_s, no);
+        same("trailing minus", u"100-"_s, no);
+        same("Cr after a balance", u"5,000.00 Cr"_s, no);
+        same("Dr after slash and dash", u"1,000.00/- Dr"_s, no);
+        same("exponent no number has", u"1E-400"_s, no);
+
+        // At most 15 digits before the point, once the exponent is applied; leading zeros and decimals not counted.
+        same("fifteen digits", u"999999999999999"_s, u"999999999999999"_s);
+        same("sixteen digits", u"1000000000000000"_s, tooLong);
+        same("sixteen digits and decimals", u"1000000000000000.25"_s, tooLong);
+        same("three hundred digits", QString(300, u'9'), tooLong);
+        same("sixteen digits by the exponent", u"1E15"_s, tooLong);
+        same("fifteen digits by the exponent", u"1E14"_s, u"100000000000000 written otherwise"_s);
+        same("sixteen digits, unit after", u"1000000000000000 Nos"_s, tooLong);
+        same("leading zeros", u"0000000000000000012"_s, u"12"_s);
+        QTest::newRow("many decimals") << u"0.12345678901234567890"_s << u"0.1234567890123456789"_s
+                                       << u"0.1234567890123456789"_s << u"0.1234567890123456789"_s << notWhole;
+
+        // A count is whole and nothing else.
+        QTest::newRow("count with decimals") << u"2.5"_s << u"2.5"_s << u"2.5"_s << u"2.5"_s << notWhole;
+        QTest::newRow("count by the exponent") << u"2.5E1"_s << u"25 written otherwise"_s << u"25 written otherwise"_s
+                                               << u"25 written otherwise"_s << u"25 written otherwise"_s;
+    }
+    void readNumberCell()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, amount);
+        QFETCH(QString, quantity);
+        QFETCH(QString, rate);
+        QFETCH(QString, count);
+        QCOMPARE(describe(ReadNumberCell(cell, NumberClass::Amount), cell), amount);
+        QCOMPARE(describe(ReadNumberCell(cell, NumberClass::Quantity), cell), quantity);
+        QCOMPARE(describe(ReadNumberCell(cell, NumberClass::Rate), cell), rate);
+        QCOMPARE(describe(ReadNumberCell(cell, NumberClass::Count), cell), count);
+        checkAgreesWithCellNumber(cell);
+    }
+
+    // Decimals compare as the numbers they are, whatever digits and scale hold them.
+    void decimalOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");       // of a against b: -1, 0 or 1
+        QTest::addColumn<int>("wholeDigits"); // of a
+
+        QTest::newRow("equal, trailing zeros") << u"1.50"_s << u"1.5"_s << 0 << 1;
+        QTest::newRow("zeros") << u"0"_s << u"-0.00"_s << 0 << 0;
+        QTest::newRow("first digit further right") << u"0.05"_s << u"0.5"_s << -1 << 0;
+        QTest::newRow("more whole digits") << u"10"_s << u"9.999"_s << 1 << 2;
+        QTest::newRow("longer with the same digits") << u"123.45"_s << u"123.4"_s << 1 << 3;
+        QTest::newRow("negatives") << u"-0.5"_s << u"-0.05"_s << -1 << 0;
+        QTest::newRow("negative against zero") << u"-0.001"_s << u"0"_s << -1 << 0;
+        QTest::newRow("zero against positive") << u"0"_s << u"0.001"_s << -1 << 0;
+        QTest::newRow("sign decides") << u"-200"_s << u"1"_s << -1 << 3;
+        QTest::newRow("leading zeros") << u"007"_s << u"7"_s << 0 << 1;
+        QTest::newRow("fifteen digits") << u"999999999999999.9"_s << u"1000000000000000"_s << -1 << 15;
+    }
+    void decimalOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QFETCH(int, wholeDigits);
+        const Decimal left = *CellNumber(a);
+        const Decimal right = *CellNumber(b);
+        QCOMPARE((left <=> right) < 0 ? -1 : (left <=> right) > 0 ? 1 : 0, order);
+        QCOMPARE((right <=> left) < 0 ? 1 : (right <=> left) > 0 ? -1 : 0, order);
+        QCOMPARE(left == right, order == 0);
+        QCOMPARE(left.wholeDigits(), wholeDigits);
     }
 
     // A text that is a number and nothing else, as CellNumber reads its number, but without blanks inside.
@@ -376,9 +617,10 @@ private slots:
         QCOMPARE(value.has_value(), !number.isEmpty());
         if (value)
             QCOMPARE(NumberText(*value), number);
+        checkAgreesWithCellNumber(cell);
     }
 
-    // Every character of Unicode's white space, and each minus sign, reads in all three readers as the ASCII
+    // Every character of Unicode's white space, and each minus sign, reads in every reader as the ASCII
     // blank and hyphen-minus do: texts of the tables above where they stand, and the same texts with each of them
     // in their place.
     void spacesAndMinusSignsReadAsASCII_data()
@@ -386,10 +628,10 @@ private slots:
         QTest::addColumn<QString>("ascii");
         QTest::addColumn<QString>("unicode");
 
-        const QStringList withBlanks{u"1 000"_s,  u" 12.5 "_s,    u"- 5"_s,     u"1 2\t3"_s,
-                                     u"12 Nos"_s, u"1, 234"_s,    u"1.2 .3"_s,  u"12 1/2"_s,
-                                     u"3/ 4"_s,   u"100 -"_s,     u"0 0 kg"_s,  u"5,000.00 Cr"_s,
-                                     u"1.5E 3"_s, u"12 \u0967"_s, u"1E 3 kg"_s, u" "_s};
+        const QStringList withBlanks{u"1 000"_s,  u" 12.5 "_s,      u"- 5"_s,    u"1 2\t3"_s,    u"12 Nos"_s,
+                                     u"1, 234"_s, u"1.2 .3"_s,      u"12 1/2"_s, u"3/ 4"_s,      u"100 -"_s,
+                                     u"0 0 kg"_s, u"5,000.00 Cr"_s, u"1.5E 3"_s, u"12 \u0967"_s, u"1E 3 kg"_s,
+                                     u" "_s,      u"100 /- "_s,     u"% 5 % "_s, u"12 % pa"_s};
         for (char32_t c = 0; c <= QChar::LastValidCodePoint; ++c) {
             if (c == U' ' || !QChar::isSpace(c))
                 continue;
@@ -425,6 +667,18 @@ private slots:
         QCOMPARE(NumberText(unicodeLeading.value), NumberText(asciiLeading.value));
         QCOMPARE(unicodeLeading.digitSeen, asciiLeading.digitSeen);
         QCOMPARE(unicodeLeading.wholeText, asciiLeading.wholeText);
+        for (const NumberClass numberClass : everyClass) {
+            const NumberReading asciiReading = ReadNumberCell(ascii, numberClass);
+            const NumberReading unicodeReading = ReadNumberCell(unicode, numberClass);
+            QCOMPARE(unicodeReading.number.has_value(), asciiReading.number.has_value());
+            if (!asciiReading.number)
+                continue;
+            QCOMPARE(NumberText(unicodeReading.number->value), NumberText(asciiReading.number->value));
+            QCOMPARE(unicodeReading.number->ordinary, asciiReading.number->ordinary);
+            // A unit keeps its blanks as written; the texts differ character for character.
+            const QString &asciiBeside = asciiReading.number->beside;
+            QCOMPARE(unicodeReading.number->beside, unicode.mid(ascii.lastIndexOf(asciiBeside), asciiBeside.size()));
+        }
     }
 
     // A text that goes to the server as it stands carries the sign in front of its number in ASCII; nothing else
