@@ -32,17 +32,19 @@ QString timeFormatWithoutZone(const QLocale &locale)
     return result.trimmed();
 }
 
-// The name a master row is reported under. A ledger or stock item whose continuation rows follow its first
-// row carries its result on its last row, whose NAME cell is empty: the master's name is then the one its
-// first row gives, the nearest name above it before a blank row.
-QString masterName(const sources::WorkGrid &grid, int row, const QString &keyColumn)
+// The name a master's result is reported under: the one its first row gives. A posting loop marks each master's
+// result on the master's last row, so a master's rows are those after the row of the result above it, or after a
+// blank row: a ledger's or stock item's continuation rows, whose NAME cells are empty, lie between, and the name is
+// the nearest one above the result among them. A row the loop refused for having no NAME is a master of its own and
+// is reported under its own NAME cell, never under the name of the master above it.
+QString masterName(const sources::WorkGrid &grid, int row, int keyColumn, int statusColumn)
 {
     for (int above = row; above >= 1; --above) {
+        if (above < row && (!grid.text(above, statusColumn).isEmpty() || sources::IsEmptyRow(grid, above)))
+            break;
         const QString name = grid.text(above, keyColumn);
         if (!name.isEmpty())
             return name;
-        if (above < row && sources::IsEmptyRow(grid, above))
-            break;
     }
     return {};
 }
@@ -115,7 +117,9 @@ QByteArray ResultReport(const sources::WorkGrid &grid)
     for (int row = 1; row <= grid.rows(); ++row) {
         if (grid.text(row, sources::ProcessStatusKey).isEmpty())
             continue;
-        const QString key = keyColumn == sources::IdKey ? grid.text(row, keyColumn) : masterName(grid, row, keyColumn);
+        const QString key = keyColumn == sources::IdKey ? grid.text(row, keyColumn)
+                                                        : masterName(grid, row, grid.columnOfKey(keyColumn),
+                                                                     grid.columnOfKey(sources::ProcessStatusKey));
         report += PadText(oneLine(key), QStringLiteral(" "), 0, reportKeyWidth, true) +
                   oneLine(grid.text(row, grid.columns())) + QStringLiteral("\r\n");
     }

@@ -18,8 +18,9 @@ namespace app {
 QString PadText(const QString &text, const QString &padText, qint16 side, qint16 width, bool enabled);
 
 // The run report of a work grid: one line per row whose status cell is not empty, the row's key cell ("ID"
-// when the grid has a column keyed so, else "NAME") padded or cut to 75 characters, then its last cell, then
-// CR LF; UTF-8. A run-time error when a row with a status lacks the key column.
+// when the grid has a column keyed so, else the NAME its master's first row gives: the master's rows are those after
+// the result or blank row above it) padded or cut to 75 characters, then its last cell, then CR LF; UTF-8. A
+// run-time error when a row with a status lacks the key column.
 QByteArray ResultReport(const sources::WorkGrid &grid);
 
 // Writes the run report to sPath, replacing the file. A failure is reported as a trapped error of the save and

@@ -13,6 +13,7 @@
 #include "tally/transport.h"
 #include "tally/xmltext.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace masters {
@@ -31,6 +32,9 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
     // The name of the master being gathered; none before the first and after a blank row. Kept apart from any
     // text, so that every name, "00" included, is a name.
     std::optional<QString> pending;
+    // Whether the pending master has a name, rather than an empty NAME or one of blanks.
+    bool named = false;
+    const QString noName = QStringLiteral("the %1 has no NAME").arg(QLatin1String(columns.noun()));
     tally::XmlTextCheck check;
     MasterCells cells(window, columns);
     // Once the server stopped answering or the program was told to stop, the masters after it are gathered as
@@ -39,6 +43,14 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
     int lastTriedRow = 0;
     auto post = [&](int lastRow, int triggeringRow) {
         pending.reset();
+        // Nothing of a nameless master's rows was taken: each value they give in the type's columns is lost, and the
+        // first of them is named. Rows that give none hold no master.
+        std::optional<tally::TallyReply> refusal;
+        if (!named) {
+            refusal = cells.refusal(lastRow, noName);
+            if (!refusal)
+                return;
+        }
         const sources::PostedRows rows = sources::PostedRows::master(lastRow);
         if (!stopped && sources::runMustStop())
             stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
@@ -48,7 +60,8 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
         }
         tally::TallyReply reply = check.heldBack();
         if (check.passed()) {
-            const std::optional<tally::TallyReply> refusal = cells.refusal(lastRow);
+            if (!refusal)
+                refusal = cells.refusal(lastRow);
             reply = refusal ? *refusal : type.postMaster();
         }
         lastTriedRow = lastRow;
@@ -70,22 +83,32 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
             if (pending)
                 post(i - 1, i);
             pending = name;
+            named = !namesNoMaster(name);
             check.reset();
             cells.begin(i);
             // A master begins only at a row that names it: the name is read through the row, as any cell is.
-            MasterRow row(window, i, &check, &cells);
-            type.beginMaster(row, row.take("NAME"));
+            if (named) {
+                MasterRow row(window, i, &check, &cells);
+                type.beginMaster(row, row.take("NAME"));
+            }
         }
-        // A continuation row's name is the master's own, or none.
+        // A continuation row's name is the master's own, or none; a nameless master's blanks are no name.
         cells.mark(i, "NAME");
-        MasterRow row(window, i, &check, &cells);
-        type.addSubLines(row);
+        if (named) {
+            MasterRow row(window, i, &check, &cells);
+            type.addSubLines(row);
+        }
     }
     if (pending)
         post(rows, rows + 1);
 }
 
 } // namespace
+
+bool namesNoMaster(const QString &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
+}
 
 sources::RunOutcome postGroupedMasters(sources::ImportWindow &window, const char *location, const char *progress,
                                        const MasterColumns &(*columnsRead)(),

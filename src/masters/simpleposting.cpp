@@ -1,3 +1,4 @@
+#include "masters/groupedposting.h"
 #include "masters/masterbuilders.h"
 #include "masters/mastercells.h"
 #include "masters/masterconstants.h"
@@ -7,7 +8,6 @@
 #include "errors/errortrap.h"
 #include "sources/gridtext.h"
 #include "sources/importwindow.h"
-#include "sources/lookups.h"
 #include "sources/rowmarking.h"
 #include "sources/runoutcome.h"
 #include "sources/workgrid.h"
@@ -36,14 +36,6 @@ template <typename Rec> struct SimpleMasterType
     QString (*whyNotTaken)(const Rec &record) = nullptr;
 };
 
-// A row that is blank all through holds no master, even when its NAME cell holds blanks.
-bool holdsMaster(const sources::WorkGrid &grid, int row, const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    return !name.trimmed().isEmpty() || !sources::IsEmptyRow(grid, row);
-}
-
 template <typename Rec>
 sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const SimpleMasterType<Rec> &type)
 {
@@ -69,12 +61,15 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
         for (int i = 1; i <= rows; ++i) {
             const QString name = grid.text(i, nameKey);
             cells.begin(i);
-            // A row without a name holds no master; what it gives in the type's columns would be lost with it.
+            // A row without a name, or with a NAME of blanks, holds no master: what it gives in the type's columns
+            // would be lost with it and keeps it from the server, and a row that gives nothing there is passed over.
             std::optional<tally::TallyReply> refusal;
-            if (name.isEmpty())
+            if (namesNoMaster(name)) {
+                cells.mark(i, "NAME");
                 refusal = cells.refusal(i, QStringLiteral("the row has no NAME"));
-            if (!refusal && !holdsMaster(grid, i, name))
-                continue;
+                if (!refusal)
+                    continue;
+            }
             if (!stopped && sources::runMustStop())
                 stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
             if (stopped) {

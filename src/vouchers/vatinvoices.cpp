@@ -261,6 +261,9 @@ struct ForexState : VatColumns
     QString VCHCURRENCY;
     QString BASECURRENCY;
     QString EXCHANGERATE;
+    // The currencies as the voucher's first row gives them.
+    QString voucherCurrency;
+    QString voucherBaseCurrency;
 };
 using FS = ForexState;
 
@@ -283,9 +286,32 @@ constexpr Counter<FS> forexCounters[] = {
     {&FS::cAId, "0"},
 };
 
+// A currency as the code it is compared by: without its blanks, its letter case folded.
+QString currencyCode(const QString &currency)
+{
+    QString code;
+    code.reserve(currency.size());
+    for (const QChar c : currency) {
+        if (!c.isSpace())
+            code.append(c);
+    }
+    return code.toCaseFolded();
+}
+
+// A row's currency that differs from the voucher's only in letter case or blanks ("usd " where the voucher says
+// "USD") is the voucher's and is written as the voucher writes it, so that all its lines state one currency. Any
+// other currency is the row's own.
+QString rowCurrency(const QString &row, const QString &voucher)
+{
+    if (row == voucher || currencyCode(row) == currencyCode(voucher))
+        return voucher;
+    return row;
+}
+
 Currencies currenciesOf(VoucherRun &run, const FS &state)
 {
-    return {run.take(state.VCHCURRENCY), run.take(state.BASECURRENCY), run.take(state.EXCHANGERATE)};
+    return {rowCurrency(run.take(state.VCHCURRENCY), state.voucherCurrency),
+            rowCurrency(run.take(state.BASECURRENCY), state.voucherBaseCurrency), run.take(state.EXCHANGERATE)};
 }
 
 // The row's value in both currencies; a debit states its DEBIT, a credit its CREDIT. Only an item line states
@@ -335,17 +361,27 @@ void stageForexTransaction(FS &state, VoucherRun &run)
     stageNamedCostRow(run, state, state.ldEId, signedAmount(state.signPrefix, state.COSTAMOUNT));
 }
 
-// The currencies are the voucher's own as its first row gives them: a later row that gives them again loses
-// nothing, though each line states the currencies of its own row.
-void forexCurrencies(const FS &state, VoucherRun &run, VoucherRec &)
-{
-    currenciesOf(run, state);
-}
-
 constexpr TypeTable<FS> forexType{
     locationPostVATTransactionMC, all(forexColumns),     all(forexHeader), all(forexFixedHeader),
-    all(forexCounters),           stageForexTransaction, forexCurrencies,  {},
+    all(forexCounters),           stageForexTransaction, nullptr,          {},
     all(forexInvoiceRows)};
+
+// The currencies are the voucher's own as its first row gives them: a later row that gives them again loses
+// nothing, though each line states the currencies of its own row (rowCurrency).
+class ForexHandler final : public TableHandler<FS>
+{
+public:
+    ForexHandler() : TableHandler<FS>(forexType) {}
+
+    void openVoucher(VoucherRun &run, VoucherRec &header) override
+    {
+        TableHandler<FS>::openVoucher(run, header);
+        FS &voucher = state();
+        voucher.voucherCurrency = voucher.VCHCURRENCY;
+        voucher.voucherBaseCurrency = voucher.BASECURRENCY;
+        currenciesOf(run, voucher);
+    }
+};
 
 } // namespace
 
@@ -362,12 +398,13 @@ sources::TypeColumns vatTransactionColumns()
 
 sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window)
 {
-    return postWithTable(window, forexType);
+    ForexHandler handler;
+    return PostGridVouchers(window, handler);
 }
 
 sources::TypeColumns forexVatTransactionColumns()
 {
-    return columnsOf(TableHandler<FS>(forexType));
+    return columnsOf(ForexHandler());
 }
 
 } // namespace vouchers

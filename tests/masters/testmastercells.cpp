@@ -1,3 +1,4 @@
+#include "app/runreport.h"
 #include "masters/masterposting.h"
 #include "sources/rowmarking.h"
 #include "sources/workgrid.h"
@@ -22,7 +23,8 @@ namespace {
 
 const QString company = QStringLiteral("Pelko Traders");
 
-// A valid master of each master type, as few columns as it needs; a type added without one here fails the walk.
+// A valid master of each master type, as few columns as it needs and one cell besides its NAME; a type added without
+// one here fails the walk.
 struct ValidMaster
 {
     QLatin1String keyword;
@@ -46,9 +48,9 @@ const ValidMaster validMasters[] = {
      false,
      {u"Name"_s, u"Parent"_s, u"IsAddable"_s},
      {u"Kestrel Stock"_s, {}, u"Yes"_s}},
-    {QLatin1String("STOCK CATEGORIES"), false, {u"Name"_s, u"Parent"_s}, {u"Kestrel Category"_s, {}}},
-    {QLatin1String("COST CATEGORIES"), false, {u"Name"_s}, {u"Kestrel Costs"_s}},
-    {QLatin1String("COST CENTRES"), false, {u"Name"_s, u"Parent"_s}, {u"Kestrel Centre"_s, {}}},
+    {QLatin1String("STOCK CATEGORIES"), false, {u"Name"_s, u"Parent"_s}, {u"Kestrel Category"_s, u"Primary"_s}},
+    {QLatin1String("COST CATEGORIES"), false, {u"Name"_s, u"AllocateRevenue"_s}, {u"Kestrel Costs"_s, u"Yes"_s}},
+    {QLatin1String("COST CENTRES"), false, {u"Name"_s, u"Parent"_s}, {u"Kestrel Centre"_s, u"Primary"_s}},
     {QLatin1String("STOCK ITEMS"),
      true,
      {u"Name"_s, u"Parent"_s, u"Category"_s, u"BaseUnits"_s, u"BasicRateOfExcise"_s, u"RateOfVat"_s, u"IsBatchwiseOn"_s,
@@ -81,6 +83,28 @@ QStringList requestBodies(const testsupport::SimulatedServer &server)
         bodies.append(QString::fromUtf8(request.body));
     return bodies;
 }
+
+// The NAME attribute of the master element of each request sent.
+QStringList sentNames(const testsupport::SimulatedServer &server)
+{
+    static const QRegularExpression master(u"<TALLYMESSAGE[^>]*>\\s*<\\w+ NAME=\"([^\"]*)\""_s);
+    QStringList names;
+    for (const QString &body : requestBodies(server))
+        names.append(master.match(body).captured(1));
+    return names;
+}
+
+// The key each line of the run report gives its row under, its blanks trimmed.
+QStringList reportKeys(const sources::WorkGrid &grid)
+{
+    QStringList keys;
+    for (const QString &line : QString::fromUtf8(app::ResultReport(grid)).split(u"\r\n"_s, Qt::SkipEmptyParts))
+        keys.append(line.left(75).trimmed());
+    return keys;
+}
+
+// Names of blanks only, as sheets bring them: no-break spaces, a tab, the thin and ideographic spaces, a line break.
+const QStringList blankNames{u"\u00A0\u00A0"_s, u"\t"_s, u" \u2009 "_s, u"\u3000"_s, u"\r\n"_s};
 
 const QStringList ledgerBillFields{
     u"Name"_s, u"Parent"_s, u"OpeningBillDate"_s, u"OpeningName"_s, u"OpeningCreditPeriod"_s, u"OpeningBalance"_s};
@@ -212,6 +236,107 @@ private slots:
             QVERIFY2(status.startsWith(u"ERROR"_s) && status.contains(key), qPrintable(status));
             QVERIFY(with.isEmpty());
         }
+    }
+
+    // Every master type: a NAME of blanks only is no name. A row that gives such a NAME and the cells of a valid
+    // master is kept from the server, its row naming a column whose value would be lost and saying that the master
+    // has no NAME, and is reported under its own row; one that gives nothing else the type reads holds no master and
+    // is passed over. The masters above and below it post.
+    void blankNameIsNoName_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<PostingLoop>("loop");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withCells");
+
+        for (const sources::PostingHandler &handler : masters::masterHandlers) {
+            for (const QString &name : blankNames) {
+                const QString shown = QString::fromLatin1(name.toUtf8().toPercentEncoding());
+                QTest::addRow("%s, NAME %s and a master's cells", handler.keyword.data(), qPrintable(shown))
+                    << QString(handler.keyword) << handler.post << name << true;
+                QTest::addRow("%s, NAME %s alone", handler.keyword.data(), qPrintable(shown))
+                    << QString(handler.keyword) << handler.post << name << false;
+            }
+        }
+    }
+    void blankNameIsNoName()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(PostingLoop, loop);
+        QFETCH(QString, name);
+        QFETCH(bool, withCells);
+        const ValidMaster *master = validMaster(QLatin1String(keyword.toLatin1()));
+        QVERIFY2(master, "no valid master for the type");
+
+        const QString first = master->row.first();
+        const QString last = first + u" Two"_s;
+        QStringList nameless = withCells ? master->row : QStringList(master->row.size());
+        nameless.first() = name;
+        QStringList lastRow = master->row;
+        lastRow.first() = last;
+        testsupport::loadRows(*m_window, keyword, master->fields, {master->row, nameless, lastRow});
+        const sources::RunOutcome outcome = loop(*m_window);
+
+        QCOMPARE(sentNames(*m_server), (QStringList{first, last}));
+        const sources::WorkGrid &grid = m_window->workGrid();
+        const QString status = grid.text(2, sources::ProcessStatusKey);
+        if (!withCells) {
+            QCOMPARE(status, QString());
+            QCOMPARE(outcome.keptBack, 0);
+            QCOMPARE(reportKeys(grid), (QStringList{first, last}));
+            return;
+        }
+        static const QRegularExpression refusal(
+            u"^ERROR: row 2 gives (\\w+) .*, which no part of its ([a-z ]+) takes: the (row|\\2) has no NAME; the \\2 "
+            u"was not sent$"_s,
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = refusal.match(status);
+        QVERIFY2(match.hasMatch(), qPrintable(status));
+        QVERIFY(match.captured(1) != u"NAME"_s);
+        QCOMPARE(grid.image(2, 1), sources::imageRejected);
+        QCOMPARE(outcome.keptBack, 1);
+        QCOMPARE(outcome.posted, 2);
+        QCOMPARE(reportKeys(grid), (QStringList{first, QString(), last}));
+    }
+
+    // Every master type: a row with an empty NAME below a master is reported under the master it belongs to. Where a
+    // master is one row, the row is a master of its own, kept from the server for having no NAME, and its report line
+    // names no master; where masters span rows, it continues the master above, and the master's result, on that row,
+    // is reported under the master's name.
+    void namelessRowIsReportedUnderItsMaster_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<PostingLoop>("loop");
+        for (const sources::PostingHandler &handler : masters::masterHandlers)
+            QTest::newRow(handler.keyword.data()) << QString(handler.keyword) << handler.post;
+    }
+    void namelessRowIsReportedUnderItsMaster()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(PostingLoop, loop);
+        const ValidMaster *master = validMaster(QLatin1String(keyword.toLatin1()));
+        QVERIFY2(master, "no valid master for the type");
+
+        // The second row repeats the first one's cells: a continuation row loses nothing by it.
+        QStringList nameless = master->row;
+        nameless.first() = QString();
+        testsupport::loadRows(*m_window, keyword, master->fields, {master->row, nameless});
+        loop(*m_window);
+
+        const QString name = master->row.first();
+        QCOMPARE(sentNames(*m_server), QStringList{name});
+        const sources::WorkGrid &grid = m_window->workGrid();
+        if (master->continues) {
+            QCOMPARE(grid.text(1, sources::ProcessStatusKey), QString());
+            QCOMPARE(grid.text(2, sources::ProcessStatusKey), u"CREATED"_s);
+            QCOMPARE(reportKeys(grid), QStringList{name});
+            return;
+        }
+        QCOMPARE(grid.text(1, sources::ProcessStatusKey), u"CREATED"_s);
+        const QString status = grid.text(2, sources::ProcessStatusKey);
+        QVERIFY2(status.startsWith(u"ERROR: row 2 gives "_s) && status.contains(u": the row has no NAME; the "_s),
+                 qPrintable(status));
+        QCOMPARE(reportKeys(grid), (QStringList{name, QString()}));
     }
 
     // A row that gives a line only in part (an opening bill, a batch, a standard cost or price, a component, an

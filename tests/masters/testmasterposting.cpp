@@ -26,8 +26,6 @@ using namespace masters;
 using namespace Qt::StringLiterals;
 using sources::imagePosted;
 using sources::imageUnrecognised;
-using sources::Outcome;
-using sources::PostOutcome;
 using testsupport::HeadlessWindow;
 using testsupport::InterruptedWindow;
 using testsupport::LoadedAs;
@@ -181,11 +179,15 @@ private slots:
             << QStringList{u"A:I1,I2"_s, u"B:"_s, u"A:"_s} << u"2,3,4"_s << u"3,4,5"_s;
         QTest::newRow("names differing in case")
             << QList<QStringList>{row(u"a"_s), row(u"A"_s)} << QStringList{u"a:"_s, u"A:"_s} << u"1,2"_s << u"2,3"_s;
+        // A row without a name that continues no ledger begins a nameless one, which is kept from the server.
         QTest::newRow("blank row ends a ledger and starts none")
             << QList<QStringList>{row(u"A"_s), blank, continuation(u"I9"_s), row(u"B"_s)}
-            << QStringList{u"A:"_s, u":I9"_s, u"B:"_s} << u"1,3,4"_s << u"2,4,5"_s;
+            << QStringList{u"A:"_s, u"B:"_s} << u"1,3,4"_s << u"2,4,5"_s;
         QTest::newRow("first row without a name")
-            << QList<QStringList>{row(QString()), row(u"A"_s)} << QStringList{u":"_s, u"A:"_s} << u"1,2"_s << u"2,3"_s;
+            << QList<QStringList>{row(QString()), row(u"A"_s)} << QStringList{u"A:"_s} << u"1,2"_s << u"2,3"_s;
+        QTest::newRow("a name of blanks begins a nameless ledger")
+            << QList<QStringList>{row(u"A"_s, u"I1"_s), row(u"\u00A0"_s, u"I2"_s), continuation(u"I3"_s), row(u"B"_s)}
+            << QStringList{u"A:I1"_s, u"B:"_s} << u"1,3,4"_s << u"2,4,5"_s;
         QTest::newRow("a ledger named 00")
             << QList<QStringList>{row(u"00"_s), row(u"B"_s)} << QStringList{u"00:"_s, u"B:"_s} << u"1,2"_s << u"2,3"_s;
         QTest::newRow("a last ledger with a bill") << QList<QStringList>{row(u"A"_s), row(u"B"_s, u"I1"_s)}
@@ -209,13 +211,12 @@ private slots:
         QCOMPARE(postedLedgers(m_server->requests()), posted);
         QCOMPARE(markedRows(m_window->workGrid()), marked);
         QCOMPARE(progressNumbers(*m_window, QStringLiteral("Processed Ledgers: ")), progress);
-        QCOMPARE(m_window->yieldCount(), int(posted.size()));
+        QCOMPARE(m_window->yieldCount(), marked.isEmpty() ? 0 : int(marked.count(QLatin1Char(',')) + 1));
     }
 
-    // A row blank all through holds no master even when its NAME holds blanks; a row with data and a NAME of
-    // blanks is posted, so that the server's refusal shows in it. A row without a NAME is kept from the server when
-    // it gives a value in a column the type reads, its row saying so, and holds nothing when its values stand only in
-    // columns of the sheet's own.
+    // A row blank all through holds no master even when its NAME holds blanks. A row without a NAME, or with a NAME
+    // of blanks, is kept from the server when it gives a value in a column the type reads, its row saying so, and
+    // holds nothing when its values stand only in columns of the sheet's own.
     void simpleLoopSkipsBlankRows()
     {
         const QString blanks = QStringLiteral("  ");
@@ -229,9 +230,11 @@ private slots:
                               LoadedAs::Table);
         PostGodowns(*m_window);
 
-        QCOMPARE(m_server->requests().size(), 3);
+        QCOMPARE(m_server->requests().size(), 2);
         QCOMPARE(markedRows(m_window->workGrid()), QStringLiteral("1,3,4,6"));
-        QCOMPARE(PostOutcome(m_window->workGrid().text(3, sources::ProcessStatusKey)), Outcome::Error);
+        QCOMPARE(m_window->workGrid().text(3, sources::ProcessStatusKey),
+                 u"ERROR: row 3 gives PARENT Store, which no part of its godown takes: the row has no NAME; the godown "
+                 u"was not sent"_s);
         QCOMPARE(m_window->workGrid().text(4, sources::ProcessStatusKey),
                  u"ERROR: row 4 gives PARENT Store, which no part of its godown takes: the row has no NAME; the godown "
                  u"was not sent"_s);

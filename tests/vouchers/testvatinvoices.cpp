@@ -68,7 +68,8 @@ private slots:
     // the server: the requests the server receives and the marks the run leaves are the expected files. The
     // files hold item, ledger, service-tax and cost lines, delivery notes, orders, terms and addresses, amounts
     // in two currencies and a voucher the server refuses; the foreign-currency file has its voucher currency as
-    // its first column, and a file without the currency columns states its amounts all the same.
+    // its first column and later rows that write the voucher's currencies in other letter case or with blanks, and a
+    // file without the currency columns states its amounts all the same.
     void goldenRun_data()
     {
         QTest::addColumn<QString>("file");
@@ -275,6 +276,46 @@ private slots:
         const QByteArray body = m_server->requests().front().body;
         QCOMPARE(body.count("<BILLALLOCATIONS.LIST>"), 1);
         QVERIFY2(body.contains(QByteArray("<AMOUNT>" + sent.toUtf8() + "</AMOUNT>")), body.constData());
+    }
+
+    // The currencies of a foreign-currency invoice are its first row's. A later row's currency that differs from
+    // them only in letter case or blanks is the voucher's, and its line states the voucher's; any other currency is
+    // the row's own and its line states that one, as the row gives it.
+    void laterRowsCurrencies_data()
+    {
+        QTest::addColumn<QString>("voucherCurrency");
+        QTest::addColumn<QString>("baseCurrency");
+        QTest::addColumn<QString>("sent"); // the second line's amount
+
+        const QString usdLine = u"USD5.000 @ INR2.500/USD = INR 12.5"_s;
+        QTest::newRow("the voucher's") << u"USD"_s << u"INR"_s << usdLine;
+        QTest::newRow("lower case and a blank after") << u"usd "_s << u"INR"_s << usdLine;
+        QTest::newRow("no-break space and tab around") << u"\u00A0Usd\t"_s << u"INR"_s << usdLine;
+        QTest::newRow("a blank inside") << u"U SD"_s << u"INR"_s << usdLine;
+        QTest::newRow("base currency in lower case") << u"USD"_s << u" inr"_s << usdLine;
+        QTest::newRow("another currency") << u"EUR"_s << u"INR"_s << u"EUR5.000 @ INR2.500/EUR = INR 12.5"_s;
+        QTest::newRow("another base currency") << u"USD"_s << u"INR."_s << u"USD5.000 @ INR.2.500/USD = INR. 12.5"_s;
+        QTest::newRow("none") << QString() << u"INR"_s << u"5.000 @ INR2.500/ = INR 12.5"_s;
+    }
+    void laterRowsCurrencies()
+    {
+        QFETCH(QString, voucherCurrency);
+        QFETCH(QString, baseCurrency);
+        QFETCH(QString, sent);
+
+        QStringList later = invoiceRow(u"2"_s, {{u"Ledger"_s, u"Export Sales"_s}, {u"Credit"_s, u"5"_s}});
+        later[invoiceFields.indexOf(u"VchCurrency"_s)] = voucherCurrency;
+        later[invoiceFields.indexOf(u"BaseCurrency"_s)] = baseCurrency;
+        testsupport::loadRows(*m_window, u"VATTRANSACTIONSMC"_s, invoiceFields,
+                              {invoiceRow(u"1"_s, {{u"Ledger"_s, u"Foreign Buyer"_s}, {u"Debit"_s, u"5"_s}}), later});
+        vouchers::PostVATTransactionMC(*m_window);
+
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        QCOMPARE(m_server->requests().size(), 1);
+        const QByteArray body = m_server->requests().front().body;
+        QVERIFY2(body.contains("<AMOUNT>-USD5.000 @ INR2.500/USD = -INR 12.5</AMOUNT>"), body.constData());
+        QVERIFY2(body.contains(QByteArray("<AMOUNT>" + sent.toUtf8() + "</AMOUNT>")), body.constData());
+        QCOMPARE(m_window->workGrid().text(2, sources::ProcessStatusKey), u"CREATED"_s);
     }
 
     // The two-currency texts of a foreign-currency invoice, from the cells as a row reads them: the exchange rate
