@@ -50,7 +50,7 @@ void stageQuickLine(QS &state, VoucherRun &run, const QString &ldEId, const QStr
     state.entry.Amount = signedAmount(sign, run.take(state.AMOUNT));
     run.store().SaveLedgerEntry(run.company(), state.entry, run.vchId(), ldEId);
 
-    fillBill(run, state, signedAmount(sign, cellInForm(run.take(state.ADJAMOUNT), Amount)), ZeroBill::LeftOut);
+    fillBill(run, state, signedAmount(sign, run.take(state.ADJAMOUNT)), ZeroBill::LeftOut);
     run.store().SaveBillAllocation(run.company(), state.bill, run.vchId(), ldEId, QStringLiteral("1"));
 
     stageCostRow(run, state, ldEId, signedAmount(sign, state.COSTAMOUNT));

@@ -32,7 +32,7 @@ template <typename State> constexpr std::array<Column<State>, 7> stockBatchColum
         {"BATCHNAME", &State::BATCHNAME, Optional},
         {"MFDDATE", &State::MFDDATE, Optional},
         {"EXPIRYPERIOD", &State::EXPIRYPERIOD, Optional},
-        {"BATCHQUANTITY", &State::BATCHQUANTITY, Optional, Amount},
+        {"BATCHQUANTITY", &State::BATCHQUANTITY, Optional, Amount, Quantity, "BATCHUNIT"},
         {"BATCHUNIT", &State::BATCHUNIT, Optional},
     }};
 }

@@ -41,7 +41,7 @@ constexpr Column<TT> serviceTaxTdsColumns[] = {
     {"COSTCENTRE", &TT::COSTCENTRE, Optional},
     {"COSTAMOUNT", &TT::COSTAMOUNT, Optional, Amount},
     {"TDSLEDGER", &TT::TDSLEDGER, Optional},
-    {"TDSRATE", &TT::TDSRATE, Optional, Amount},
+    {"TDSRATE", &TT::TDSRATE, Optional, Amount, Rate},
     {"ISSPECIALRATE", &TT::ISSPECIALRATE, Optional},
 };
 // A line of no amount is left out, whatever ledger it names.

@@ -14,6 +14,8 @@ inline constexpr ColumnUse Optional = ColumnUse::Optional;
 inline constexpr CellForm Amount = CellForm::Amount;
 inline constexpr CellForm WideAmount = CellForm::WideAmount;
 inline constexpr CellForm WideAmountOfText = CellForm::WideAmountOfText;
+inline constexpr sources::NumberClass Quantity = sources::NumberClass::Quantity;
+inline constexpr sources::NumberClass Rate = sources::NumberClass::Rate;
 
 // A header field that takes the text of one of the row's values.
 template <typename State> struct HeaderField

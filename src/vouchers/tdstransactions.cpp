@@ -25,7 +25,7 @@ constexpr Column<DS> tdsColumns[] = {
     {"ADJDATE", &DS::ADJDATE, Optional},
     {"ADJAMOUNT", &DS::ADJAMOUNT, Optional, Amount},
     {"TDSLEDGER", &DS::TDSLEDGER, Optional},
-    {"TDSRATE", &DS::TDSRATE, Optional, Amount},
+    {"TDSRATE", &DS::TDSRATE, Optional, Amount, Rate},
     {"ISSPECIALRATE", &DS::ISSPECIALRATE, Optional},
     {"COSTCATEGORY", &DS::COSTCATEGORY, Optional},
     {"COSTCENTRE", &DS::COSTCENTRE, Optional},

@@ -94,12 +94,12 @@ struct VatState : VatColumns, OrderDetailColumns, DespatchColumns
 using VS = VatState;
 
 constexpr Column<VS> vatOwnColumns[] = {
-    {"TAXRATE", &VS::TAXRATE, Optional, CellForm::RateAsText}, // its "%" signs go before it is read as a number
+    {"TAXRATE", &VS::TAXRATE, Optional, Amount, Rate}, // "%" may stand before or after it ("12.5%", "%12.5")
     {"SERVICETAXON", &VS::SERVICETAXON, Optional},
     {"SERVICETAXLEDGER", &VS::SERVICETAXLEDGER, Optional},
-    {"SERVICETAX", &VS::SERVICETAX, Optional},
-    {"CESS", &VS::CESS, Optional},
-    {"SECCESS", &VS::SECCESS, Optional},
+    {"SERVICETAX", &VS::SERVICETAX, Optional, CellForm::NumberAsText},
+    {"CESS", &VS::CESS, Optional, CellForm::NumberAsText},
+    {"SECCESS", &VS::SECCESS, Optional, CellForm::NumberAsText},
     {"DELNOTENOS", &VS::DELNOTENOS, Optional},
     {"DELNOTEDATES", &VS::DELNOTEDATES, Optional},
     {"DESPATCHDOCNO", &VS::DESPATCHDOCNO, Optional},
@@ -235,20 +235,6 @@ constexpr TypeTable<VS> vatType{locationPostVATTransaction,
                                 {},
                                 all(invoiceRows)};
 
-// A tax rate cell may carry "%" anywhere ("12.5%", "%12.5").
-class VatHandler final : public TableHandler<VS>
-{
-public:
-    VatHandler() : TableHandler<VS>(vatType) {}
-
-    void readRow(VoucherRun &run) override
-    {
-        TableHandler<VS>::readRow(run);
-        if (run.sourceHas("TAXRATE"))
-            state().TAXRATE = cellInForm(state().TAXRATE.remove(QLatin1Char('%')), CellForm::Amount);
-    }
-};
-
 // ---- VAT invoices in a foreign currency ----
 
 // Every amount, assessable value and item rate is stated in the voucher currency, at the exchange rate and in the
@@ -268,7 +254,7 @@ struct ForexState : VatColumns
 using FS = ForexState;
 
 constexpr Column<FS> forexOwnColumns[] = {
-    {"TAXRATE", &FS::TAXRATE, Optional, Amount},
+    {"TAXRATE", &FS::TAXRATE, Optional, Amount, Rate},
     {"VCHCURRENCY", &FS::VCHCURRENCY, Optional},
     {"BASECURRENCY", &FS::BASECURRENCY, Optional},
     {"EXCHANGERATE", &FS::EXCHANGERATE, Optional, Amount},
@@ -387,13 +373,12 @@ public:
 
 sources::RunOutcome PostVATTransaction(sources::ImportWindow &window)
 {
-    VatHandler handler;
-    return PostGridVouchers(window, handler);
+    return postWithTable(window, vatType);
 }
 
 sources::TypeColumns vatTransactionColumns()
 {
-    return columnsOf(VatHandler());
+    return columnsOf(TableHandler<VS>(vatType));
 }
 
 sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window)

@@ -73,7 +73,7 @@ void fillBill(VoucherRun &run, BillColumns &row, const QString &amount, ZeroBill
 
 QString signedBillAmount(VoucherRun &run, const LedgerColumns &line, const BillColumns &bill)
 {
-    return signedAmount(line.signPrefix, cellInForm(run.take(bill.ADJAMOUNT), CellForm::Amount));
+    return signedAmount(line.signPrefix, run.take(bill.ADJAMOUNT));
 }
 
 void stageServiceTaxBill(VoucherRun &run, const BillColumns &bill, ServiceTaxColumns &tax, const QString &ldEId,

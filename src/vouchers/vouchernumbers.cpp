@@ -3,6 +3,8 @@
 #include "errors/errortrap.h"
 #include "sources/numbertext.h"
 
+#include <algorithm>
+
 namespace vouchers {
 
 namespace {
@@ -21,40 +23,45 @@ QString WideAmountFormat(const sources::Decimal &value)
     return sources::FixedNumberText(value, amountDecimals);
 }
 
-QString cellInForm(const QString &cell, CellForm form)
+bool writesFixedDecimals(const sources::ClassedNumber &number, const QString &cell, CellForm form)
 {
     switch (form) {
+    case CellForm::Amount:
+    case CellForm::WideAmount:
+        return true;
+    case CellForm::WideAmountOfText:
+        // A quantity cell without a digit ("", "-") goes as it stands, as the server reads it: as nothing.
+        return number.beside.isEmpty() && std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); });
     case CellForm::Text:
-        return cell;
     case CellForm::NumberAsText:
     case CellForm::RateAsText:
         break;
-    case CellForm::Amount:
-        return AmountFormat(sources::NumericValue(cell));
-    case CellForm::WideAmount:
-        return WideAmountFormat(sources::NumericValue(cell));
-    case CellForm::WideAmountOfText:
-        if (const std::optional<sources::Decimal> value = sources::WholeNumber(cell))
-            return WideAmountFormat(*value);
-        break;
     }
-    return sources::WithAsciiSign(cell);
+    return false;
+}
+
+QString cellInForm(const sources::ClassedNumber &number, const QString &cell, CellForm form)
+{
+    if (writesFixedDecimals(number, cell, form))
+        return AmountFormat(number.value);
+    if (number.ordinary)
+        return sources::WithAsciiSign(cell);
+    if (form == CellForm::WideAmountOfText)
+        return AmountFormat(number.value) + number.beside;
+    return sources::NumberText(number.value) + number.beside;
+}
+
+QString cellInForm(const QString &cell, CellForm form)
+{
+    if (form == CellForm::Text)
+        return cell;
+    const sources::NumberReading reading = sources::ReadNumberCell(cell, numberClassOf(form));
+    return reading.number ? cellInForm(*reading.number, cell, form) : cell;
 }
 
 bool fitsForm(QStringView cell, CellForm form)
 {
-    switch (form) {
-    case CellForm::Text:
-        return true;
-    case CellForm::RateAsText:
-        return sources::CellNumber(cell.toString().remove(QLatin1Char('%'))).has_value();
-    case CellForm::Amount:
-    case CellForm::WideAmount:
-    case CellForm::WideAmountOfText:
-    case CellForm::NumberAsText:
-        break;
-    }
-    return sources::CellNumber(cell).has_value();
+    return form == CellForm::Text || sources::ReadNumberCell(cell, numberClassOf(form)).number.has_value();
 }
 
 DebitCredit DebitCreditRule(const QString &debit, const QString &credit)

@@ -3,9 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace sources {
-class Decimal;
-}
+#include "sources/numbertext.h"
 
 // The number rules every voucher import type shares. Amounts travel as text; whatever the user's locale, a number
 // text has "." as its point and no grouping, and a number is read from a text as sources::NumericValue reads it.
@@ -30,9 +28,36 @@ enum class CellForm
     RateAsText,       // as it stands, a rate whose number, every "%" removed, is read later
 };
 
+// The class of number a column of that form usually holds: a quantity where its text goes with its unit, a rate
+// where its "%" signs go, else an amount.
+constexpr sources::NumberClass numberClassOf(CellForm form)
+{
+    switch (form) {
+    case CellForm::WideAmountOfText:
+        return sources::NumberClass::Quantity;
+    case CellForm::RateAsText:
+        return sources::NumberClass::Rate;
+    case CellForm::Text:
+    case CellForm::Amount:
+    case CellForm::WideAmount:
+    case CellForm::NumberAsText:
+        break;
+    }
+    return sources::NumberClass::Amount;
+}
+
+// A number cell read by its class, in the form its column gives it: the value in AmountFormat for Amount and
+// WideAmount, and for WideAmountOfText without a unit; otherwise the text as it stands, sign in ASCII, when its
+// number is written as an ordinary number, else the value written as the form writes an ordinary one followed by
+// what stood beside it ("1.5E+3 Nos" gives "1500.000 Nos", "5 0" gives "50.000").
+QString cellInForm(const sources::ClassedNumber &number, const QString &cell, CellForm form);
+// The same for a cell read by its form's usual class (numberClassOf); a cell that class refuses stays as it
+// stands. And whether the class reads the cell: any text fits a text column.
 QString cellInForm(const QString &cell, CellForm form);
-// Whether a cell fits its column's form: any text a text column, a number ("12.50 kg" among them) a number column.
 bool fitsForm(QStringView cell, CellForm form);
+// Whether the form writes the number with a fixed count of decimals, so that a small number other than 0 may be
+// written as 0.
+bool writesFixedDecimals(const sources::ClassedNumber &number, const QString &cell, CellForm form);
 
 // The sign of a ledger line from its DEBIT and CREDIT texts, both already formatted: a DEBIT whose number is not 0
 // makes a debit, whose amount is that number negated in its shortest form (123.500 gives -123.5); anything else is

@@ -162,15 +162,6 @@ constexpr FixedValue<TaxBillAllocationRec> taxBillValues[] = {
 constexpr char autoLedger[] = "Auto";
 constexpr char totalAmountColumn[] = "TOTALAMOUNT";
 
-// The row's cell of a column the map names, whose number is read: one that is no number keeps the voucher back.
-QString numberCell(VoucherRun &run, const QString &key)
-{
-    const QString cell = run.takeCellOfKey(key);
-    if (!fitsForm(cell, Amount))
-        run.refuseNumber(key, cell);
-    return cell;
-}
-
 // The number in the row's cell of the column a tag piece names, in its shortest form. A piece that names no
 // column of the register is a run-time error that names the map row, its ledger and the piece.
 QString columnValue(VoucherRun &run, const Tag &tag, Piece piece)
@@ -184,7 +175,7 @@ QString columnValue(VoucherRun &run, const Tag &tag, Piece piece)
                                  .arg(columnField(piece), tag[piece]));
         errors::raise(errors::ErrNo::SubscriptOutOfRange, what);
     }
-    return sources::NumberText(sources::NumericValue(numberCell(run, key)));
+    return sources::NumberText(sources::NumericValue(run.takeNumberOfKey(key)));
 }
 
 // The side of a line by its map sign, "Dr" or "Cr" with blanks and letter case ignored; none for any other.
@@ -217,8 +208,7 @@ void stageTaxBill(RS &state, VoucherRun &run, const Tag &tag, const QString &ldE
 bool stageMappedColumn(RS &state, VoucherRun &run, const Tag &tag)
 {
     const bool party = tag[LedgerName] == QLatin1String(autoLedger);
-    const QString amount =
-        cellInForm(numberCell(run, party ? QString::fromLatin1(totalAmountColumn) : tag[ColumnName]), Amount);
+    const QString amount = run.takeAmountOfKey(party ? QString::fromLatin1(totalAmountColumn) : tag[ColumnName]);
     if (!isNonZero(amount))
         return true;
     if (tag[LedgerName].isEmpty()) {

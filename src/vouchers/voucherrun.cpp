@@ -164,6 +164,34 @@ QString VoucherRun::cellOfKey(const QString &key)
     return text(key, m_window.workGrid().columnOfKey(key), true);
 }
 
+QString VoucherRun::numberInForm(QAnyStringView key, const QString &cell, CellForm form,
+                                 sources::NumberClass numberClass, const char *unitKey)
+{
+    const sources::NumberReading reading = sources::ReadNumberCell(cell, numberClass);
+    if (!reading.number) {
+        if (m_rowCheck.passed())
+            m_rowCheck.cellHolds(key.toString(), reading.refusal);
+        return cell;
+    }
+    const sources::ClassedNumber &number = *reading.number;
+    const QString written = cellInForm(number, cell, form);
+    if (!m_rowCheck.passed())
+        return written;
+    if (writesFixedDecimals(number, cell, form) && !number.value.isZero() && sources::NumericValue(written).isZero())
+        m_rowCheck.cellHolds(key.toString(), QStringLiteral("\"%1\", a number other than 0 that would go out as %2")
+                                                 .arg(sources::trimSpaces(cell), written));
+    if (unitKey && !number.beside.isEmpty() && writesFixedDecimals(number, cell, form)) {
+        const QString unit = sources::trimSpaces(number.beside);
+        const QString unitColumn = QString::fromLatin1(unitKey);
+        const QString sent = hasColumnOfKey(unitColumn) ? sources::trimSpaces(cellOfKey(unitColumn)) : QString();
+        if (unit.compare(sent, Qt::CaseInsensitive) != 0)
+            m_rowCheck.cellHolds(key.toString(),
+                                 QStringLiteral("\"%1\", whose unit \"%2\" is not the %3 \"%4\" its row sends")
+                                     .arg(sources::trimSpaces(cell), unit, QLatin1String(unitKey), sent));
+    }
+    return written;
+}
+
 int VoucherRun::columnOf(const char *key, ColumnUse use)
 {
     if (use == ColumnUse::Optional && !sourceHas(key))
@@ -182,12 +210,6 @@ QString VoucherRun::text(QAnyStringView key, int gridColumn, bool numberColumn)
     if (fault)
         m_rowCheck.cellHolds(key.toString(), *fault);
     return cellText;
-}
-
-void VoucherRun::refuseNumber(QAnyStringView key, const QString &cell)
-{
-    if (m_rowCheck.passed())
-        m_rowCheck.notANumber(key.toString(), cell);
 }
 
 void VoucherRun::readCommonColumns()
@@ -253,14 +275,24 @@ void VoucherRun::takeIfSameAmount(const QString &member, const QString &amount)
         take(member);
 }
 
-QString VoucherRun::takeCellOfKey(const QString &key)
+QString VoucherRun::takeAmountOfKey(const QString &key)
 {
-    const QString cellText = cellOfKey(key);
+    return takeOfKey(key, CellForm::Amount);
+}
+
+QString VoucherRun::takeNumberOfKey(const QString &key)
+{
+    return takeOfKey(key, CellForm::NumberAsText);
+}
+
+QString VoucherRun::takeOfKey(const QString &key, CellForm form)
+{
+    const QString value = numberInForm(key, cellOfKey(key), form, sources::NumberClass::Amount);
     for (ReadColumn &read : m_readColumns) {
         if (read.key.compare(key, Qt::CaseInsensitive) == 0)
             read.taken = true;
     }
-    return cellText;
+    return value;
 }
 
 void VoucherRun::forgetTakenCells()
@@ -521,10 +553,13 @@ void VoucherRun::run(RowHandler &handler)
                 m_voucherCheck.take(m_rowCheck);
                 postVoucher(sources::PostedRows::master(m_row));
             } else if (stagesVouchers()) {
-                // A row that holds no voucher is passed over only when it gives nothing to lose.
+                // A row that holds no voucher is passed over only when it gives nothing to lose; the voucher
+                // check of the row before is no concern of its own.
                 forgetVoucherValues();
+                m_voucherCheck.reset();
                 refuseCellsNotTaken();
-                if (!m_refusal.isEmpty())
+                m_voucherCheck.take(m_rowCheck);
+                if (!m_refusal.isEmpty() || !m_voucherCheck.passed())
                     postVoucher(sources::PostedRows::master(m_row));
             }
         } else {

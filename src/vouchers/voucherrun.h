@@ -40,13 +40,17 @@ enum class ColumnUse
     Optional, // read only when the source has the column (a first column counts); else it stays as it was
 };
 
-// One column an import type reads into a member of its row values.
+// One column an import type reads into a member of its row values. A number column's class says what may stand
+// beside its number (numberClassOf gives the usual one for its form); a unit after a number its form writes without
+// it must be the one the row's unitKey column sends.
 template <typename Values> struct Column
 {
     const char *key;
     QString Values::*field;
     ColumnUse use = ColumnUse::Required;
     CellForm form = CellForm::Text;
+    sources::NumberClass numberClass = numberClassOf(form);
+    const char *unitKey = nullptr;
 };
 
 // A record field that takes the same text in every row an import type writes.
@@ -123,10 +127,6 @@ public:
     // grid's row as the window shows it.
     void refuseRow(const QString &what);
 
-    // Keeps the voucher of the row in hand from the server, as for a character XML cannot carry: the cell of the
-    // column with that key should hold a number and does not.
-    void refuseNumber(QAnyStringView key, const QString &cell);
-
     // Reads the row's cells into the values, in table order; a cell that does not fit its column's form is
     // refused. Every column read must be one the handler declared (RowHandler::columnKeys).
     template <typename Values> void readColumns(Values &values, std::span<const Column<Values>> columns)
@@ -135,15 +135,27 @@ public:
             ReadColumn &read = declaredColumn(column.key);
             if (const int gridColumn = columnOf(column.key, column.use)) {
                 const QString cell = text(column.key, gridColumn, column.form != CellForm::Text);
-                if (!fitsForm(cell, column.form))
-                    refuseNumber(column.key, cell);
-                values.*(column.field) = cellInForm(cell, column.form);
+                values.*(column.field) =
+                    column.form == CellForm::Text
+                        ? cell
+                        : numberInForm(column.key, cell, column.form, column.numberClass, column.unitKey);
                 // A column two tables read (a register's ID) is the first one's.
                 if (!read.member)
                     read.member = &(values.*(column.field));
             }
         }
     }
+
+    // A number column's cell as its form gives it to the voucher, read once by its class's rule (sources::
+    // ReadNumberCell): what decides a line's side or a zero is what goes out. A cell its class refuses, a number
+    // other than 0 that its form would write as 0, and a unit that the form drops and that is not the one the
+    // row's unitKey column sends keep the voucher from the server, naming the column.
+    QString numberInForm(QAnyStringView key, const QString &cell, CellForm form, sources::NumberClass numberClass,
+                         const char *unitKey = nullptr);
+    // The row's cell of a column declared by name (a register's mapped column), taken as it is read, as an amount
+    // read by numberInForm: in AmountFormat, or as the text of its number.
+    QString takeAmountOfKey(const QString &key);
+    QString takeNumberOfKey(const QString &key);
 
     // Every cell of the row in hand in a column its type reads must reach the voucher: a member read from one is
     // taken when its value goes into a staged record, and so is a value left out on purpose (passOver). After a
@@ -157,8 +169,7 @@ public:
     // Takes a member that gives again, as the same number, an amount a record took from another column (a row
     // without a line whose DEBIT is its bill's ADJAMOUNT).
     void takeIfSameAmount(const QString &member, const QString &amount);
-    // The row's cell of a column declared by name (declareColumn), taken as it is read.
-    QString takeCellOfKey(const QString &key);
+
     // Adds a column the type reads that only the run's work grid names (a register's mapped columns).
     void declareColumn(const QString &key, bool number);
 
@@ -181,6 +192,7 @@ private:
     friend sources::TypeColumns columnsOf(const RowHandler &handler);
     void declareColumns(const RowHandler &handler);
     ReadColumn &declaredColumn(const char *key);
+    QString takeOfKey(const QString &key, CellForm form);
     // Starts the cells of a row afresh: none read, none taken.
     void forgetTakenCells();
     void forgetVoucherValues();

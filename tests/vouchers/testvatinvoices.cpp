@@ -414,7 +414,8 @@ private slots:
         vat("debit with a slash and dash", 1, u"Debit"_s, u"100/-"_s, QString());
         QTest::newRow("exchange rate beyond fifteen digits")
             << &vouchers::PostVATTransactionMC << u"VATTRANSACTIONSMC"_s << 2 << u"ExchangeRate"_s << u"1E20"_s
-            << held.arg(u"EXCHANGERATE"_s, u"1E20"_s);
+            << u"ERROR: the column EXCHANGERATE holds \"1E20\", a number of more than 15 digits before its point; not "
+               u"posted."_s;
         QTest::newRow("second point in an exchange rate")
             << &vouchers::PostVATTransactionMC << u"VATTRANSACTIONSMC"_s << 2 << u"ExchangeRate"_s << u"2.5.0"_s
             << held.arg(u"EXCHANGERATE"_s, u"2.5.0"_s);

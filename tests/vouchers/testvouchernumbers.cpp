@@ -1,4 +1,5 @@
 #include "errors/errortrap.h"
+#include "sources/gridtext.h"
 #include "sources/numbertext.h"
 #include "vouchers/vouchernumbers.h"
 
@@ -46,8 +47,14 @@ private slots:
                                  << "1234.500";
         QTest::newRow("Indian grouping") << "1,23,456.50"
                                          << "123456.500";
-        QTest::newRow("text after the number") << "12abc"
-                                               << "12.000";
+        QTest::newRow("a word after the number") << "12abc"
+                                                 << "";
+        QTest::newRow("rupees after the number") << "100 Rs"
+                                                 << "";
+        QTest::newRow("0x after a zero") << "0x10"
+                                         << "";
+        QTest::newRow("slash-dash after the number") << "1,000.00/-"
+                                                     << "1000.000";
         QTest::newRow("no number") << "abc"
                                    << "";
         QTest::newRow("decimal comma") << "1,5"
@@ -66,10 +73,12 @@ private slots:
                                        << "1000.000";
         QTest::newRow("lone minus") << "-"
                                     << "0.000";
-        QTest::newRow("beyond a double's digits") << "12345678901234567890.1234"
-                                                  << "12345678901234567890.123";
+        QTest::newRow("fifteen whole digits") << "999999999999999.1234"
+                                              << "999999999999999.123";
+        QTest::newRow("sixteen whole digits") << "1000000000000000"
+                                              << "";
         QTest::newRow("large without exponent") << "100000000000000000000"
-                                                << "100000000000000000000.000";
+                                                << "";
     }
     void amountFormat()
     {
@@ -83,11 +92,15 @@ private slots:
         QCOMPARE(cellInForm(cell, CellForm::Amount), amount);
         QCOMPARE(cellInForm(cell, CellForm::WideAmount), amount);
         QCOMPARE(AmountFormat(sources::NumericValue(cell)), amount);
-        QCOMPARE(cellInForm(cell, CellForm::NumberAsText), cell);
+        // A column that sends its text sends an ordinary number as it stands, any other as the number read.
+        const bool ordinary = !cell.contains(u'e', Qt::CaseInsensitive) && !sources::trimSpaces(cell).contains(u' ');
+        QCOMPARE(cellInForm(cell, CellForm::NumberAsText),
+                 ordinary ? cell : sources::NumberText(sources::NumericValue(cell)));
     }
 
-    // A quantity or rate cell is formatted only when it is a number and nothing else; any other cell that begins
-    // with a number goes as it stands, and one that does not is no number.
+    // A quantity or rate cell is formatted when it is a number and nothing else. One with a unit goes as it stands
+    // when its number is written as an ordinary number, else as the number read followed by the unit as written;
+    // one that does not begin with a number, or whose text after it would make it another number, is no number.
     void wideAmountOfText_data()
     {
         QTest::addColumn<QString>("cell");
@@ -109,7 +122,15 @@ private slots:
         QTest::newRow("text after the number") << "12 Nos"
                                                << "12 Nos" << true;
         QTest::newRow("blank inside") << "1 2"
-                                      << "1 2" << true;
+                                      << "12.000" << true;
+        QTest::newRow("exponent, unit after") << "1.5E+3 Nos"
+                                              << "1500.000 Nos" << true;
+        QTest::newRow("blank inside, unit after") << "1 000/Mtr"
+                                                  << "1000.000/Mtr" << true;
+        QTest::newRow("0x after a zero") << "0x10"
+                                         << "0x10" << false;
+        QTest::newRow("e that begins no exponent") << "1e"
+                                                   << "1e" << false;
         QTest::newRow("empty") << ""
                                << "" << true;
         QTest::newRow("words") << "ten"
@@ -122,7 +143,7 @@ private slots:
                                                      << "1,5 Nos" << false;
         QTest::newRow("minus sign") << u"\u22123"_s << u"-3.000"_s << true;
         QTest::newRow("minus sign, unit after: its sign in ASCII") << u"\u22125 Nos"_s << u"-5 Nos"_s << true;
-        QTest::newRow("no-break space inside") << u"1\u00A02"_s << u"1\u00A02"_s << true;
+        QTest::newRow("no-break space inside") << u"1\u00A02"_s << u"12.000"_s << true;
         QTest::newRow("trailing minus sign") << u"5\u2212 Nos"_s << u"5\u2212 Nos"_s << false;
     }
     void wideAmountOfText()
