@@ -144,7 +144,7 @@ Q_DECLARE_METATYPE(StoredCell)
 
 // Cells a workbook or a database types, through the loader and the posting run to the request sent or the row
 // that says why nothing was: an error value is never read as empty, a date, a time or a value no number can be
-// never goes out as a number, and a percentage goes out as the figure the sheet shows.
+// never goes out as a number, and a percentage is no amount.
 class TestTypedCells final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
@@ -226,9 +226,10 @@ private slots:
         QTest::newRow("DEBIT, fifteen whole digits")
             << 0 << debit << StoredCell::builtInFormat(999999999999999, 0) << ""
             << QStringList{u"AMOUNT"_s, u"-999999999999999"_s, u"100.000"_s};
-        // What the sheet shows, as it saved as text would give it: "12.5%", which an amount reads as 12.5.
-        QTest::newRow("DEBIT, a percentage") << 0 << debit << StoredCell::formatted(0.125, u"0.0%"_s) << ""
-                                             << QStringList{u"AMOUNT"_s, u"-12.5"_s, u"100.000"_s};
+        // What the sheet shows, as it saved as text would give it: "12.5%", which no amount may be.
+        QTest::newRow("DEBIT, a percentage")
+            << 0 << debit << StoredCell::formatted(0.125, u"0.0%"_s)
+            << refused(u"DEBIT"_s, u"\"12.5%\", whose \"%\" may not follow an amount"_s) << QStringList();
         QTest::newRow("MEMO, a column the type does not read, #N/A")
             << 0 << int(voucherHeader.size()) << StoredCell::errorValue(0x2A) << ""
             << QStringList{u"AMOUNT"_s, u"-100"_s, u"100.000"_s};
