@@ -1003,13 +1003,18 @@ void frmExcel::clearImportTypes()
     m_cmbTableName->clear();
 }
 
-void frmExcel::addImportType(const QString &entry)
+void frmExcel::addImportType(const QString &entry, const QString &tableName)
 {
     // The combo box selects the first entry put into an empty list by itself; the list should not.
     const bool wasEmpty = m_cmbTableName->count() == 0;
-    m_cmbTableName->addItem(entry);
+    m_cmbTableName->addItem(entry, tableName);
     if (wasEmpty)
         m_cmbTableName->setCurrentIndex(-1);
+}
+
+QString frmExcel::importTypeTableName() const
+{
+    return m_cmbTableName->currentData().toString();
 }
 
 std::optional<errors::Failure> frmExcel::cmbTableName_Click()

@@ -61,7 +61,8 @@ public:
     void setSourceText(sources::SourceBox box, const QString &text) override;
     QStringList importTypeEntries() const override;
     void clearImportTypes() override;
-    void addImportType(const QString &entry) override;
+    void addImportType(const QString &entry, const QString &tableName = QString()) override;
+    QString importTypeTableName() const override;
     void setCompanyEntries(const QStringList &names) override;
     void selectCompany(const QString &name) override;
     void editServerSettings() override;

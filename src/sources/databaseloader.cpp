@@ -12,7 +12,8 @@ std::optional<errors::Failure> LoadAccessData(ImportWindow &window, const QStrin
 {
     Q_UNUSED(userName) // a database password is all an Access file asks for
     return loading::runLoad(window, QString::fromLatin1(locationLoadAccessData), [&] {
-        // A database names its tables plainly, so the import type itself is the name wanted.
+        // A database names its tables plainly, so the import type itself is the name wanted where the chosen entry
+        // was listed for no table of its own.
         return loading::loadSource(window, importType, accessSource(window.sourceText(SourceBox::txtMdbPath), password),
                                    importType, loading::databaseProfile);
     });

@@ -4,9 +4,11 @@ namespace sources {
 
 namespace {
 
-bool isSpaceSeparator(QChar c)
+// A header's blanks are those a number cell skips: Unicode's white space, tabs, line breaks and the no-break
+// spaces among them.
+bool isHeaderBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || (c.unicode() > 0x7F && c.category() == QChar::Separator_Space);
+    return c.isSpace();
 }
 
 } // namespace
@@ -35,9 +37,9 @@ QString fieldKey(const QString &name)
 {
     qsizetype first = 0;
     qsizetype last = name.size();
-    while (first < last && isSpaceSeparator(name.at(first)))
+    while (first < last && isHeaderBlank(name.at(first)))
         ++first;
-    while (last > first && isSpaceSeparator(name.at(last - 1)))
+    while (last > first && isHeaderBlank(name.at(last - 1)))
         --last;
     return first == 0 && last == name.size() ? name.toUpper() : name.sliced(first, last - first).toUpper();
 }

@@ -14,8 +14,8 @@ QString trimSpaces(const QString &text);
 bool isBlank(const QString &text);
 
 // The form in which field names are compared: upper-cased, without the blanks before and after the name. Here
-// every Unicode space separator is a blank (a no-break space a sheet was exported with too), so that a header cell
-// names one column whatever blanks it carries.
+// every blank a number cell skips is one (Unicode's white space: a tab, a line break, a no-break space a sheet was
+// exported with), so that a header cell names one column whatever blanks it carries, from every kind of source.
 QString fieldKey(const QString &name);
 
 // The form in which the rows of one voucher ID compare their voucher type, date and number: spaces trimmed, letter

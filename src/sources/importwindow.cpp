@@ -21,7 +21,12 @@ QStringList ImportWindow::importTypeEntries() const
 
 void ImportWindow::clearImportTypes() {}
 
-void ImportWindow::addImportType(const QString &) {}
+void ImportWindow::addImportType(const QString &, const QString &) {}
+
+QString ImportWindow::importTypeTableName() const
+{
+    return QString();
+}
 
 bool ImportWindow::selectImportType(const QString &)
 {

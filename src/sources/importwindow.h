@@ -67,7 +67,12 @@ public:
     // itself; with no entry selected importTypeText() is "".
     virtual QStringList importTypeEntries() const;
     virtual void clearImportTypes();
-    virtual void addImportType(const QString &entry);
+    // tableName: the sheet or table the entry was listed for, as the source's listing names it, which a choice of
+    // the entry loads; a source may list two sheets or tables under one entry ("Ledgers" and "Ledgers$"). Empty
+    // for an entry that names none, whose load looks for the import type's own name.
+    virtual void addImportType(const QString &entry, const QString &tableName = QString());
+    // The tableName of the chosen entry; empty when none is chosen.
+    virtual QString importTypeTableName() const;
     // Setting the list's text: a text equal to an entry, letter case ignored, selects the first such entry and
     // counts as the user's choice of it (cmbTableName_Click runs); any other text leaves the selection as it was.
     // Returns whether an entry was selected.

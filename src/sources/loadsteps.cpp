@@ -438,18 +438,22 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
         return reportUnknownType(window, importType);
 
     const QStringList keysRead = window.columnKeysRead(listText);
+    const QString listedName = window.importTypeTableName();
     const std::unique_ptr<SourceReader> source = connectSource(spec);
     if (route == LoadRoute::Register)
-        return loadRegister(window, *source, importType, profile, keysRead);
+        return loadRegister(window, *source, importType, profile, keysRead, listedName);
 
-    const std::optional<QString> table = findTable(source->tables(), nameWanted);
+    const std::optional<QString> table = findTable(source->tables(), nameWanted, listedName);
     if (!table)
         return LoadEnd::NotInSource;
     return loadTable(window, *source, *table, importType, listText, profile, keysRead);
 }
 
-std::optional<QString> findTable(const QList<TableEntry> &tables, const QString &nameWanted)
+std::optional<QString> findTable(const QList<TableEntry> &tables, const QString &nameWanted, const QString &listedName)
 {
+    if (!listedName.isEmpty() &&
+        std::ranges::any_of(tables, [&listedName](const TableEntry &table) { return table.name == listedName; }))
+        return listedName;
     const QString wanted = removeBlanks(nameWanted.toUpper());
     for (const TableType type : {TableType::Table, TableType::View}) {
         for (const TableEntry &table : tables) {

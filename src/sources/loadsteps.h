@@ -67,14 +67,17 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);
 
 // The skeleton every loader shares: routes the import type by the list's text (the placeholder loads nothing,
 // an unknown type gets its message) before anything is opened, connects to the source, and loads either the
-// register with its map or the first table matching the name wanted. A source without them holds nothing of the
-// type. The keys the window says the type reads are those no two columns may name.
+// register with its map or the table findTable finds for the chosen entry. A source without them holds nothing of
+// the type. The keys the window says the type reads are those no two columns may name.
 LoadEnd loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec, const QString &nameWanted,
                    const LoaderProfile &profile);
 
-// The first listed table whose name, upper-cased and without blanks, equals the name wanted likewise; a view
-// counts only when no table matches.
-std::optional<QString> findTable(const QList<TableEntry> &tables, const QString &nameWanted);
+// The table a load reads: the one the chosen entry was listed for (listedName), while the source lists it under
+// that very name; else the first listed table whose name, upper-cased and without blanks, equals the name wanted
+// likewise, a view counting only when no table matches. So a sheet or table named with a "$" of its own loads
+// under the entry it was listed for, and of "Ledgers" and "Ledgers$" each entry loads its own.
+std::optional<QString> findTable(const QList<TableEntry> &tables, const QString &nameWanted,
+                                 const QString &listedName = QString());
 
 // Why the fields cannot be loaded for a type that reads the keys: two or more of them name one column the type
 // reads (letter case and the blanks around a name aside), and all but the first would go unread. Each such column

@@ -10,6 +10,8 @@
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 
+#include <algorithm>
+
 namespace sources {
 
 namespace {
@@ -123,14 +125,25 @@ QString RegisterMapTag(const Table &map, qsizetype record, bool optionalFields)
 namespace loading {
 
 LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &importType,
-                     const LoaderProfile &profile, const QStringList &keysRead)
+                     const LoaderProfile &profile, const QStringList &keysRead, const QString &listedName)
 {
     const QString ending = profile.registerNamesEndInDollar ? QStringLiteral("$") : QString();
     const QString registerWanted = importType.toUpper() + ending;
-    const QString mapWanted = (importType + QStringLiteral("Map")).toUpper() + ending;
+    QString mapWanted = (importType + QStringLiteral("Map")).toUpper() + ending;
     std::optional<QString> registerTable;
     std::optional<QString> mapTable;
-    for (const TableEntry &table : source.tables()) {
+    const QList<TableEntry> tables = source.tables();
+    const bool listed =
+        std::ranges::any_of(tables, [&listedName](const TableEntry &table) { return table.name == listedName; });
+    if (!listedName.isEmpty() && listed &&
+        QString(listedName).remove(QLatin1Char('$')).toUpper() == importType.toUpper()) {
+        qsizetype stem = listedName.size();
+        while (stem > 0 && listedName.at(stem - 1) == QLatin1Char('$'))
+            --stem;
+        registerTable = listedName;
+        mapWanted = (listedName.first(stem) + QStringLiteral("Map") + listedName.sliced(stem)).toUpper();
+    }
+    for (const TableEntry &table : tables) {
         const QString name = table.name.toUpper();
         if (name == registerWanted && !registerTable)
             registerTable = table.name;

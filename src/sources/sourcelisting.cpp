@@ -74,7 +74,7 @@ void LoadList(ImportWindow &window, const QList<TableEntry> &ors)
         for (const TableEntry &table : ors) {
             const QString name = table.name.toUpper().remove(QLatin1Char('$'));
             if (const std::optional<QString> entry = importTypeEntry(name))
-                window.addImportType(*entry);
+                window.addImportType(*entry, table.name);
         }
         window.selectImportType(SelectImportTypeText);
     });

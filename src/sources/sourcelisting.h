@@ -19,7 +19,9 @@ class ImportWindow;
 // leaves it.
 
 // Appends the entry of every listed table that the ImportTypeTable knows (names upper-cased, "$" removed), in
-// listing order, then selects the placeholder.
+// listing order, then selects the placeholder. Each entry keeps the table's name as listed, which its choice loads:
+// the "$" removed from the entry is part of the table's name ("Ledgers$", a sheet exported through a driver that
+// names sheets so), and "Ledgers" and "Ledgers$" are two entries of one type.
 void LoadList(ImportWindow &window, const QList<TableEntry> &ors);
 // Appends the entry of a text file's name (upper-cased, without its ending) to the entries already there, then
 // selects the placeholder.

@@ -392,6 +392,37 @@ private slots:
         QVERIFY(m_prompter->boxes().isEmpty());
     }
 
+    // The window's list keeps the sheet each entry was listed for: of the sheets "Ledgers$" and "Ledgers", both
+    // listed as LEDGERS, the command line loads the first, and the user's choice of the second, with the arrow key,
+    // loads that one.
+    void eachEntryLoadsTheSheetItWasListedFor()
+    {
+        biffwriter::Workbook book;
+        book.addSheet(QStringLiteral("Ledgers$"))
+            .label(0, 0, QStringLiteral("Name"))
+            .label(1, 0, QStringLiteral("Bank"));
+        book.addSheet(QStringLiteral("Ledgers"))
+            .label(0, 0, QStringLiteral("Name"))
+            .label(1, 0, QStringLiteral("Cash"));
+        const QString path = m_env->programFile(QStringLiteral("Ledgers.xls"));
+        QVERIFY(book.save(path));
+        m_server->configureSettings();
+
+        const StartupResult result =
+            m_window->Form_Load(CommandLine::read(QStringLiteral("XLS \"%1\" ledgers").arg(path)));
+
+        QVERIFY(!result.autoRunAsked);
+        auto *list = child<QComboBox>("cmbTableName");
+        QCOMPARE(entries(list), QStringList({QStringLiteral(">>Select Import Type<<"), QStringLiteral("LEDGERS"),
+                                             QStringLiteral("LEDGERS"), QStringLiteral(">>Select Import Type<<")}));
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(m_window->workGrid().text(1, QStringLiteral("NAME")), QStringLiteral("Bank"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex(), 2);
+        QCOMPARE(m_window->workGrid().text(1, QStringLiteral("NAME")), QStringLiteral("Cash"));
+        QVERIFY(m_prompter->boxes().isEmpty());
+    }
+
     // An unattended run that cannot post says why, in one line.
     void whyNothingWasPosted_data()
     {

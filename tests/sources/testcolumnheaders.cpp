@@ -96,6 +96,49 @@ private slots:
         QCOMPARE(loading::repeatedReadColumns(fields, keysRead), refusal);
     }
 
+    // Every blank a number cell skips, around a header's name, leaves its column keyed by the name alone, in a sheet
+    // and in a database table: a master type finds "<TAB>Name" as NAME.
+    void everyBlankAroundAHeaderIsTrimmed_data()
+    {
+        QTest::addColumn<QString>("blank");
+        QTest::addColumn<bool>("database");
+        const QList<std::pair<const char *, QString>> blanks{
+            {"tab", QStringLiteral("\t")},
+            {"vertical tab", QStringLiteral("\v")},
+            {"line break", QStringLiteral("\r\n")},
+            {"form feed", QStringLiteral("\f")},
+            {"next line", QString(QChar(0x85))},
+            {"no-break space", QString(QChar(0xA0))},
+            {"em space", QString(QChar(0x2003))},
+            {"narrow no-break space", QString(QChar(0x202F))},
+            {"line separator", QString(QChar(0x2028))},
+            {"ideographic space", QString(QChar(0x3000))},
+        };
+        for (const auto &[name, blank] : blanks) {
+            QTest::addRow("%s, sheet", name) << blank << false;
+            QTest::addRow("%s, database table", name) << blank << true;
+        }
+    }
+    void everyBlankAroundAHeaderIsTrimmed()
+    {
+        QFETCH(QString, blank);
+        QFETCH(bool, database);
+        const QStringList fields{blank + QStringLiteral("Name"), QStringLiteral("Parent") + blank + blank,
+                                 QChar(0x200B) + QStringLiteral("Alias")};
+        MemorySource source;
+        source.addTable(database ? QStringLiteral("LEDGERS") : QStringLiteral("Ledgers$"), fields,
+                        {{"Cash", "Cash-in-hand", "Petty"}});
+        load(QStringLiteral("LEDGERS"), database);
+
+        const WorkGrid &grid = m_window->workGrid();
+        // A zero-width space is no blank: it stays part of the name.
+        QCOMPARE(keys(grid), QStringList({QStringLiteral("NAME"), QStringLiteral("PARENT"),
+                                          QChar(0x200B) + QStringLiteral("ALIAS"), QString(ProcessStatusKey)}));
+        QCOMPARE(captions(grid).mid(0, fields.size()), fields);
+        QCOMPARE(column(grid, QStringLiteral("NAME")).first(), QStringLiteral("Cash"));
+        QCOMPARE(ColPos(m_window->sourceGrid(), QStringLiteral("Parent")), 1);
+    }
+
     // Blanks around a header's name, a no-break or an ideographic space as well as a plain one, leave its column
     // keyed by the name alone: the voucher order, the fill-down, the synthesized ID and the work grid's keys all
     // find it. The captions show the headers as written.

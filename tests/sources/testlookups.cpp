@@ -69,7 +69,7 @@ private slots:
         QTest::newRow("first of two duplicates")
             << QStringList{QStringLiteral("Rate"), QStringLiteral("Name"), QStringLiteral(" NAME ")} << "name" << 1;
         QTest::newRow("absent") << vouchers << "RefNo" << -1;
-        QTest::newRow("only spaces are trimmed") << QStringList{QStringLiteral("\tNarration")} << "Narration" << -1;
+        QTest::newRow("a tab is trimmed too") << QStringList{QStringLiteral("\tNarration")} << "Narration" << 0;
         QTest::newRow("no-break space after the header")
             << QStringList{QStringLiteral("Ledger"), QStringLiteral("Amount\u00a0")} << "amount" << 1;
         QTest::newRow("ideographic space before the name") << vouchers << QStringLiteral("\u3000VchNo") << 1;
@@ -89,9 +89,9 @@ private slots:
         QVERIFY(m_prompter->boxes().isEmpty());
     }
 
-    // Around a field name every Unicode space separator is a blank, and no other character is: a tab, a line break
-    // or a zero-width space stays part of the name.
-    void everySpaceSeparatorIsABlankAroundAName()
+    // Around a field name every blank a number cell skips is a blank (Unicode's white space: a tab, a vertical tab,
+    // a line break, every space separator), and no other character is: a zero-width space stays part of the name.
+    void everyWhiteSpaceIsABlankAroundAName()
     {
         int separators = 0;
         for (char32_t code = 0; code <= 0x10FFFF; ++code) {
@@ -99,12 +99,15 @@ private slots:
                 continue;
             const auto units = QChar::fromUcs4(code);
             const QString around = QStringView(units).toString();
-            const bool blank = QChar::category(code) == QChar::Separator_Space;
+            const bool blank = QChar::isSpace(code);
             separators += blank ? 1 : 0;
             if ((fieldKey(around + QStringLiteral("Amount") + around) == QLatin1String("AMOUNT")) != blank)
                 QFAIL(qPrintable(QStringLiteral("U+%1").arg(quint32(code), 4, 16, QLatin1Char('0'))));
         }
-        QVERIFY(separators > 2);
+        QVERIFY(separators > 20);
+        QCOMPARE(fieldKey(QStringLiteral("\t\vName\r\n")), QStringLiteral("NAME"));
+        QCOMPARE(fieldKey(QString(QChar(0x200B)) + QStringLiteral("Name")),
+                 QString(QChar(0x200B)) + QStringLiteral("NAME"));
     }
 
     void lookupsFollowTheCurrentHeader()

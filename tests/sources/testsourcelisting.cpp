@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,43 @@ const QString placeholder = SelectImportTypeText;
 QStringList withPlaceholder(std::initializer_list<const char *> entries)
 {
     return QStringList{placeholder} + strings(entries);
+}
+
+// The fields and record of each table of the tests of names that end in "$": a register, its map, or a table of
+// ledgers whose one record names the table it is in.
+struct TableContent
+{
+    QStringList fields;
+    QStringList record;
+};
+
+TableContent contentOf(const QString &table)
+{
+    if (table.contains(QLatin1String("Map")))
+        return {strings({"ColumnName", "LedgerName", "LedgerSign", "Order"}), strings({"Sales", "Sales", "Cr", "1"})};
+    if (table.startsWith(QLatin1String("SaleRegister")))
+        return {strings({"VchType", "VchNo", "Ledger", "Sales"}), strings({"Sales", "1", "Cash", "100"})};
+    return {strings({"Name"}), QStringList{table}};
+}
+
+// A copy of the .mdb sample whose one table, DateTest, is named LEDGERS$ instead: the catalog keeps the name in
+// UTF-16, and it has the same length.
+QString ledgersDollarDatabase(const QTemporaryDir &dir)
+{
+    QFile original(QStringLiteral(PELKO_SHARED_FIXTURES "/access/DateTestDatabase.mdb"));
+    if (!original.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = original.readAll();
+    const auto utf16 = [](const char *text) {
+        const QString name = QString::fromLatin1(text);
+        return QByteArray(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
+    };
+    bytes.replace(utf16("DateTest"), utf16("LEDGERS$"));
+    const QString path = dir.filePath(QStringLiteral("Ledgers.mdb"));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 const QStringList mastersEntries =
@@ -453,6 +491,106 @@ private slots:
         QCOMPARE(testsupport::loggedLocations(m_env->readProgramFile(QString::fromLatin1(errors::errorLogName))),
                  QStringList{QStringLiteral("F01-0007")});
         QCOMPARE(m_window->importTypeEntries(), QStringList{placeholder});
+    }
+
+    // A sheet or table whose name ends in "$" (Excel sheets come through a driver named so: "Ledgers$") is listed
+    // under its import type and loads from itself; where a source holds "Ledgers" and "Ledgers$", each entry loads
+    // the table it was listed for. A register named so finds its map with "Map" before the "$".
+    void tablesNamedWithADollarLoad_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("entry");
+        // The tables the source holds besides its own; for the Access row, the sample's table renamed LEDGERS$.
+        QTest::addColumn<QStringList>("tables");
+        // The first cell of the first column each entry loads, in the order of the entries.
+        QTest::addColumn<QStringList>("loaded");
+        const QString excel = ExcelSourceKey;
+        const QString odbc = OdbcSourceKey;
+        QTest::newRow("sheet Ledgers$") << excel << "LEDGERS" << strings({"Ledgers$"}) << strings({"Ledgers$"});
+        QTest::newRow("sheets Ledgers$ and Ledgers")
+            << excel << "LEDGERS" << strings({"Ledgers$", "Ledgers"}) << strings({"Ledgers$", "Ledgers"});
+        QTest::newRow("sheets Ledgers and LEDGERS$$")
+            << excel << "LEDGERS" << strings({"Ledgers", "LEDGERS$$"}) << strings({"Ledgers", "LEDGERS$$"});
+        QTest::newRow("sheet Ledg$ers") << excel << "LEDGERS" << strings({"Ledg$ers"}) << strings({"Ledg$ers"});
+        QTest::newRow("sheet Stock Items$")
+            << excel << "STOCK ITEMS" << strings({"Stock Items$"}) << strings({"Stock Items$"});
+        QTest::newRow("register sheets SaleRegister$ and SaleRegisterMap$")
+            << excel << "SALEREGISTER" << strings({"SaleRegister$", "SaleRegisterMap$"}) << strings({"Sales"});
+        QTest::newRow("register sheets without $")
+            << excel << "SALEREGISTER" << strings({"SaleRegister", "SaleRegisterMap"}) << strings({"Sales"});
+        // The data source holds a table Ledgers of its own, whose one record is Cash.
+        QTest::newRow("ODBC tables Ledgers and Ledgers$")
+            << odbc << "LEDGERS" << strings({"Ledgers$"}) << strings({"Cash", "Ledgers$"});
+        QTest::newRow("ODBC register SaleRegister$")
+            << odbc << "SALEREGISTER" << strings({"SaleRegister$", "SaleRegisterMap$"}) << strings({"Sales"});
+        QTest::newRow("Access table LEDGERS$")
+            << QString(AccessSourceKey) << "LEDGERS" << QStringList() << strings({"1"});
+    }
+    void tablesNamedWithADollarLoad()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, tables);
+        QFETCH(QStringList, loaded);
+        QTemporaryDir dir;
+        m_window->setSelectedSourceKey(tab);
+        // Tables added to the data source are dropped again, for the other tests that list it.
+        QStringList drops;
+        const auto dropTables = qScopeGuard([&] {
+            if (!drops.isEmpty())
+                m_odbc->execute(drops);
+        });
+        if (tab == ExcelSourceKey) {
+            biffwriter::Workbook book;
+            for (const QString &table : std::as_const(tables)) {
+                const TableContent content = contentOf(table);
+                biffwriter::Sheet &sheet = book.addSheet(table);
+                for (int column = 0; column < content.fields.size(); ++column)
+                    sheet.label(0, column, content.fields.at(column)).label(1, column, content.record.at(column));
+            }
+            const QString path = dir.filePath(QStringLiteral("Book.xls"));
+            QVERIFY(book.save(path));
+            m_window->setSourceText(SourceBox::txtFilePath, path);
+            txtFilePath_Validate(*m_window);
+        } else if (tab == OdbcSourceKey) {
+            if (!m_odbc->isValid())
+                QSKIP("The SQLite ODBC driver is not installed.");
+            QStringList statements;
+            for (const QString &table : std::as_const(tables)) {
+                const TableContent content = contentOf(table);
+                const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
+                statements << QStringLiteral("CREATE TABLE %1 (\"%2\" TEXT)")
+                                  .arg(quoted, content.fields.join(QLatin1String("\" TEXT, \"")))
+                           << QStringLiteral("INSERT INTO %1 VALUES ('%2')")
+                                  .arg(quoted, content.record.join(QLatin1String("', '")));
+                drops << QStringLiteral("DROP TABLE ") + quoted;
+            }
+            const QString failure = m_odbc->execute(statements);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            m_window->setSourceText(SourceBox::txtODBCPath, m_odbc->dataSourceName());
+            cmdODBCPath_Click(*m_window);
+        } else {
+            const QString path = ledgersDollarDatabase(dir);
+            if (path.isEmpty())
+                QSKIP("The Access sample databases are not there.");
+            m_window->setSourceText(SourceBox::txtMdbPath, path);
+            txtMdbPath_Validate(*m_window);
+        }
+
+        QStringList found;
+        const QStringList entries = m_window->importTypeEntries();
+        for (int index = 0; index < entries.size(); ++index) {
+            if (entries.at(index) != entry)
+                continue;
+            m_window->chooseImportTypeAt(index);
+            const WorkGrid &grid = m_window->workGrid();
+            found << (grid.columns() > 0 ? column(grid, keys(grid).first()).first() : QStringLiteral("nothing"));
+        }
+        // The order a data source lists its tables in is the driver's.
+        if (tab == OdbcSourceKey)
+            found.sort();
+        QCOMPARE(found, loaded);
+        QCOMPARE(m_prompter->boxes().size(), 0);
     }
 
     // A listing told to stop, by the workbook reader as it opens the workbook or by a reader that waits for its

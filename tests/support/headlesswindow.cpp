@@ -60,13 +60,20 @@ QStringList HeadlessWindow::importTypeEntries() const
 void HeadlessWindow::clearImportTypes()
 {
     m_entries.clear();
+    m_entryTables.clear();
     m_selectedEntry = -1;
     m_importTypeText.clear();
 }
 
-void HeadlessWindow::addImportType(const QString &entry)
+void HeadlessWindow::addImportType(const QString &entry, const QString &tableName)
 {
     m_entries.append(entry);
+    m_entryTables.append(tableName);
+}
+
+QString HeadlessWindow::importTypeTableName() const
+{
+    return m_selectedEntry >= 0 ? m_entryTables.at(m_selectedEntry) : QString();
 }
 
 bool HeadlessWindow::selectImportType(const QString &text)

@@ -75,7 +75,8 @@ public:
     // The import-type list as a drop-down list: a choice runs sources::cmbTableName_Click, as in the window.
     QStringList importTypeEntries() const override;
     void clearImportTypes() override;
-    void addImportType(const QString &entry) override;
+    void addImportType(const QString &entry, const QString &tableName = QString()) override;
+    QString importTypeTableName() const override;
     bool selectImportType(const QString &text) override;
     // The entry the user picks by its place in the list (0-based), which tells equal entries apart.
     void chooseImportTypeAt(int index);
@@ -105,6 +106,7 @@ private:
     QMap<sources::SourceBox, QString> m_sourceTexts;
     QString m_sourceKey;
     QStringList m_entries;
+    QStringList m_entryTables;
     int m_selectedEntry = -1;
     int m_choiceCount = 0;
     QStringList m_columnKeysRead;

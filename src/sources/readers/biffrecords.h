@@ -23,6 +23,7 @@ public:
         NoWorkbook,   // a compound file without a workbook stream, or a stream that is no workbook
         Encrypted,    // protected by a password
         CharacterSet, // texts in a code page that cannot be decoded
+        StrayByte,    // a text holding a byte that its code page gives no character
         Damaged,      // anything a valid workbook does not hold
     };
 

@@ -53,6 +53,23 @@ QStringDecoder decoderFor(quint16 codePage)
     throw WorkbookError(WorkbookError::Kind::CharacterSet, QString::number(codePage));
 }
 
+// A1 notation: the column's letters and the row counted from 1.
+QString cellAddress(int row, int column)
+{
+    QString letters;
+    for (int rest = column + 1; rest > 0; rest = (rest - 1) / 26)
+        letters.prepend(QChar(u'A' + (rest - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+// The character a code page decodes a byte it gives no character to: a C1 control character (Windows reads the
+// bytes Windows-1252 leaves undefined so, 0x81 as U+0081), or the replacement character. A sheet means neither.
+const QChar *strayCharacter(const QString &text)
+{
+    return std::ranges::find_if(
+        text, [](QChar c) { return (c.unicode() >= 0x80 && c.unicode() <= 0x9F) || c == QChar::ReplacementCharacter; });
+}
+
 // The least a cell record holds (row, column, style and its value's fixed part); 0 for other records.
 size_t cellRecordSize(quint16 id)
 {
@@ -129,7 +146,7 @@ void needSize(const BiffRecord &record, size_t size)
 BiffWorkbook::BiffWorkbook(QByteArray stream, bool bookStream, std::shared_ptr<const void> holder)
     : m_holder(std::move(holder)), m_stream(std::move(stream)),
       m_bytes(reinterpret_cast<const uchar *>(m_stream.constData()), size_t(m_stream.size())),
-      m_decoder(decoderFor(defaultCodePage))
+      m_decoder(decoderFor(defaultCodePage)), m_codePage(defaultCodePage)
 {
     readGlobals(bookStream);
 }
@@ -172,8 +189,10 @@ void BiffWorkbook::readGlobals(bool bookStream)
             throw WorkbookError(WorkbookError::Kind::Encrypted, QString());
         case biff::CodePage:
             needSize(record, 2);
-            if (m_version == BiffVersion::Biff5 && readU16(body) != codePageUtf16)
-                m_decoder = decoderFor(readU16(body));
+            if (m_version == BiffVersion::Biff5 && readU16(body) != codePageUtf16) {
+                m_codePage = readU16(body);
+                m_decoder = decoderFor(m_codePage);
+            }
             continue;
         case biff::DateMode:
             needSize(record, 2);
@@ -230,6 +249,7 @@ void BiffWorkbook::addSheet(const BiffRecord &record)
         needSize(record, 7 + length);
         name = m_decoder.decode(QByteArrayView(body + 7, qsizetype(length)));
         m_decoder.resetState();
+        requireCharacters(name, [] { return QStringLiteral("the name of a sheet"); });
     } else {
         needSize(record, 8);
         const bool twoBytes = (body[7] & 0x01) != 0;
@@ -237,6 +257,25 @@ void BiffWorkbook::addSheet(const BiffRecord &record)
         name = unicodeCharacters(body + 8, length, twoBytes);
     }
     m_sheets.push_back({name, qsizetype(readU32(body))});
+}
+
+template <typename Where> const QString &BiffWorkbook::requireCharacters(const QString &text, Where &&where) const
+{
+    const QChar *stray = strayCharacter(text);
+    if (stray == text.end())
+        return text;
+    const QString byte = stray->unicode() == QChar::ReplacementCharacter
+                             ? QStringLiteral("a byte")
+                             : QStringLiteral("the byte 0x") + QString::number(stray->unicode(), 16).toUpper();
+    throw WorkbookError(WorkbookError::Kind::StrayByte,
+                        QStringLiteral("%1 holds %2, which is no character in the workbook's code page %3")
+                            .arg(where(), byte, QString::number(m_codePage)));
+}
+
+QString BiffWorkbook::sheetNameAt(qsizetype offset) const
+{
+    const auto sheet = std::ranges::find(m_sheets, offset, &Sheet::offset);
+    return sheet != m_sheets.end() ? sheet->name : QString();
 }
 
 bool BiffWorkbook::isWorksheet(qsizetype offset) const
@@ -326,6 +365,13 @@ template <typename Sink> void BiffWorkbook::walkCells(qsizetype offset, Sink &&s
     int depth = 1;
     // A formula's text result follows it in a record of its own.
     std::optional<std::pair<int, int>> pendingText;
+    const auto cellText = [&](const QString &text, int row, int column) -> const QString & {
+        if (m_version != BiffVersion::Biff5)
+            return text;
+        return requireCharacters(text, [&] {
+            return QStringLiteral("the cell %1 of the sheet '%2'").arg(cellAddress(row, column), sheetNameAt(offset));
+        });
+    };
     for (;;) {
         if (cursor.atEnd())
             raiseDamaged("a sheet ends before its end record");
@@ -344,7 +390,8 @@ template <typename Sink> void BiffWorkbook::walkCells(qsizetype offset, Sink &&s
         if (record.id == biff::FormulaString) {
             if (pendingText) {
                 BiffRecordReader reader(record, cursor, m_version);
-                sink.put(pendingText->first, pendingText->second, textValue(reader.text(m_decoder)));
+                const auto [row, column] = *pendingText;
+                sink.put(row, column, textValue(cellText(reader.text(m_decoder), row, column)));
                 pendingText.reset();
             }
             continue;
@@ -394,7 +441,7 @@ template <typename Sink> void BiffWorkbook::walkCells(qsizetype offset, Sink &&s
         case biff::RichString: {
             BiffRecordReader reader(record, cursor, m_version);
             reader.skip(6);
-            sink.put(row, column, textValue(reader.text(m_decoder)));
+            sink.put(row, column, textValue(cellText(reader.text(m_decoder), row, column)));
             break;
         }
         case biff::BoolErr:

@@ -46,12 +46,17 @@ private:
     template <typename Sink> void walkCells(qsizetype offset, Sink &&sink);
 
     Value numberValue(double number, quint16 style) const;
+    // A BIFF5 text as its code page decodes it; one holding a byte the code page gives no character is refused
+    // (WorkbookError::Kind::StrayByte), naming where it stands: where() is asked only then.
+    template <typename Where> const QString &requireCharacters(const QString &text, Where &&where) const;
+    QString sheetNameAt(qsizetype offset) const;
 
     std::shared_ptr<const void> m_holder;
     QByteArray m_stream;
     std::span<const uchar> m_bytes;
     BiffVersion m_version = BiffVersion::Biff8;
     QStringDecoder m_decoder;
+    quint16 m_codePage;
     bool m_dates1904 = false;
     std::vector<FormatShows> m_styleShows; // by cell style (XF) number
     std::vector<Sheet> m_sheets;

@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -13,8 +14,8 @@ namespace sources {
 
 namespace {
 
-// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; the five bytes it leaves undefined keep their value,
-// as Windows converts them.
+// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F. The five bytes it leaves undefined keep their value here,
+// as Windows converts them, but a file holding one is refused before it is decoded (requireWindows1252).
 constexpr std::array<char16_t, 32> cp1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -144,17 +145,42 @@ QString fieldName(const QString &name, qsizetype column)
     return name.isEmpty() ? QStringLiteral("F%1").arg(column + 1) : name;
 }
 
+// The bytes Windows-1252 gives no character. Windows reads them as C1 control characters, which no sheet means
+// and which would reach a name unseen.
+constexpr std::array<unsigned char, 5> cp1252Undefined = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+
+// A file read as Windows-1252 holds only bytes that are characters there; the first that is none is refused with
+// its line, as a byte that is no UTF-8 is refused in a file of UTF-8 text.
+void requireWindows1252(QByteArrayView bytes, const QString &fileName)
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = begin + bytes.size();
+    const auto *const found = std::find_if(begin, end, [](unsigned char c) {
+        return c >= 0x81 && c <= 0x9D && std::ranges::find(cp1252Undefined, c) != cp1252Undefined.end();
+    });
+    if (found == end)
+        return;
+    refuse(fileName,
+           QStringLiteral("cannot be read: it holds no UTF-8 text, so it is read as Windows-1252, but line %1 holds "
+                          "the byte 0x%2, which is no character in Windows-1252 (a character written in another "
+                          "encoding).")
+               .arg(QString::number(lineOf(bytes, found - begin)), QString::number(*found, 16).toUpper()));
+}
+
 // Whether the bytes are read as UTF-8 or else as Windows-1252. A file is written in one encoding, so a file of
 // UTF-8 text (marked so, or holding characters written as UTF-8) that also holds bytes UTF-8 has no reading for
 // is refused: read whole as Windows-1252, each of its UTF-8 characters would change; read as UTF-8, the stray
-// bytes would. A file without the mark and without any UTF-8 sequence is Windows-1252.
+// bytes would. A file without the mark and without any UTF-8 sequence is Windows-1252, and is refused when it holds
+// a byte that is no character there.
 bool readsAsUtf8(QByteArrayView bytes, bool marked, const QString &fileName)
 {
     if (bytes.isValidUtf8())
         return true;
     const Utf8Scan scan = scanUtf8(bytes);
-    if (!marked && !scan.multiByte)
+    if (!marked && !scan.multiByte) {
+        requireWindows1252(bytes, fileName);
         return false;
+    }
     const QString why =
         marked ? QStringLiteral("it begins with the UTF-8 byte-order mark") : QStringLiteral("it holds UTF-8 text");
     refuse(fileName, QStringLiteral("cannot be read: %1, but line %2 holds bytes that are not UTF-8 (a character "

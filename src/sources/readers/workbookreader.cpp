@@ -33,6 +33,8 @@ QString reason(const QString &path, const WorkbookError &error)
     case WorkbookError::Kind::CharacterSet:
         return QStringLiteral("'%1' uses a character set that cannot be read (code page %2).")
             .arg(path, error.detail());
+    case WorkbookError::Kind::StrayByte:
+        return QStringLiteral("'%1' cannot be read: %2.").arg(path, error.detail());
     case WorkbookError::Kind::Damaged:
     case WorkbookError::Kind::Encrypted:
         break;

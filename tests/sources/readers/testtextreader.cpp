@@ -242,6 +242,23 @@ private slots:
         // neither.
         QTest::newRow("cp1252 that holds a utf-8 pair") << QByteArray("CAF\xC9\x92S\nM\xFCller\n") << mixed.arg(2);
 
+        // A file of no UTF-8 text is Windows-1252, which gives five bytes no character: read as the C1 control
+        // characters Windows makes of them, they would reach names unseen.
+        const QString undefined = QStringLiteral("'Ledgers.csv' cannot be read: it holds no UTF-8 text, so it is read "
+                                                 "as Windows-1252, but line %1 holds the byte 0x%2, which is no "
+                                                 "character in Windows-1252 (a character written in another "
+                                                 "encoding).");
+        QTest::newRow("0x81 in a name") << QByteArray("Name,City\r\nM\xFCller,Pune\r\nSharma\x81,Pune\r\n")
+                                        << undefined.arg(3).arg(QStringLiteral("81"));
+        QTest::newRow("0x8D in the header")
+            << QByteArray("Na\x8Dme\nCash\n") << undefined.arg(1).arg(QStringLiteral("8D"));
+        QTest::newRow("0x8F after a quoted line break")
+            << QByteArray("Name,Note\r\"a\r\nb\",1\r\x8F,2\r") << undefined.arg(4).arg(QStringLiteral("8F"));
+        QTest::newRow("0x90 in a quoted field")
+            << QByteArray("Name\n\"\x80 \x90\"\n") << undefined.arg(2).arg(QStringLiteral("90"));
+        QTest::newRow("0x9D, the first of two")
+            << QByteArray("Name\nA\nB\x9D\n\x81\n") << undefined.arg(3).arg(QStringLiteral("9D"));
+
         // Every line holds a cell for every field: a few kilobytes of lines far shorter than the widest would take
         // gigabytes.
         const auto tooManyCells = [](qsizetype lines, qsizetype fields, qsizetype bytes) {
@@ -280,11 +297,10 @@ private slots:
         QTest::newRow("utf-8") << QByteArray("Mètre €") << QStringLiteral("Mètre €");
         QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBFName") << QStringLiteral("Name");
         QTest::newRow("cp1252") << QByteArray("M\xE8tre \x80 \x96 \x93q\x94") << QStringLiteral("Mètre € – “q”");
-        QTest::newRow("cp1252 undefined bytes kept") << QByteArray("\x81\x8D") << (QString(QChar(0x81)) + QChar(0x8D));
         // Bytes that begin no UTF-8 sequence, in a file that holds none, are Windows-1252.
         QTest::newRow("truncated utf-8 is cp1252") << QByteArray("ab\xC3") << QStringLiteral("abÃ");
         QTest::newRow("cp1252 lead bytes before ASCII")
-            << QByteArray("\xC3\x41,\xE8\x80\x41,\xF0\x90\x80") << QStringLiteral("ÃA|è€A|ð\u0090€");
+            << QByteArray("\xC3\x41,\xE8\x80\x41,\xF0\x9F\x80") << QStringLiteral("ÃA|è€A|ðŸ€");
         QTest::newRow("utf-8 with the mark")
             << QByteArray("\xEF\xBB\xBFM\xC3\xA8tre,\xE2\x82\xAC") << QStringLiteral("Mètre|€");
         QTest::newRow("utf-8 edges") << QByteArray("\xED\x9F\xBF,\xEE\x80\x80,\xEF\xBF\xBE,\xF4\x8F\xBF\xBF")
@@ -329,6 +345,31 @@ private slots:
             }
         }
         QVERIFY(read > 0 && refused > 0);
+    }
+
+    // Read as Windows-1252, every byte from 0x80 is the character that code page gives it, and the five it leaves
+    // undefined are refused on their line rather than read as C1 control characters.
+    void everyWindows1252ByteIsACharacterOrRefused()
+    {
+        const QList<int> undefined{0x81, 0x8D, 0x8F, 0x90, 0x9D};
+        int refused = 0;
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const QByteArray bytes = QByteArray("Name\nCash\nA") + char(byte) + "B\n";
+            const QByteArray hex = QByteArray::number(byte, 16);
+            try {
+                const Table table = sources::parseDelimitedText(bytes);
+                QVERIFY2(!undefined.contains(byte), hex.constData());
+                const QChar read = tableRows(table).at(1).at(1);
+                QVERIFY2(read.unicode() > 0x9F && read != QChar::ReplacementCharacter, hex.constData());
+            } catch (const errors::RuntimeError &error) {
+                QVERIFY2(undefined.contains(byte), qPrintable(error.description()));
+                QVERIFY2(error.description().contains(QStringLiteral("line 3 holds the byte 0x") +
+                                                      QString::number(byte, 16).toUpper()),
+                         qPrintable(error.description()));
+                ++refused;
+            }
+        }
+        QCOMPARE(refused, undefined.size());
     }
 
     void failures()

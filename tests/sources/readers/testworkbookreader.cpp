@@ -766,6 +766,36 @@ private slots:
         codePage.addSheet(QStringLiteral("Ledgers")).number(0, 0, 1);
         QTest::newRow("unknown code page")
             << codePage.file() << QStringLiteral("uses a character set that cannot be read (code page 9999).");
+
+        // A BIFF5 workbook's texts are bytes of its code page; a byte the code page gives no character (Windows reads
+        // the five Windows-1252 leaves undefined as C1 control characters) is refused where it stands, as a text
+        // file's is.
+        biffwriter::Workbook undefinedInCell(Version::Biff5);
+        undefinedInCell.setCodePage(1252);
+        undefinedInCell.addSheet(QStringLiteral("Ledgers"))
+            .label(0, 0, QStringLiteral("Name"))
+            .label(1, 0, QStringLiteral("Caf\u00e9"))
+            .label(2, 1, QStringLiteral("Sharma") + QChar(0x81));
+        QTest::newRow("code page 1252, byte 0x81 in a label")
+            << undefinedInCell.file()
+            << QStringLiteral("cannot be read: the cell B3 of the sheet 'Ledgers' holds the byte 0x81, which is no "
+                              "character in the workbook's code page 1252.");
+        biffwriter::Workbook undefinedInFormula(Version::Biff5);
+        undefinedInFormula.setCodePage(1252);
+        undefinedInFormula.addSheet(QStringLiteral("Ledgers"))
+            .label(0, 0, QStringLiteral("Name"))
+            .formulaText(1, 27, QChar(0x9D) + QStringLiteral("x"));
+        QTest::newRow("code page 1252, byte 0x9D in a formula's text")
+            << undefinedInFormula.file()
+            << QStringLiteral("cannot be read: the cell AB2 of the sheet 'Ledgers' holds the byte 0x9D, which is no "
+                              "character in the workbook's code page 1252.");
+        biffwriter::Workbook undefinedInName(Version::Biff5);
+        undefinedInName.setCodePage(1252);
+        undefinedInName.addSheet(QStringLiteral("Ledgers") + QChar(0x8F)).label(0, 0, QStringLiteral("Name"));
+        QTest::newRow("code page 1252, byte 0x8F in a sheet's name")
+            << undefinedInName.file()
+            << QStringLiteral("cannot be read: the name of a sheet holds the byte 0x8F, which is no character in the "
+                              "workbook's code page 1252.");
     }
 
     void refusesDamagedWorkbooks()
