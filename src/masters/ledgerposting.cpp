@@ -37,7 +37,7 @@ constexpr Column<LedgerRec> ledgerColumns[] = {
     {"AFFECTINVENTORY", &LedgerRec::AffectsStock, ColumnUse::Optional},
     {"TDSDEDUCTEETYPE", &LedgerRec::TDSDeducteeType, ColumnUse::Optional},
     {"FORSERVICETAX", &LedgerRec::ForServiceTax, ColumnUse::Optional},
-    {"OPENINGBALANCE", &LedgerRec::OpeningBalance, ColumnUse::Optional, CellForm::Number},
+    {"OPENINGBALANCE", &LedgerRec::OpeningBalance, ColumnUse::Optional, CellForm::Number, nullptr, Amount},
 };
 
 constexpr FixedValue<LedgerRec> ledgerStartValues[] = {
@@ -74,10 +74,12 @@ constexpr Column<OpeningBill> billColumns[] = {
     {"OPENINGBILLDATE", &OpeningBill::billDate},
     {"OPENINGNAME", &OpeningBill::billName},
     {"OPENINGCREDITPERIOD", &OpeningBill::creditPeriod},
-    {"OPENINGBALANCE", &OpeningBill::amount, ColumnUse::Required, CellForm::NumberAsText},
+    {"OPENINGBALANCE", &OpeningBill::amount, ColumnUse::Required, CellForm::NumberAsText, nullptr, Amount},
 };
-constexpr sources::ShapeCell openingBillRow[] = {
-    {"OPENINGBILLDATE", "20240401"}, {"OPENINGNAME", "Bill-2"}, {"OPENINGCREDITPERIOD", "30"}, {"OPENINGBALANCE", "100"}};
+constexpr sources::ShapeCell openingBillRow[] = {{"OPENINGBILLDATE", "20240401"},
+                                                 {"OPENINGNAME", "Bill-2"},
+                                                 {"OPENINGCREDITPERIOD", "30"},
+                                                 {"OPENINGBALANCE", "100"}};
 constexpr LineKind<OpeningBill> openingBills{"opening bill", billColumns, 4, 4, openingBillRow};
 
 const MasterColumns &ledgerColumnsRead()

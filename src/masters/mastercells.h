@@ -98,6 +98,8 @@ public:
 
     // A master starts at the row: none of its cells has been taken yet.
     void begin(int firstRow);
+    int firstRow() const { return m_firstRow; }
+    const char *noun() const { return m_noun; }
     // The row's cell in the column with that key went into the master.
     void mark(int row, const char *key);
 

@@ -2,6 +2,7 @@
 
 #include "masters/mastercells.h"
 #include "sources/cellfault.h"
+#include "sources/gridtext.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
 #include "sources/numbertext.h"
@@ -33,31 +34,68 @@ QString MasterRow::read(const char *key, bool numberColumn)
     return text;
 }
 
-QString MasterRow::cell(const char *key, CellForm form)
+void MasterRow::refuse(const char *key, const QString &why)
 {
-    const QString text = read(key, form != CellForm::Text);
-    if (form == CellForm::Text)
+    if (m_check && m_check->passed())
+        m_check->cellHolds(QString::fromLatin1(key), why);
+}
+
+namespace {
+
+// A unit as a row names it: "Kg" of " Kg" and of "/Kg".
+QString unitName(const QString &beside)
+{
+    QString unit = sources::trimSpaces(beside);
+    if (unit.startsWith(QLatin1Char('/')))
+        unit = sources::trimSpaces(unit.mid(1));
+    return unit;
+}
+
+} // namespace
+
+QString MasterRow::cell(const char *key, const NumberRule &rule)
+{
+    const QString text = read(key, rule.form != CellForm::Text);
+    if (rule.form == CellForm::Text)
         return text;
-    const std::optional<sources::Decimal> value =
-        sources::CellNumber(form == CellForm::RateAsText ? QString(text).remove(QLatin1Char('%')) : text);
-    if (!value && m_check && m_check->passed())
-        m_check->notANumber(QString::fromLatin1(key), text);
-    switch (form) {
+    const sources::NumberReading reading = sources::ReadNumberCell(text, rule.numberClass);
+    if (!reading.number) {
+        refuse(key, reading.refusal);
+        return text;
+    }
+    const sources::ClassedNumber &number = *reading.number;
+    switch (rule.form) {
     case CellForm::Number:
-        return sources::NumberText(value.value_or(sources::Decimal()));
     case CellForm::NegatedNumber:
-        return sources::NumberText(value.value_or(sources::Decimal()).negated());
+        // The number goes without its unit: the unit must be the one the master sends.
+        if (rule.unitKey && !number.beside.isEmpty()) {
+            const int unitRow = m_cells ? m_cells->firstRow() : m_row;
+            const QString sent =
+                sources::trimSpaces(m_grid.text(unitRow, m_grid.columnOfKey(QString::fromLatin1(rule.unitKey))));
+            const QString unit = unitName(number.beside);
+            if (unit.compare(sent, Qt::CaseInsensitive) != 0)
+                refuse(key, QStringLiteral("\"%1\", whose unit \"%2\" is not the %3 \"%4\" its %5 sends")
+                                .arg(sources::trimSpaces(text), unit, QLatin1String(rule.unitKey), sent,
+                                     m_cells ? QLatin1String(m_cells->noun()) : QLatin1String("master")));
+        }
+        return sources::NumberText(rule.form == CellForm::Number ? number.value : number.value.negated());
     case CellForm::Text:
     case CellForm::NumberAsText:
     case CellForm::RateAsText:
         break;
     }
-    return sources::WithAsciiSign(text);
+    // A unit column joined after it: the number must stand alone, or the two would run together.
+    if (rule.joinedKey && !number.beside.isEmpty() && !sources::isBlank(cell(rule.joinedKey)))
+        refuse(key, QStringLiteral("\"%1\", which must be a number alone beside its %2")
+                        .arg(sources::trimSpaces(text), QLatin1String(rule.joinedKey)));
+    if (number.ordinary)
+        return sources::WithAsciiSign(text);
+    return sources::NumberText(number.value) + number.beside;
 }
 
-QString MasterRow::take(const char *key, CellForm form)
+QString MasterRow::take(const char *key, const NumberRule &rule)
 {
-    QString text = cell(key, form);
+    QString text = cell(key, rule);
     if (m_cells)
         m_cells->mark(m_row, key);
     return text;

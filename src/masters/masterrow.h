@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/importtypes.h"
+#include "sources/numbertext.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +42,33 @@ constexpr bool isNumberForm(CellForm form)
     return form != CellForm::Text;
 }
 
+// The class of number a column of that form usually holds: a rate where its "%" signs go, an amount where the
+// server wants the opposite sign, else a quantity or factor.
+constexpr sources::NumberClass numberClassOf(CellForm form)
+{
+    switch (form) {
+    case CellForm::RateAsText:
+        return sources::NumberClass::Rate;
+    case CellForm::NegatedNumber:
+        return sources::NumberClass::Amount;
+    case CellForm::Text:
+    case CellForm::Number:
+    case CellForm::NumberAsText:
+        break;
+    }
+    return sources::NumberClass::Quantity;
+}
+
+// How a number column's cell is read: its form, its class, the column whose cell follows it with nothing between
+// them (its unit), and the column naming the unit a number sent without its own must be in.
+struct NumberRule
+{
+    CellForm form = CellForm::Text;
+    sources::NumberClass numberClass = sources::NumberClass::Quantity;
+    const char *joinedKey = nullptr;
+    const char *unitKey = nullptr;
+};
+
 // One work-grid row as a posting loop reads it: cells by column key, as their text, untrimmed. A key the
 // grid lacks is a run-time error; whether the source has a column at all is asked of the source grid. Every
 // cell read goes through the master's check, when it has one, so that a master holding a character XML cannot
@@ -53,10 +81,13 @@ public:
               MasterCells *cells = nullptr);
 
     QString cell(const char *key);
-    // The cell in that form.
-    QString cell(const char *key, CellForm form);
-    // The cell in that form, marked as gone into the master.
-    QString take(const char *key, CellForm form = CellForm::Text);
+    // The cell read by the rule, once: a number column's cell by its class (sources::ReadNumberCell), given as
+    // its form says. A cell its class refuses, a unit the form drops that is not the one the master sends, and a
+    // quantity with more than a number where a unit column follows it keep the master from the server, naming the
+    // column.
+    QString cell(const char *key, const NumberRule &rule);
+    // The cell so read, marked as gone into the master.
+    QString take(const char *key, const NumberRule &rule = {});
     bool sourceHas(const char *key) const;
     int row() const { return m_row; }
 
@@ -64,6 +95,7 @@ private:
     // The cell, checked for characters XML cannot carry and for a value its text does not say
     // (sources::cellFault).
     QString read(const char *key, bool numberColumn);
+    void refuse(const char *key, const QString &why);
 
     const sources::WorkGrid &m_grid;
     const sources::SourceGrid &m_source;
@@ -84,6 +116,11 @@ enum class ColumnUse
 
 // One column and the member its cell goes into. A joined column's cell is followed by that of a second column,
 // read without asking whenever the first one is read, with nothing between them (a quantity and its unit).
+// Short names the column tables use.
+inline constexpr sources::NumberClass Amount = sources::NumberClass::Amount;
+inline constexpr sources::NumberClass Quantity = sources::NumberClass::Quantity;
+inline constexpr sources::NumberClass Count = sources::NumberClass::Count;
+
 template <typename Rec> struct Column
 {
     const char *key;
@@ -91,6 +128,10 @@ template <typename Rec> struct Column
     ColumnUse use = ColumnUse::Required;
     CellForm form = CellForm::Text;
     const char *joinedKey = nullptr;
+    sources::NumberClass numberClass = numberClassOf(form);
+    const char *unitKey = nullptr;
+
+    NumberRule rule() const { return {form, numberClass, joinedKey, unitKey}; }
 };
 
 template <typename Rec> struct FixedValue
@@ -105,7 +146,7 @@ template <typename Rec> void readColumns(Rec &record, MasterRow &row, std::span<
     for (const Column<Rec> &column : columns) {
         if (column.use == ColumnUse::Optional && !row.sourceHas(column.key))
             continue;
-        record.*(column.field) = row.take(column.key, column.form);
+        record.*(column.field) = row.take(column.key, column.rule());
         if (column.joinedKey)
             record.*(column.field) += row.take(column.joinedKey);
     }

@@ -19,6 +19,9 @@ constexpr FixedValue<StockItemRec> itemStartValues[] = {
 };
 
 // Rates go out as the sheet gives them, "%" and all, once their number reads.
+// An opening quantity or rate goes without its unit, which must be the item's own.
+constexpr char baseUnits[] = "BASEUNITS";
+
 constexpr Column<StockItemRec> itemColumns[] = {
     {"NAMEALIAS", &StockItemRec::Alias, ColumnUse::Optional},
     {"PARENT", &StockItemRec::Parent},
@@ -34,9 +37,10 @@ constexpr Column<StockItemRec> itemColumns[] = {
     {"ISBATCHWISEON", &StockItemRec::IsBatchwiseOn},
     {"ISCOSTCENTRESON", &StockItemRec::IsCostCentresOn},
     {"IGNORENEGATIVESTOCK", &StockItemRec::IgnoreNegativeStock},
-    {"OPENINGBALANCE", &StockItemRec::OpeningBalance, ColumnUse::Required, CellForm::Number},
+    {"OPENINGBALANCE", &StockItemRec::OpeningBalance, ColumnUse::Required, CellForm::Number, nullptr, Quantity,
+     baseUnits},
     {"OPENINGVALUE", &StockItemRec::OpeningValue, ColumnUse::Required, CellForm::NegatedNumber},
-    {"OPENINGRATE", &StockItemRec::OpeningRate, ColumnUse::Required, CellForm::Number},
+    {"OPENINGRATE", &StockItemRec::OpeningRate, ColumnUse::Required, CellForm::Number, nullptr, Quantity, baseUnits},
     {"PARTNO", &StockItemRec::PartNo, ColumnUse::Optional},
     {"DESCRIPTION", &StockItemRec::Description, ColumnUse::Optional},
     {"REMARK", &StockItemRec::Narration, ColumnUse::Optional},
@@ -51,9 +55,10 @@ constexpr Column<StockItemRec> itemColumns[] = {
 constexpr Column<BatchAllocation> batchColumns[] = {
     {"GODOWNNAME", &BatchAllocation::godownName},
     {"BATCHNAME", &BatchAllocation::batchName, ColumnUse::Optional},
-    {"OPENINGBALANCE", &BatchAllocation::openingBalance, ColumnUse::Required, CellForm::Number},
+    {"OPENINGBALANCE", &BatchAllocation::openingBalance, ColumnUse::Required, CellForm::Number, nullptr, Quantity,
+     baseUnits},
     {"OPENINGVALUE", &BatchAllocation::openingValue, ColumnUse::Required, CellForm::NegatedNumber},
-    {"OPENINGRATE", &BatchAllocation::openingRate, ColumnUse::Required, CellForm::Number},
+    {"OPENINGRATE", &BatchAllocation::openingRate, ColumnUse::Required, CellForm::Number, nullptr, Quantity, baseUnits},
 };
 constexpr Column<StandardRate> standardCostColumns[] = {
     {"STDCOST", &StandardRate::rate, ColumnUse::Required, CellForm::NumberAsText},

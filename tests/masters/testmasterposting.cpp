@@ -624,7 +624,7 @@ private slots:
             << held.arg(u"OPENINGVALUE"_s, u"(50)"_s);
         QTest::newRow("two points in a stock item's opening value")
             << &PostStockItems << u"STOCK ITEMS"_s << itemFields
-            << QList<QStringList>{item(u"Widget"_s, u"1.2.3"_s), item(u"Gadget"_s, u"50 Rs"_s)} << 1
+            << QList<QStringList>{item(u"Widget"_s, u"1.2.3"_s), item(u"Gadget"_s, u"50/-"_s)} << 1
             << held.arg(u"OPENINGVALUE"_s, u"1.2.3"_s);
         QStringList rateAsFraction = item(u"Widget"_s, u"50"_s);
         rateAsFraction.last() = u"12 1/2"_s;
