@@ -210,8 +210,8 @@ private slots:
                  QStringList({QStringLiteral("Shop 4, \"Sai\" Complex"), QStringLiteral("Line one\nLine two"),
                               QStringLiteral("~"), QStringLiteral("Ünïcödé ₹")}));
         QCOMPARE(column(table, QStringLiteral("Number")),
-                 QStringList({QStringLiteral("1500.5"), QStringLiteral("-0.25"),
-                              QStringLiteral("1000000000000000000000"), QStringLiteral("12")}));
+                 QStringList({QStringLiteral("1500.5"), QStringLiteral("-0.25"), QStringLiteral("1E+21"),
+                              QStringLiteral("12")}));
         QCOMPARE(column(table, QStringLiteral("Date")),
                  QStringList({QStringLiteral("20240401"), QStringLiteral("19991231"), QStringLiteral("~"),
                               QStringLiteral("20240229")}));
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(table.fieldNames(), QStringList({QStringLiteral("Amount"), QStringLiteral("Party")}));
         QCOMPARE(column(table, QStringLiteral("Amount")),
                  QStringList({QStringLiteral("1500.5"), QStringLiteral("Yes"), QStringLiteral("#N/A"),
-                              QStringLiteral("20240401")}));
+                              QStringLiteral("20240401 10:30:00")}));
         QCOMPARE(table.at(2, 0).type(), Value::Type::Error);
         QCOMPARE(column(table, QStringLiteral("Party")).first(3),
                  QStringList({QStringLiteral("Sharma Traders"), QStringLiteral("No"), QStringLiteral("~")}));
