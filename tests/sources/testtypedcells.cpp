@@ -702,12 +702,15 @@ private slots:
                           u"TEXT"_s, u"TEXT"_s, u"REAL"_s, u"REAL"_s};
         QStringList first{u"'Payment'"_s, u"'20240401'"_s, u"'7'"_s, u"1"_s, u"'CHQ-7'"_s,
                           u"'April rent'"_s, u"'Rent'"_s, u"100"_s, u"NULL"_s};
-        // The voucher's cells are filled down into its second row.
-        const QStringList second{u"NULL"_s, u"NULL"_s, u"NULL"_s, u"2"_s,   u"NULL"_s,
-                                 u"NULL"_s, u"'Cash'"_s, u"NULL"_s, u"100"_s};
         const qsizetype at = fields.indexOf(field);
         types[at] = type;
         first[at] = literal;
+        // The second row repeats the voucher's cells.
+        QStringList second = first;
+        second.replace(fields.indexOf(u"SrNo"_s), u"2"_s);
+        second.replace(fields.indexOf(u"Ledger"_s), u"'Cash'"_s);
+        second.replace(fields.indexOf(u"Debit"_s), u"NULL"_s);
+        second.replace(fields.indexOf(u"Credit"_s), u"100"_s);
         QStringList columns;
         for (qsizetype i = 0; i < fields.size(); ++i)
             columns.append(fields.at(i) + u' ' + types.at(i));
