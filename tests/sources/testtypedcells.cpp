@@ -1,10 +1,10 @@
 #include "biffwriter.h"
 #include "masters/masterposting.h"
+#include "sources/cellfault.h"
 #include "sources/databaseloader.h"
 #include "sources/importtypes.h"
-#include "sources/workgrid.h"
-#include "sources/cellfault.h"
 #include "sources/loadsteps.h"
+#include "sources/workgrid.h"
 #include "support/gridloading.h"
 #include "support/memorysource.h"
 #include "support/odbctestsource.h"
@@ -148,7 +148,9 @@ QMap<QString, QString> validRowOf(const QString &keyword)
     const QMap<QString, QString> masters[] = {
         {{u"LEDGERS"_s, {}}, {u"PARENT"_s, u"Sundry Debtors"_s}},
         {{u"LEDGER GROUPS"_s, {}}, {u"PARENT"_s, u"Sundry Debtors"_s}, {u"SUBLEDGER"_s, u"No"_s}},
-        {{u"UNITS"_s, {}}, {u"ISSIMPLEUNIT"_s, u"Yes"_s}, {u"ORIGINALNAME"_s, u"Kestrels"_s},
+        {{u"UNITS"_s, {}},
+         {u"ISSIMPLEUNIT"_s, u"Yes"_s},
+         {u"ORIGINALNAME"_s, u"Kestrels"_s},
          {u"DECIMALPLACES"_s, u"2"_s}},
         {{u"GODOWNS"_s, {}}, {u"HASNOSTOCK"_s, u"No"_s}},
         {{u"STOCK GROUPS"_s, {}}, {u"ISADDABLE"_s, u"Yes"_s}},
@@ -171,8 +173,9 @@ QMap<QString, QString> validRowOf(const QString &keyword)
             return master;
         }
     }
-    QMap<QString, QString> row{{u"VCHTYPE"_s, u"Journal"_s}, {u"VCHDATE"_s, u"20240401"_s}, {u"VCHNO"_s, u"1"_s},
-                               {u"SRNO"_s, u"1"_s},          {u"REFNO"_s, u"R-1"_s},          {u"NARRATION"_s, u"Rent"_s}};
+    QMap<QString, QString> row{{u"VCHTYPE"_s, u"Journal"_s}, {u"VCHDATE"_s, u"20240401"_s},
+                               {u"VCHNO"_s, u"1"_s},         {u"SRNO"_s, u"1"_s},
+                               {u"REFNO"_s, u"R-1"_s},       {u"NARRATION"_s, u"Rent"_s}};
     if (keyword == u"QUICKTRANSACTIONS"_s)
         row.insert({{u"DRLEDGER"_s, u"Cash"_s}, {u"CRLEDGER"_s, u"Sales"_s}, {u"AMOUNT"_s, u"100"_s}});
     else if (keyword == u"VATTRANSACTIONSMC"_s)
@@ -295,12 +298,10 @@ private slots:
         // The text reading takes fifteen whole digits and no more.
         QTest::newRow("DEBIT, sixteen whole digits")
             << 0 << debit << StoredCell::builtInFormat(1e15, 0)
-            << refused(u"DEBIT"_s, u"the number 1E+15, which is too large for a number column"_s)
-            << QStringList();
+            << refused(u"DEBIT"_s, u"the number 1E+15, which is too large for a number column"_s) << QStringList();
         QTest::newRow("DEBIT, 1E+20 in a scientific format")
             << 0 << debit << StoredCell::formatted(-1e20, u"0.00E+00"_s)
-            << refused(u"DEBIT"_s, u"the number -1E+20, which is too large for a number column"_s)
-            << QStringList();
+            << refused(u"DEBIT"_s, u"the number -1E+20, which is too large for a number column"_s) << QStringList();
         QTest::newRow("DEBIT, fifteen whole digits")
             << 0 << debit << StoredCell::builtInFormat(999999999999999, 0) << ""
             << QStringList{u"AMOUNT"_s, u"-999999999999999"_s, u"100.000"_s};
@@ -313,9 +314,8 @@ private slots:
         // A date column takes a date as YYYYMMDD, as ever, and a date with its time of day as its day.
         QTest::newRow("VCHDATE, a date") << 0 << date << StoredCell::builtInFormat(45392, 14) << ""
                                          << QStringList{u"DATE"_s, u"20240410"_s};
-        QTest::newRow("VCHDATE, a date and time")
-            << 0 << date << StoredCell::formatted(45392.75, u"dd/mm/yyyy hh:mm"_s) << ""
-            << QStringList{u"DATE"_s, u"20240410"_s};
+        QTest::newRow("VCHDATE, a date and time") << 0 << date << StoredCell::formatted(45392.75, u"dd/mm/yyyy hh:mm"_s)
+                                                  << "" << QStringList{u"DATE"_s, u"20240410"_s};
         // A text column takes a time as HH:MM:SS and a date with its time as "YYYYMMDD HH:MM:SS", as the grids
         // show them, and a binary number by its first fifteen digits.
         const int narration = int(voucherHeader.indexOf(u"Narration"_s));
@@ -323,13 +323,13 @@ private slots:
         QTest::newRow("NARRATION, a time") << 0 << narration << StoredCell::formatted(0.4375, u"hh:mm"_s) << ""
                                            << QStringList{u"NARRATION"_s, u"10:30:00"_s};
         QTest::newRow("NARRATION, a date and time")
-            << 0 << narration << StoredCell::formatted(45383.5, u"d mmm yyyy hh:mm"_s, StoredCell::Record::FormulaNumber)
-            << "" << QStringList{u"NARRATION"_s, u"20240401 12:00:00"_s};
-        QTest::newRow("NARRATION, a binary sum") << 0 << narration << StoredCell::builtInFormat(0.1 + 0.2, 0) << ""
-                                                 << QStringList{u"NARRATION"_s, u"0.3"_s};
+            << 0 << narration
+            << StoredCell::formatted(45383.5, u"d mmm yyyy hh:mm"_s, StoredCell::Record::FormulaNumber) << ""
+            << QStringList{u"NARRATION"_s, u"20240401 12:00:00"_s};
+        QTest::newRow("NARRATION, a binary sum")
+            << 0 << narration << StoredCell::builtInFormat(0.1 + 0.2, 0) << "" << QStringList{u"NARRATION"_s, u"0.3"_s};
         QTest::newRow("NARRATION, past fifteen whole digits")
-            << 0 << narration << StoredCell::builtInFormat(1e300, 0) << ""
-            << QStringList{u"NARRATION"_s, u"1E+300"_s};
+            << 0 << narration << StoredCell::builtInFormat(1e300, 0) << "" << QStringList{u"NARRATION"_s, u"1E+300"_s};
         QTest::newRow("VCHNO, a twelve-digit cheque number")
             << 0 << number << StoredCell::builtInFormat(123456789012, 0) << ""
             << QStringList{u"VOUCHERNUMBER"_s, u"123456789012"_s};
@@ -339,9 +339,9 @@ private slots:
         QTest::newRow("NARRATION, NaN") << 0 << narration
                                         << StoredCell::builtInFormat(std::numeric_limits<double>::quiet_NaN(), 0)
                                         << refused(u"NARRATION"_s, u"NaN"_s + notANumber) << QStringList();
-        QTest::newRow("LEDGER, infinity") << 1 << ledger
-                                          << StoredCell::builtInFormat(std::numeric_limits<double>::infinity(), 0)
-                                          << refused(u"LEDGER"_s, u"infinity"_s + notANumber) << QStringList();
+        QTest::newRow("LEDGER, infinity")
+            << 1 << ledger << StoredCell::builtInFormat(std::numeric_limits<double>::infinity(), 0)
+            << refused(u"LEDGER"_s, u"infinity"_s + notANumber) << QStringList();
     }
     void voucherCell()
     {
@@ -626,7 +626,7 @@ private slots:
         QTest::addColumn<QString>("field"); // Debit, VchDate or Narration
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("literal");
-        QTest::addColumn<QString>("refusal"); // "" when the voucher goes out
+        QTest::addColumn<QString>("refusal");  // "" when the voucher goes out
         QTest::addColumn<QStringList>("sent"); // then an element's name and its texts in the request
 
         const auto refused = [](const QString &column, const QString &holds) -> QString {
@@ -644,8 +644,7 @@ private slots:
                                        << refused(u"DEBIT"_s, u"the time 10:30, which is not a number"_s)
                                        << QStringList();
         QTest::newRow("DEBIT, bytes") << debit << "BLOB"
-                                      << "x'313030'"
-                                      << refused(u"DEBIT"_s, u"a binary value, which is not a number"_s)
+                                      << "x'313030'" << refused(u"DEBIT"_s, u"a binary value, which is not a number"_s)
                                       << QStringList();
         QTest::newRow("DEBIT, infinity") << debit << "REAL"
                                          << "9e999" << refused(u"DEBIT"_s, u"infinity, which is not a number"_s)
@@ -677,10 +676,9 @@ private slots:
         QTest::newRow("NARRATION, a timestamp")
             << narration << "TIMESTAMP"
             << "'2024-04-01 10:30:15'" << QString() << QStringList{u"NARRATION"_s, u"20240401 10:30:15"_s};
-        QTest::newRow("NARRATION, infinity") << narration << "REAL"
-                                             << "9e999"
-                                             << refused(u"NARRATION"_s, u"infinity, which is not a number"_s)
-                                             << QStringList();
+        QTest::newRow("NARRATION, infinity")
+            << narration << "REAL"
+            << "9e999" << refused(u"NARRATION"_s, u"infinity, which is not a number"_s) << QStringList();
         QTest::newRow("VCHDATE, a date") << date << "DATE"
                                          << "'2024-04-10'" << QString() << QStringList{u"DATE"_s, u"20240410"_s};
         QTest::newRow("VCHDATE, a timestamp")
@@ -700,8 +698,8 @@ private slots:
                                  u"Narration"_s, u"Ledger"_s,  u"Debit"_s, u"Credit"_s};
         QStringList types{u"TEXT"_s, u"TEXT"_s, u"TEXT"_s, u"INTEGER"_s, u"TEXT"_s,
                           u"TEXT"_s, u"TEXT"_s, u"REAL"_s, u"REAL"_s};
-        QStringList first{u"'Payment'"_s, u"'20240401'"_s, u"'7'"_s, u"1"_s, u"'CHQ-7'"_s,
-                          u"'April rent'"_s, u"'Rent'"_s, u"100"_s, u"NULL"_s};
+        QStringList first{u"'Payment'"_s,    u"'20240401'"_s, u"'7'"_s, u"1"_s,   u"'CHQ-7'"_s,
+                          u"'April rent'"_s, u"'Rent'"_s,     u"100"_s, u"NULL"_s};
         const qsizetype at = fields.indexOf(field);
         types[at] = type;
         first[at] = literal;
@@ -714,11 +712,10 @@ private slots:
         QStringList columns;
         for (qsizetype i = 0; i < fields.size(); ++i)
             columns.append(fields.at(i) + u' ' + types.at(i));
-        const QString failure =
-            m_odbc->execute({u"DROP TABLE IF EXISTS Transactions"_s,
-                             u"CREATE TABLE Transactions (%1)"_s.arg(columns.join(u", "_s)),
-                             u"INSERT INTO Transactions VALUES (%1)"_s.arg(first.join(u", "_s)),
-                             u"INSERT INTO Transactions VALUES (%1)"_s.arg(second.join(u", "_s))});
+        const QString failure = m_odbc->execute({u"DROP TABLE IF EXISTS Transactions"_s,
+                                                 u"CREATE TABLE Transactions (%1)"_s.arg(columns.join(u", "_s)),
+                                                 u"INSERT INTO Transactions VALUES (%1)"_s.arg(first.join(u", "_s)),
+                                                 u"INSERT INTO Transactions VALUES (%1)"_s.arg(second.join(u", "_s))});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         loadDatabase(m_odbc->dataSourceName());
         vouchers::PostTransaction(*m_window);

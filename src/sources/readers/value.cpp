@@ -150,8 +150,7 @@ QString gridText(const Value &value)
         if (value.isTimeAlone())
             return QString::fromLatin1(buffer.data(), timeText(buffer.data(), msecs - dayZeroMSecs));
         const QDate date = value.toDate();
-        int length =
-            std::snprintf(buffer.data(), buffer.size(), "%04d%02d%02d", date.year(), date.month(), date.day());
+        int length = std::snprintf(buffer.data(), buffer.size(), "%04d%02d%02d", date.year(), date.month(), date.day());
         if (const qint64 ofDay = msecs - floorDiv(msecs, msecsPerDay) * msecsPerDay; ofDay >= 1000) {
             buffer[std::size_t(length++)] = ' ';
             length += timeText(buffer.data() + length, ofDay);

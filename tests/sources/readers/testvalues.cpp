@@ -64,7 +64,8 @@ private slots:
         QTest::newRow("twelve-digit cheque number") << Value::number(123456789012) << QStringLiteral("123456789012");
         QTest::newRow("fifteen whole digits") << Value::number(-999999999999999) << QStringLiteral("-999999999999999");
         QTest::newRow("rounded past fifteen") << Value::number(999999999999999.9) << QStringLiteral("1E+15");
-        QTest::newRow("sixteen whole digits") << Value::number(1234567890123456) << QStringLiteral("1.23456789012346E+15");
+        QTest::newRow("sixteen whole digits")
+            << Value::number(1234567890123456) << QStringLiteral("1.23456789012346E+15");
         QTest::newRow("large") << Value::number(-1e300) << QStringLiteral("-1E+300");
         QTest::newRow("small, no exponent") << Value::number(1.5e-7) << QStringLiteral("0.00000015");
         QTest::newRow("small, rounded") << Value::number(2.0 / 3 / 1000) << QStringLiteral("0.000666666666666667");
