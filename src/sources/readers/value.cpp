@@ -1,5 +1,6 @@
 #include "sources/readers/value.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -105,33 +106,38 @@ QString numberText(double value)
     while (count > 1 && digits[std::size_t(count - 1)] == '0')
         --count;
 
-    QString text;
-    text.reserve(count + std::max(exponent, -exponent) + 8);
+    // Plain digits are at most 15 whole ones, or 324 decimals for the smallest doubles.
+    std::array<char, 400> text;
+    char *out = text.data();
     if (negative)
-        text += QLatin1Char('-');
+        *out++ = '-';
+    const auto put = [&out](const char *from, int length) { out = std::copy_n(from, length, out); };
     if (exponent >= significantDigits) {
         // More whole digits than are held would be zeros made up: the exponent says how many there are.
-        text += QLatin1Char(digits[0]);
+        *out++ = digits[0];
         if (count > 1) {
-            text += QLatin1Char('.');
-            text += QLatin1StringView(digits.data() + 1, count - 1);
+            *out++ = '.';
+            put(digits.data() + 1, count - 1);
         }
-        return text + QStringLiteral("E+") + QString::number(exponent);
+        *out++ = 'E';
+        *out++ = '+';
+        out = std::to_chars(out, text.data() + text.size(), exponent).ptr;
+    } else if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        put(digits.data(), count);
+    } else {
+        const int whole = exponent + 1;
+        put(digits.data(), std::min(count, whole));
+        if (count < whole)
+            out = std::fill_n(out, whole - count, '0');
+        if (count > whole) {
+            *out++ = '.';
+            put(digits.data() + whole, count - whole);
+        }
     }
-    if (exponent < 0) {
-        text += QStringLiteral("0.");
-        text += QString(-exponent - 1, QLatin1Char('0'));
-        return text + QLatin1StringView(digits.data(), count);
-    }
-    const int whole = exponent + 1;
-    text += QLatin1StringView(digits.data(), std::min(count, whole));
-    if (count < whole)
-        text += QString(whole - count, QLatin1Char('0'));
-    if (count > whole) {
-        text += QLatin1Char('.');
-        text += QLatin1StringView(digits.data() + whole, count - whole);
-    }
-    return text;
+    return QString::fromLatin1(text.data(), out - text.data());
 }
 
 QString gridText(const Value &value)

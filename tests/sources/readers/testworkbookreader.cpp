@@ -488,6 +488,8 @@ private slots:
         QTest::newRow("time alone") << QStringLiteral("hh:mm") << 0 << false << 0.5 << at(1899, 12, 30, 12);
         QTest::newRow("1904 system, first days") << QStringLiteral("yyyy-mm-dd") << 0 << true << 1.0 << at(1904, 1, 2);
         QTest::newRow("1904 system") << QStringLiteral("yyyy-mm-dd") << 0 << true << 43921.5 << at(2024, 4, 1, 12);
+        // A time alone is one in either system.
+        QTest::newRow("1904 system, time alone") << QStringLiteral("hh:mm") << 0 << true << 0.5 << at(1899, 12, 30, 12);
         QTest::newRow("quoted days") << QStringLiteral("0 \"days\"") << 0 << false << 45383.0 << number;
         QTest::newRow("escaped d") << QStringLiteral("0\\d") << 0 << false << 45383.0 << number;
         QTest::newRow("colour and condition")
