@@ -254,13 +254,18 @@ QDate isoDate(QStringView text)
     return QDate(year, month, day);
 }
 
-// HH:MM:SS, with a fraction of a second or none, as the whole text from `at`; an invalid time when it is not.
+// HH:MM:SS with a fraction of a second or none, or HH:MM, as the whole text from `at`; an invalid time when it is
+// not.
 QTime isoTime(QStringView text, qsizetype at)
 {
     const int hour = digitsAt(text, at, 2);
     const int minute = digitsAt(text, at + 3, 2);
+    if (hour < 0 || minute < 0 || !charAt(text, at + 2, u':'))
+        return QTime();
+    if (text.size() == at + 5)
+        return QTime(hour, minute);
     const int second = digitsAt(text, at + 6, 2);
-    if (hour < 0 || minute < 0 || second < 0 || !charAt(text, at + 2, u':') || !charAt(text, at + 5, u':'))
+    if (second < 0 || !charAt(text, at + 5, u':'))
         return QTime();
     qsizetype end = at + 8;
     int msec = 0;
@@ -293,11 +298,14 @@ Value timeValue(QString text)
     return time.isValid() ? Value::date(QDate(1899, 12, 30), time) : Value::text(std::move(text));
 }
 
-// YYYY-MM-DD HH:MM:SS, with a fraction of a second or none.
+// YYYY-MM-DD, then a blank or "T" and a time as isoTime reads it, or nothing: a date alone is its midnight.
 Value timestampValue(QString text)
 {
     const QDate date = isoDate(text);
-    const QTime time = date.isValid() && charAt(text, 10, u' ') ? isoTime(text, 11) : QTime();
+    if (date.isValid() && text.size() == 10)
+        return Value::date(date);
+    const bool timeFollows = charAt(text, 10, u' ') || charAt(text, 10, u'T');
+    const QTime time = date.isValid() && timeFollows ? isoTime(text, 11) : QTime();
     return time.isValid() ? Value::date(date, time) : Value::text(std::move(text));
 }
 

@@ -266,6 +266,11 @@ private slots:
              Value::Type::Date, CellKind::Date},
             {"timestamp at midnight", "TIMESTAMP", "'2024-03-31 00:00:00'", "20240331", Value::Type::Date,
              CellKind::Date},
+            // The other forms ISO gives a date and time.
+            {"timestamp of a date alone", "TIMESTAMP", "'2024-03-31'", "20240331", Value::Type::Date, CellKind::Date},
+            {"timestamp with a T", "TIMESTAMP", "'2024-03-31T08:05'", "20240331 08:05:00", Value::Type::Date,
+             CellKind::Date},
+            {"time without seconds", "TIME", "'10:30'", "10:30:00", Value::Type::Date, CellKind::Time},
             {"time", "TIME", "'10:30:00'", "10:30:00", Value::Type::Date, CellKind::Time},
             {"blob", "BLOB", "x'313030'", "100", Value::Type::Binary, CellKind::Binary},
             // A text that is no value of its column's type stays the text it is, which a column then reads as it
