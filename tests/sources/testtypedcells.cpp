@@ -659,6 +659,10 @@ private slots:
             << debit << "REAL"
             << "'abc'" << u"ERROR: the column DEBIT holds \"abc\", which is not a number; not posted."_s
             << QStringList();
+        QTest::newRow("DEBIT, bytes in a REAL field")
+            << debit << "REAL"
+            << "x'313030'" << u"ERROR: the column DEBIT holds \"X'313030'\", which is not a number; not posted."_s
+            << QStringList();
         QTest::newRow("DEBIT, a driver's infinity in a REAL field")
             << debit << "REAL"
             << "'-Inf'" << refused(u"DEBIT"_s, u"minus infinity, which is not a number"_s) << QStringList();
