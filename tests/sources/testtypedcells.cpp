@@ -520,9 +520,10 @@ private slots:
     }
 
     // Every column every import type reads, walked from the types' own tables, takes each typed value as the
-    // grids show it, or keeps its master or voucher from the server with its row naming the column: NaN and the
-    // infinities in every column; a time and a date with its time of day as HH:MM:SS and "YYYYMMDD HH:MM:SS" in a
-    // text column, as the YYYYMMDD of their day in a date column; a binary number by its first fifteen digits.
+    // grids show it, sending what the same cell holding that text sends, or keeps its master or voucher from the
+    // server with its row saying why: NaN and the infinities in every column, naming it; a time and a date with its
+    // time of day go as HH:MM:SS and "YYYYMMDD HH:MM:SS" in a text column, as the YYYYMMDD of their day in a date
+    // column; a binary number by its first fifteen digits.
     void typedValueInEveryColumn_data()
     {
         QTest::addColumn<QString>("keyword");
@@ -561,7 +562,8 @@ private slots:
         QFETCH(QStringList, leftOut);
         QFETCH(QString, key);
         const QMap<QString, QString> valid = validRowOf(keyword);
-        const bool dateColumn = sources::isDateColumn(key);
+        // The columns that take a date, by the names the types give them.
+        const bool dateColumn = (key.endsWith(u"DATE"_s) || key.endsWith(u"DATES"_s)) && !key.startsWith(u"HAS"_s);
         // Posts the valid row with the value in the column; what was sent, and the row's status.
         const auto postWith = [&](const sources::Value &value) -> std::pair<QString, QString> {
             testsupport::Record record;
@@ -608,12 +610,11 @@ private slots:
                 continue;
             }
             QVERIFY2(!typed.text.isEmpty(), qPrintable(what + u" was sent"_s));
-            const bool asDate = dateColumn && !typed.dateText.isEmpty();
-            if (reached && !leftOut.contains(key)) {
-                QVERIFY2(sent.contains(asDate ? typed.dateText : typed.text), qPrintable(what + u"\n"_s + sent));
-            }
-            if (asDate)
-                QVERIFY2(!sent.contains(typed.text), qPrintable(what + u"\n"_s + sent));
+            const QString expected = dateColumn && !typed.dateText.isEmpty() ? typed.dateText : typed.text;
+            if (reached && !leftOut.contains(key))
+                QVERIFY2(sent.contains(expected), qPrintable(what + u"\n"_s + sent));
+            // What goes out is what the same cell holding that text sends, byte for byte.
+            QCOMPARE(sent, postWith(sources::Value::text(expected)).first);
         }
     }
 
