@@ -286,8 +286,9 @@ private slots:
             {"time past its day", "TIME", "'25:00:00'", "25:00:00", Value::Type::Text},
             // Bytes in a column of another type, as SQLite lets a column hold, are the driver's text for them: the
             // driver would overrun its buffer for a timestamp's text converting these to a timestamp, and abort.
-            {"timestamp holding bytes", "TIMESTAMP", "x'78787878787878787878787878787878787878787878787878'",
-             "X'78787878787878787878787878787878787878787878787878'", Value::Type::Text},
+            {"timestamp holding bytes", "TIMESTAMP",
+             "x'78787878787878787878787878787878787878787878787878787878787878787878787878787878'",
+             "X'78787878787878787878787878787878787878787878787878787878787878787878787878787878'", Value::Type::Text},
         };
         for (const Case &c : cases)
             QTest::newRow(c.name) << QString::fromLatin1(c.type) << QString::fromLatin1(c.literal)
