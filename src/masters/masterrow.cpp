@@ -25,7 +25,7 @@ QString MasterRow::read(const char *key, bool numberColumn)
 {
     const QString column = QString::fromLatin1(key);
     const int gridColumn = m_grid.columnOfKey(column);
-    QString text = m_grid.text(m_row, gridColumn);
+    QString text = sources::columnText(m_grid, m_row, gridColumn, column);
     if (m_check)
         m_check->check(column, text);
     if (const auto fault =

@@ -11,10 +11,12 @@ namespace {
 
 const QString notANumber = QStringLiteral(", which is not a number");
 
-// YYYYMMDD as the grids show a date, written DD-MM-YYYY.
+constexpr qsizetype dateLength = 8; // YYYYMMDD
+
+// YYYYMMDD as the grids show a date, before a time of day if it has one, written DD-MM-YYYY.
 QString dateWords(const QString &shown)
 {
-    if (shown.size() != 8)
+    if (shown.size() < dateLength)
         return shown;
     return shown.mid(6, 2) + QLatin1Char('-') + shown.mid(4, 2) + QLatin1Char('-') + shown.left(4);
 }
@@ -38,9 +40,17 @@ std::optional<QString> cellFault(const WorkGrid &grid, int row, int column, bool
     case CellKind::BelowError:
         return QStringLiteral("nothing, where the row it continues holds the error ") +
                errorText(quint8(nature.detail));
+    case CellKind::NotFinite:
+        switch (nature.detail) {
+        case notFiniteNaN:
+            return QStringLiteral("NaN") + notANumber;
+        case notFiniteInfinity:
+            return QStringLiteral("infinity") + notANumber;
+        default:
+            return QStringLiteral("minus infinity") + notANumber;
+        }
     case CellKind::Date:
     case CellKind::Time:
-    case CellKind::NotFinite:
     case CellKind::TooLarge:
     case CellKind::Binary:
         break;
@@ -53,15 +63,6 @@ std::optional<QString> cellFault(const WorkGrid &grid, int row, int column, bool
         return QStringLiteral("the date ") + dateWords(shown) + notANumber;
     case CellKind::Time:
         return QStringLiteral("the time ") + timeWords(nature.detail) + notANumber;
-    case CellKind::NotFinite:
-        switch (nature.detail) {
-        case notFiniteNaN:
-            return QStringLiteral("NaN") + notANumber;
-        case notFiniteInfinity:
-            return QStringLiteral("infinity") + notANumber;
-        default:
-            return QStringLiteral("minus infinity") + notANumber;
-        }
     case CellKind::TooLarge:
         return QStringLiteral("the number ") + shown + QStringLiteral(", which is too large for a number column");
     case CellKind::Binary:
@@ -69,6 +70,22 @@ std::optional<QString> cellFault(const WorkGrid &grid, int row, int column, bool
     default:
         return std::nullopt;
     }
+}
+
+bool isDateColumn(QAnyStringView key)
+{
+    const QString upper = key.toString().toUpper();
+    return (upper.endsWith(QLatin1String("DATE")) || upper.endsWith(QLatin1String("DATES"))) &&
+           !upper.startsWith(QLatin1String("HAS"));
+}
+
+QString columnText(const WorkGrid &grid, int row, int column, QAnyStringView key)
+{
+    const CellKind kind = grid.nature(row, column).kind;
+    if ((kind != CellKind::Date && kind != CellKind::Time) || !isDateColumn(key))
+        return grid.text(row, column);
+    // A time alone shows no day, but it falls on day zero, 1899-12-30.
+    return kind == CellKind::Time ? QStringLiteral("18991230") : grid.text(row, column).left(dateLength);
 }
 
 } // namespace sources

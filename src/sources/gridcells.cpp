@@ -1,31 +1,25 @@
 #include "sources/gridcells.h"
 
-#include "sources/numbertext.h"
-
-#include <QDate>
-
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace sources {
 
 namespace {
 
-constexpr qint64 msecsPerDay = 86'400'000;
+// The whole digits a number's text may have, as the text reading takes them: a typed number is held to the same
+// bound as the same number typed as text.
+constexpr int maxWholeDigits = 15;
+// Below it a number has fewer whole digits however it is rounded.
+constexpr double surelyShort = 1e14;
 
-// The least magnitude a number's text may not have, taken from the text reading itself (which refuses "1E+15"
-// and more), so that a typed number is held to the same bound as the same number typed as text.
-double firstRefusedMagnitude()
+// The whole digits of a number as the grids show it: plain digits, or an exponent form that says how many.
+int wholeDigits(const QString &shown)
 {
-    static const double magnitude = [] {
-        for (int exponent = 1; exponent <= std::numeric_limits<double>::max_exponent10; ++exponent) {
-            if (!CellNumber(QStringLiteral("1E+%1").arg(exponent)))
-                return std::pow(10.0, exponent);
-        }
-        return std::numeric_limits<double>::infinity();
-    }();
-    return magnitude;
+    if (const qsizetype exponent = shown.indexOf(QLatin1Char('E')); exponent >= 0)
+        return QStringView(shown).sliced(exponent + 1).toInt() + 1;
+    const qsizetype point = shown.indexOf(QLatin1Char('.'));
+    return int(point < 0 ? shown.size() : point) - (shown.startsWith(QLatin1Char('-')) ? 1 : 0);
 }
 
 } // namespace
@@ -34,21 +28,22 @@ CellNature natureOf(const Value &value)
 {
     switch (value.type()) {
     case Value::Type::Number: {
+        // Decided on the digits the cell shows, which are the digits a column reads: exact digits as they stand,
+        // a binary number rounded as gridText rounds it.
+        if (const QString exact = value.exactDigits(); !exact.isEmpty())
+            return wholeDigits(exact) > maxWholeDigits ? CellNature{CellKind::TooLarge, 0} : CellNature{};
         const double number = value.toNumber();
         if (std::isnan(number))
             return {CellKind::NotFinite, notFiniteNaN};
         if (std::isinf(number))
             return {CellKind::NotFinite, number > 0 ? notFiniteInfinity : notFiniteMinusInfinity};
-        if (std::fabs(number) >= firstRefusedMagnitude())
+        if (std::fabs(number) >= surelyShort && wholeDigits(numberText(number)) > maxWholeDigits)
             return {CellKind::TooLarge, 0};
         return {};
     }
     case Value::Type::Date: {
-        // A time alone falls on day zero, 1899-12-30, where the database engine and a workbook keep it.
-        static const qint64 dayZero = Value::date(QDate(1899, 12, 30)).dateMSecs();
-        const qint64 sinceDayZero = value.dateMSecs() - dayZero;
-        if (sinceDayZero >= 0 && sinceDayZero < msecsPerDay)
-            return {CellKind::Time, quint32(sinceDayZero / 1000)};
+        if (value.isTimeAlone())
+            return {CellKind::Time, quint32(value.toTime().msecsSinceStartOfDay() / 1000)};
         return {CellKind::Date, 0};
     }
     case Value::Type::Error:

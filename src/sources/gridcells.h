@@ -17,8 +17,8 @@ enum class CellKind : quint8
     Plain,      // a text, or a value its text says in full
     Error,      // a workbook error value, which shows as its text ("#DIV/0!")
     BelowError, // an empty cell the fill-down passed an error's place to; detail: the error's code
-    Date,       // a date, which shows as YYYYMMDD
-    Time,       // a time of day alone, which shows as day zero; detail: its second of the day
+    Date,       // a date, which shows as YYYYMMDD, or with its time of day as "YYYYMMDD HH:MM:SS"
+    Time,       // a time of day alone, which shows as HH:MM:SS; detail: its second of the day
     NotFinite,  // NaN or an infinity; detail: which of them
     TooLarge,   // a number of more whole digits than a number written as text may have
     Binary,     // bytes

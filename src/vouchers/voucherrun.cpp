@@ -201,7 +201,7 @@ int VoucherRun::columnOf(const char *key, ColumnUse use)
 
 QString VoucherRun::text(QAnyStringView key, int gridColumn, bool numberColumn)
 {
-    QString cellText = m_window.workGrid().text(m_row, gridColumn);
+    QString cellText = sources::columnText(m_window.workGrid(), m_row, gridColumn, key);
     // The column's name is made only for the first cell that fails.
     if (m_rowCheck.passed() && tally::characterXmlCannotCarry(cellText))
         m_rowCheck.check(key.toString(), cellText);

@@ -1,9 +1,12 @@
 #include "biffwriter.h"
 #include "masters/masterposting.h"
+#include "sources/cellfault.h"
 #include "sources/databaseloader.h"
 #include "sources/importtypes.h"
+#include "sources/loadsteps.h"
 #include "sources/workgrid.h"
 #include "support/gridloading.h"
+#include "support/memorysource.h"
 #include "support/odbctestsource.h"
 #include "support/postingbed.h"
 #include "support/reportederrors.h"
@@ -138,9 +141,86 @@ QString requestsSent(const testsupport::SimulatedServer &server)
     return bodies.join(u'\n');
 }
 
+// The cells of a master or voucher each type sends without a word, by the type's keyword: a master in its one row,
+// a voucher's key, its common cells and the first line the type makes.
+QMap<QString, QString> validRowOf(const QString &keyword)
+{
+    const QMap<QString, QString> masters[] = {
+        {{u"LEDGERS"_s, {}}, {u"PARENT"_s, u"Sundry Debtors"_s}},
+        {{u"LEDGER GROUPS"_s, {}}, {u"PARENT"_s, u"Sundry Debtors"_s}, {u"SUBLEDGER"_s, u"No"_s}},
+        {{u"UNITS"_s, {}},
+         {u"ISSIMPLEUNIT"_s, u"Yes"_s},
+         {u"ORIGINALNAME"_s, u"Kestrels"_s},
+         {u"DECIMALPLACES"_s, u"2"_s}},
+        {{u"GODOWNS"_s, {}}, {u"HASNOSTOCK"_s, u"No"_s}},
+        {{u"STOCK GROUPS"_s, {}}, {u"ISADDABLE"_s, u"Yes"_s}},
+        {{u"STOCK CATEGORIES"_s, {}}},
+        {{u"COST CATEGORIES"_s, {}}},
+        {{u"COST CENTRES"_s, {}}},
+        {{u"STOCK ITEMS"_s, {}},
+         {u"PARENT"_s, u"Primary"_s},
+         {u"ISBATCHWISEON"_s, u"No"_s},
+         {u"ISCOSTCENTRESON"_s, u"No"_s},
+         {u"IGNORENEGATIVESTOCK"_s, u"No"_s},
+         {u"OPENINGBALANCE"_s, u"10"_s},
+         {u"OPENINGVALUE"_s, u"100"_s},
+         {u"OPENINGRATE"_s, u"10"_s}},
+    };
+    for (QMap<QString, QString> master : masters) {
+        if (master.contains(keyword)) {
+            master.remove(keyword);
+            master.insert(u"NAME"_s, u"Kestrel"_s);
+            return master;
+        }
+    }
+    QMap<QString, QString> row{{u"VCHTYPE"_s, u"Journal"_s}, {u"VCHDATE"_s, u"20240401"_s},
+                               {u"VCHNO"_s, u"1"_s},         {u"SRNO"_s, u"1"_s},
+                               {u"REFNO"_s, u"R-1"_s},       {u"NARRATION"_s, u"Rent"_s}};
+    if (keyword == u"QUICKTRANSACTIONS"_s)
+        row.insert({{u"DRLEDGER"_s, u"Cash"_s}, {u"CRLEDGER"_s, u"Sales"_s}, {u"AMOUNT"_s, u"100"_s}});
+    else if (keyword == u"VATTRANSACTIONSMC"_s)
+        row.insert({{u"LEDGER"_s, u"Cash"_s},
+                    {u"DEBIT"_s, u"100"_s},
+                    {u"VCHCURRENCY"_s, u"USD"_s},
+                    {u"BASECURRENCY"_s, u"INR"_s},
+                    {u"EXCHANGERATE"_s, u"2"_s}});
+    else if (keyword == u"PHYSICALSTOCK"_s)
+        row.insert({{u"ITEMNAME"_s, u"Widget"_s}, {u"BATCHQUANTITY"_s, u"5"_s}});
+    else if (keyword == u"STOCKJV"_s)
+        row.insert({{u"ITEMNAME"_s, u"Widget"_s},
+                    {u"QUANTITY"_s, u"5"_s},
+                    {u"UNIT"_s, u"Nos"_s},
+                    {u"RATE"_s, u"2"_s},
+                    {u"AMOUNT"_s, u"10"_s},
+                    {u"DIRECTION"_s, u"IN"_s}});
+    else
+        row.insert({{u"LEDGER"_s, u"Cash"_s}, {u"DEBIT"_s, u"100"_s}});
+    return row;
+}
+
+// A typed value, the text a column that takes it as text sends, and the text a date column sends.
+struct TypedValue
+{
+    const char *name;
+    sources::Value value;
+    QString text;
+    QString dateText;
+};
+
+const TypedValue typedValues[] = {
+    {"NaN", sources::Value::number(std::numeric_limits<double>::quiet_NaN()), {}, {}},
+    {"minus infinity", sources::Value::number(-std::numeric_limits<double>::infinity()), {}, {}},
+    {"a time", sources::Value::date(QDate(1899, 12, 30), QTime(10, 30)), u"10:30:00"_s, u"18991230"_s},
+    {"a date and time", sources::Value::date(QDate(2023, 5, 6), QTime(18, 5, 9)), u"20230506 18:05:09"_s,
+     u"20230506"_s},
+    {"a binary sum", sources::Value::number(0.1 + 0.2), u"0.3"_s, {}},
+    {"past fifteen whole digits", sources::Value::number(1e300), u"1E+300"_s, {}},
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(StoredCell)
+Q_DECLARE_METATYPE(sources::PostingProcedure)
 
 // Cells a workbook or a database types, through the loader and the posting run to the request sent or the row
 // that says why nothing was: an error value is never read as empty, a date, a time or a value no number can be
@@ -161,6 +241,7 @@ private slots:
     {
         tallysim::Config config{{company}, company};
         config.ledgers = {u"Rent"_s, u"Cash"_s, u"Travel"_s, u"Sales"_s};
+        config.stockItems = {u"Widget"_s};
         startPostingBed(config);
     }
     void cleanup() { stopBed(); }
@@ -217,12 +298,10 @@ private slots:
         // The text reading takes fifteen whole digits and no more.
         QTest::newRow("DEBIT, sixteen whole digits")
             << 0 << debit << StoredCell::builtInFormat(1e15, 0)
-            << refused(u"DEBIT"_s, u"the number 1000000000000000, which is too large for a number column"_s)
-            << QStringList();
+            << refused(u"DEBIT"_s, u"the number 1E+15, which is too large for a number column"_s) << QStringList();
         QTest::newRow("DEBIT, 1E+20 in a scientific format")
             << 0 << debit << StoredCell::formatted(-1e20, u"0.00E+00"_s)
-            << refused(u"DEBIT"_s, u"the number -100000000000000000000, which is too large for a number column"_s)
-            << QStringList();
+            << refused(u"DEBIT"_s, u"the number -1E+20, which is too large for a number column"_s) << QStringList();
         QTest::newRow("DEBIT, fifteen whole digits")
             << 0 << debit << StoredCell::builtInFormat(999999999999999, 0) << ""
             << QStringList{u"AMOUNT"_s, u"-999999999999999"_s, u"100.000"_s};
@@ -233,9 +312,37 @@ private slots:
         QTest::newRow("MEMO, a column the type does not read, #N/A")
             << 0 << int(voucherHeader.size()) << StoredCell::errorValue(0x2A) << ""
             << QStringList{u"AMOUNT"_s, u"-100"_s, u"100.000"_s};
-        // A date column takes a date as YYYYMMDD, as ever.
+        // A date column takes a date as YYYYMMDD, as ever, and a date with its time of day as its day.
         QTest::newRow("VCHDATE, a date") << 0 << date << StoredCell::builtInFormat(45392, 14) << ""
                                          << QStringList{u"DATE"_s, u"20240410"_s};
+        QTest::newRow("VCHDATE, a date and time") << 0 << date << StoredCell::formatted(45392.75, u"dd/mm/yyyy hh:mm"_s)
+                                                  << "" << QStringList{u"DATE"_s, u"20240410"_s};
+        // A text column takes a time as HH:MM:SS and a date with its time as "YYYYMMDD HH:MM:SS", as the grids
+        // show them, and a binary number by its first fifteen digits.
+        const int narration = int(voucherHeader.indexOf(u"Narration"_s));
+        const int number = int(voucherHeader.indexOf(u"VchNo"_s));
+        QTest::newRow("NARRATION, a time") << 0 << narration << StoredCell::formatted(0.4375, u"hh:mm"_s) << ""
+                                           << QStringList{u"NARRATION"_s, u"10:30:00"_s};
+        QTest::newRow("NARRATION, a date and time")
+            << 0 << narration
+            << StoredCell::formatted(45383.5, u"d mmm yyyy hh:mm"_s, StoredCell::Record::FormulaNumber) << ""
+            << QStringList{u"NARRATION"_s, u"20240401 12:00:00"_s};
+        QTest::newRow("NARRATION, a binary sum")
+            << 0 << narration << StoredCell::builtInFormat(0.1 + 0.2, 0) << "" << QStringList{u"NARRATION"_s, u"0.3"_s};
+        QTest::newRow("NARRATION, past fifteen whole digits")
+            << 0 << narration << StoredCell::builtInFormat(1e300, 0) << "" << QStringList{u"NARRATION"_s, u"1E+300"_s};
+        QTest::newRow("VCHNO, a twelve-digit cheque number")
+            << 0 << number << StoredCell::builtInFormat(123456789012, 0) << ""
+            << QStringList{u"VOUCHERNUMBER"_s, u"123456789012"_s};
+        QTest::newRow("DEBIT, a binary sum") << 0 << debit << StoredCell::builtInFormat(0.1 + 0.2, 0) << ""
+                                             << QStringList{u"AMOUNT"_s, u"-0.3"_s, u"100.000"_s};
+        // NaN and the infinities are no values of any column.
+        QTest::newRow("NARRATION, NaN") << 0 << narration
+                                        << StoredCell::builtInFormat(std::numeric_limits<double>::quiet_NaN(), 0)
+                                        << refused(u"NARRATION"_s, u"NaN"_s + notANumber) << QStringList();
+        QTest::newRow("LEDGER, infinity")
+            << 1 << ledger << StoredCell::builtInFormat(std::numeric_limits<double>::infinity(), 0)
+            << refused(u"LEDGER"_s, u"infinity"_s + notANumber) << QStringList();
     }
     void voucherCell()
     {
@@ -391,6 +498,8 @@ private slots:
         QTest::newRow("OPENINGBALANCE, NaN")
             << 2 << StoredCell::builtInFormat(std::numeric_limits<double>::quiet_NaN(), 0)
             << u"ERROR: the column OPENINGBALANCE holds NaN, which is not a number; not posted."_s << "";
+        QTest::newRow("NAME, NaN") << 0 << StoredCell::builtInFormat(std::numeric_limits<double>::quiet_NaN(), 0)
+                                   << u"ERROR: the column NAME holds NaN, which is not a number; not posted."_s << "";
         QTest::newRow("OPENINGBALANCE in a number format") << 2 << StoredCell::formatted(1500.5, u"#,##0.00"_s) << ""
                                                            << "1500.5";
     }
@@ -411,58 +520,261 @@ private slots:
             QCOMPARE(elementsSent(*m_server, u"OPENINGBALANCE"_s), QStringList{sent});
     }
 
+    // Every column every import type reads, walked from the types' own tables, takes each typed value as the
+    // grids show it, sending what the same cell holding that text sends, or keeps its master or voucher from the
+    // server with its row saying why: NaN and the infinities in every column, naming it; a time and a date with its
+    // time of day go as HH:MM:SS and "YYYYMMDD HH:MM:SS" in a text column, as the YYYYMMDD of their day in a date
+    // column; a binary number by its first fifteen digits.
+    void typedValueInEveryColumn_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<sources::PostingProcedure>("post");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::addColumn<QString>("key");
+
+        const auto addType = [](const sources::PostingHandler &handler) {
+            const QString keyword = handler.keyword;
+            const sources::TypeColumns columns = handler.columns();
+            QStringList fields = columns.read;
+            fields.removeAll(sources::IdKey);
+            if (!fields.contains(u"NAME"_s))
+                fields.append(u"SRNO"_s);
+            for (const QString &key : columns.read) {
+                if (key == sources::IdKey)
+                    continue;
+                QTest::addRow("%s %s", qPrintable(keyword), qPrintable(key))
+                    << keyword << handler.post << fields << columns.leftOut << key;
+            }
+        };
+        for (const sources::PostingHandler &handler : masters::masterHandlers)
+            addType(handler);
+        // A register posts each row alone, its lines in the columns its map names (registerCell).
+        for (const sources::PostingHandler &handler : vouchers::voucherHandlers) {
+            if (handler.keyword != "SALE REGISTER"_L1)
+                addType(handler);
+        }
+    }
+    void typedValueInEveryColumn()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(sources::PostingProcedure, post);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, leftOut);
+        QFETCH(QString, key);
+        const QMap<QString, QString> valid = validRowOf(keyword);
+        // The columns that take a date, by the names the types give them.
+        const bool dateColumn = (key.endsWith(u"DATE"_s) || key.endsWith(u"DATES"_s)) && !key.startsWith(u"HAS"_s);
+        // Posts the valid row with the value in the column; what was sent, and the row's status.
+        const auto postWith = [&](const sources::Value &value) -> std::pair<QString, QString> {
+            testsupport::Record record;
+            for (const QString &field : std::as_const(fields)) {
+                testsupport::Cell cell;
+                if (field == key)
+                    cell.value = value;
+                else if (const QString text = valid.value(field); !text.isEmpty())
+                    cell.value = sources::Value::text(text);
+                record.append(cell);
+            }
+            m_server->clearRequests();
+            {
+                testsupport::MemorySource source;
+                source.addTable(keyword, fields, {record});
+                m_window->setImportTypeText(keyword);
+                m_window->setSourceText(sources::SourceBox::txtMdbPath, u"memory.mdb"_s);
+                sources::LoadAccessData(*m_window, sources::removeBlanks(keyword), QString(), QString());
+            }
+            if (m_window->workGrid().findColumn(sources::ProcessStatusKey) == 0)
+                return {};
+            post(*m_window);
+            return {requestsSent(*m_server), m_window->workGrid().text(1, sources::ProcessStatusKey)};
+        };
+        // A text that every column takes, a number column as a number: where it does not reach the request of a
+        // master or voucher that goes out, the column has no part in a row of this shape, and no value of it does.
+        const QString control = u"4321.75"_s;
+        const auto [controlSent, controlStatus] = postWith(sources::Value::text(control));
+        const bool reached = controlSent.contains(control) || !controlStatus.startsWith(u"CREATED"_s);
+
+        for (const TypedValue &typed : typedValues) {
+            const auto [sent, status] = postWith(typed.value);
+            const QString what = u"%1 in %2: %3"_s.arg(QLatin1String(typed.name), key, status);
+            QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+            QVERIFY2(!status.isEmpty(), qPrintable(what));
+            QVERIFY2(!sent.contains(u"0.30000000000000004"_s) && !sent.contains(u"00000000000000000000"_s),
+                     qPrintable(what + u"\n"_s + sent));
+            if (m_server->requests().isEmpty()) {
+                // NaN and the infinities are refused by their column; any value may make a row of another
+                // shape, which its row says.
+                QVERIFY2(status.startsWith(u"ERROR"_s), qPrintable(what));
+                if (typed.text.isEmpty())
+                    QVERIFY2(status.contains(key, Qt::CaseInsensitive), qPrintable(what));
+                continue;
+            }
+            QVERIFY2(!typed.text.isEmpty(), qPrintable(what + u" was sent"_s));
+            const QString expected = dateColumn && !typed.dateText.isEmpty() ? typed.dateText : typed.text;
+            if (reached && !leftOut.contains(key))
+                QVERIFY2(sent.contains(expected), qPrintable(what + u"\n"_s + sent));
+            // What goes out is what the same cell holding that text sends, byte for byte.
+            QCOMPARE(sent, postWith(sources::Value::text(expected)).first);
+        }
+    }
+
     // A database's typed fields are held to the same rules, read through ODBC: a date, a time or bytes in a
-    // number column, or an infinity, keep the voucher back.
+    // number column, or an infinity anywhere, keep the voucher back. Each field is read as the database holds it,
+    // not as the driver would convert it: a text in a typed column is read as a text source's cell is, a date and
+    // a time as the grids show them.
     void databaseCell_data()
     {
+        QTest::addColumn<QString>("field"); // Debit, VchDate or Narration
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("literal");
-        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("refusal");  // "" when the voucher goes out
+        QTest::addColumn<QStringList>("sent"); // then an element's name and its texts in the request
 
-        QTest::newRow("a date") << "DATE"
-                                << "'2024-04-01'"
-                                << "the date 01-04-2024, which is not a number";
-        QTest::newRow("a time") << "TIME"
-                                << "'10:30:00'"
-                                << "the time 10:30, which is not a number";
-        QTest::newRow("bytes") << "BLOB"
-                               << "x'313030'"
-                               << "a binary value, which is not a number";
-        QTest::newRow("infinity") << "REAL"
-                                  << "9e999"
-                                  << "infinity, which is not a number";
-        QTest::newRow("a number") << "REAL"
-                                  << "100"
-                                  << "";
+        const auto refused = [](const QString &column, const QString &holds) -> QString {
+            return u"ERROR: the column "_s + column + u" holds "_s + holds + u"; not posted."_s;
+        };
+        const QString debit = u"Debit"_s;
+        const QString date = u"VchDate"_s;
+        const QString narration = u"Narration"_s;
+        QTest::newRow("DEBIT, a date") << debit << "DATE"
+                                       << "'2024-04-01'"
+                                       << refused(u"DEBIT"_s, u"the date 01-04-2024, which is not a number"_s)
+                                       << QStringList();
+        QTest::newRow("DEBIT, a time") << debit << "TIME"
+                                       << "'10:30:00'"
+                                       << refused(u"DEBIT"_s, u"the time 10:30, which is not a number"_s)
+                                       << QStringList();
+        QTest::newRow("DEBIT, bytes") << debit << "BLOB"
+                                      << "x'313030'" << refused(u"DEBIT"_s, u"a binary value, which is not a number"_s)
+                                      << QStringList();
+        QTest::newRow("DEBIT, infinity") << debit << "REAL"
+                                         << "9e999" << refused(u"DEBIT"_s, u"infinity, which is not a number"_s)
+                                         << QStringList();
+        QTest::newRow("DEBIT, a number") << debit << "REAL"
+                                         << "100" << QString() << QStringList{u"AMOUNT"_s, u"-100"_s, u"100.000"_s};
+        // Texts in typed fields, as SQLite lets a field of any type hold.
+        QTest::newRow("DEBIT, a grouped number in a REAL field")
+            << debit << "REAL"
+            << "'1,500.00'" << QString() << QStringList{u"AMOUNT"_s, u"-1500"_s, u"100.000"_s};
+        QTest::newRow("DEBIT, a word in a REAL field")
+            << debit << "REAL"
+            << "'abc'" << u"ERROR: the column DEBIT holds \"abc\", which is not a number; not posted."_s
+            << QStringList();
+        QTest::newRow("DEBIT, bytes in a REAL field")
+            << debit << "REAL"
+            << "x'313030'" << u"ERROR: the column DEBIT holds \"X'313030'\", which is not a number; not posted."_s
+            << QStringList();
+        QTest::newRow("DEBIT, a driver's infinity in a REAL field")
+            << debit << "REAL"
+            << "'-Inf'" << refused(u"DEBIT"_s, u"minus infinity, which is not a number"_s) << QStringList();
+        QTest::newRow("NARRATION, no date in a DATE field")
+            << narration << "DATE"
+            << "'2024-13-45'" << QString() << QStringList{u"NARRATION"_s, u"2024-13-45"_s};
+        QTest::newRow("NARRATION, a word in a DATE field")
+            << narration << "DATE"
+            << "'garbage'" << QString() << QStringList{u"NARRATION"_s, u"garbage"_s};
+        QTest::newRow("NARRATION, digits in a DATE field")
+            << narration << "DATE"
+            << "20240401" << QString() << QStringList{u"NARRATION"_s, u"20240401"_s};
+        QTest::newRow("NARRATION, a time") << narration << "TIME"
+                                           << "'18:45:30'" << QString() << QStringList{u"NARRATION"_s, u"18:45:30"_s};
+        QTest::newRow("NARRATION, a timestamp")
+            << narration << "TIMESTAMP"
+            << "'2024-04-01 10:30:15'" << QString() << QStringList{u"NARRATION"_s, u"20240401 10:30:15"_s};
+        QTest::newRow("NARRATION, infinity")
+            << narration << "REAL"
+            << "9e999" << refused(u"NARRATION"_s, u"infinity, which is not a number"_s) << QStringList();
+        QTest::newRow("VCHDATE, a date") << date << "DATE"
+                                         << "'2024-04-10'" << QString() << QStringList{u"DATE"_s, u"20240410"_s};
+        QTest::newRow("VCHDATE, a timestamp")
+            << date << "TIMESTAMP"
+            << "'2024-04-10 23:59:59'" << QString() << QStringList{u"DATE"_s, u"20240410"_s};
     }
     void databaseCell()
     {
         if (!m_odbc->isValid())
             QSKIP("The SQLite ODBC driver is not installed.");
+        QFETCH(QString, field);
         QFETCH(QString, type);
         QFETCH(QString, literal);
         QFETCH(QString, refusal);
-        const QString failure = m_odbc->execute(
-            {u"DROP TABLE IF EXISTS Transactions"_s,
-             u"CREATE TABLE Transactions (VchType TEXT, VchDate TEXT, VchNo TEXT, SrNo INTEGER, RefNo TEXT, "
-             u"Narration TEXT, Ledger TEXT, Debit %1, Credit REAL)"_s.arg(type),
-             u"INSERT INTO Transactions VALUES ('Payment', '20240401', '7', 1, 'CHQ-7', '', 'Rent', %1, NULL)"_s.arg(
-                 literal),
-             u"INSERT INTO Transactions VALUES ('Payment', '20240401', '7', 2, 'CHQ-7', '', 'Cash', NULL, 100)"_s});
+        QFETCH(QStringList, sent);
+        const QStringList fields{u"VchType"_s,   u"VchDate"_s, u"VchNo"_s, u"SrNo"_s,  u"RefNo"_s,
+                                 u"Narration"_s, u"Ledger"_s,  u"Debit"_s, u"Credit"_s};
+        QStringList types{u"TEXT"_s, u"TEXT"_s, u"TEXT"_s, u"INTEGER"_s, u"TEXT"_s,
+                          u"TEXT"_s, u"TEXT"_s, u"REAL"_s, u"REAL"_s};
+        QStringList first{u"'Payment'"_s,    u"'20240401'"_s, u"'7'"_s, u"1"_s,   u"'CHQ-7'"_s,
+                          u"'April rent'"_s, u"'Rent'"_s,     u"100"_s, u"NULL"_s};
+        const qsizetype at = fields.indexOf(field);
+        types[at] = type;
+        first[at] = literal;
+        // The second row repeats the voucher's cells.
+        QStringList second = first;
+        second.replace(fields.indexOf(u"SrNo"_s), u"2"_s);
+        second.replace(fields.indexOf(u"Ledger"_s), u"'Cash'"_s);
+        second.replace(fields.indexOf(u"Debit"_s), u"NULL"_s);
+        second.replace(fields.indexOf(u"Credit"_s), u"100"_s);
+        QStringList columns;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            columns.append(fields.at(i) + u' ' + types.at(i));
+        const QString failure = m_odbc->execute({u"DROP TABLE IF EXISTS Transactions"_s,
+                                                 u"CREATE TABLE Transactions (%1)"_s.arg(columns.join(u", "_s)),
+                                                 u"INSERT INTO Transactions VALUES (%1)"_s.arg(first.join(u", "_s)),
+                                                 u"INSERT INTO Transactions VALUES (%1)"_s.arg(second.join(u", "_s))});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        m_window->setSelectedSourceKey(sources::OdbcSourceKey);
-        m_window->setSourceText(sources::SourceBox::txtODBCPath, m_odbc->dataSourceName());
-        m_window->setImportTypeText(u"TRANSACTIONS"_s);
-        sources::LoadODBCData(*m_window, u"TRANSACTIONS"_s, m_odbc->dataSourceName(), QString(), QString());
-        QVERIFY(m_window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
+        loadDatabase(m_odbc->dataSourceName());
         vouchers::PostTransaction(*m_window);
 
-        testsupport::verifySentOrRefused(
-            *m_window, *m_prompter, *m_server, 2,
-            refusal.isEmpty() ? QString() : u"ERROR: the column DEBIT holds "_s + refusal + u"; not posted."_s);
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2, refusal);
+        if (refusal.isEmpty())
+            QCOMPARE(elementsSent(*m_server, sent.first()), sent.mid(1));
+    }
+
+    // A date of a database server goes out as YYYYMMDD in a date column, a time of day and a date with its time as
+    // the grids show them in a text column.
+    void serverDatesAndTimes()
+    {
+        const QString driver = testsupport::postgresOdbcDriver();
+        if (driver.isEmpty())
+            QSKIP("The PostgreSQL ODBC driver is not installed.");
+        const QString user = u"pelko"_s;
+        const QString password = u"typed"_s;
+        testsupport::PostgresCluster server(user, password);
+        if (!server.problem().isEmpty())
+            QSKIP(qPrintable(server.problem()));
+        const QString dataSource = u"Pelko Typed Postgres"_s;
+        QVERIFY(m_odbc->addDataSource(dataSource, driver,
+                                      {u"Servername=127.0.0.1"_s, u"Port=%1"_s.arg(server.port()),
+                                       u"Database=postgres"_s, u"SSLmode=disable"_s}));
+        const QString created = server.execute(
+            {u"CREATE TABLE \"Transactions\" (\"VchType\" TEXT, \"VchDate\" DATE, \"VchNo\" TEXT, \"SrNo\" INTEGER, "
+             u"\"RefNo\" TIME, \"Narration\" TIMESTAMP, \"Ledger\" TEXT, \"Debit\" NUMERIC(12,2), "
+             u"\"Credit\" DOUBLE PRECISION)"_s,
+             u"INSERT INTO \"Transactions\" VALUES ('Payment', '2024-04-10', '7', 1, '18:45:30', "
+             u"'2024-04-01 10:30:15', 'Rent', 100.10, NULL), ('Payment', '2024-04-10', '7', 2, '18:45:30', "
+             u"'2024-04-01 10:30:15', 'Cash', NULL, 100.1)"_s});
+        QVERIFY2(created.isEmpty(), qPrintable(created));
+        loadDatabase(dataSource, user, password);
+        vouchers::PostTransaction(*m_window);
+
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2, QString());
+        QCOMPARE(elementsSent(*m_server, u"DATE"_s), QStringList{u"20240410"_s});
+        QCOMPARE(elementsSent(*m_server, u"REFERENCE"_s), QStringList{u"18:45:30"_s});
+        QCOMPARE(elementsSent(*m_server, u"NARRATION"_s), QStringList{u"20240401 10:30:15"_s});
+        QCOMPARE(elementsSent(*m_server, u"AMOUNT"_s), (QStringList{u"-100.1"_s, u"100.100"_s}));
     }
 
 private:
+    void loadDatabase(const QString &dataSourceName, const QString &user = {}, const QString &password = {})
+    {
+        m_window->setSelectedSourceKey(sources::OdbcSourceKey);
+        m_window->setSourceText(sources::SourceBox::txtODBCPath, dataSourceName);
+        m_window->setImportTypeText(u"TRANSACTIONS"_s);
+        sources::LoadODBCData(*m_window, u"TRANSACTIONS"_s, dataSourceName, user, password);
+        QVERIFY(m_window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<testsupport::OdbcTestSource> m_odbc;
 };

@@ -344,7 +344,8 @@ Value BiffWorkbook::numberValue(double number, quint16 style) const
     if (shows == FormatShows::Percent)
         return Value::text(percentText(number));
     if (shows == FormatShows::Date && number >= 0 && number < endOfDates) {
-        double days = number - (m_dates1904 ? unixEpoch1904 : unixEpoch1900);
+        // A number below 1 is a time of day alone, which both date systems keep on day zero.
+        double days = number - (m_dates1904 && number >= 1 ? unixEpoch1904 : unixEpoch1900);
         // The 1900 date system counts 29 February 1900, a day that never was: the serials before it, 1 for
         // 1 January 1900 to 59 for 28 February, are a day later than a count from 30 December 1899 gives.
         if (!m_dates1904 && number >= 1 && number < 60)

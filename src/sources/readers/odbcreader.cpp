@@ -136,8 +136,8 @@ std::optional<QString> wideText(const Statement &statement, SQLUSMALLINT column)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(data->constData()), data->size() / 2);
 }
 
-// A number whose digits a double may or may not hold: a double when its shortest text is these digits, else
-// the digits themselves.
+// A number whose digits a double may or may not hold: a double when it shows as these digits, else the digits
+// themselves.
 Value exactOrDouble(const QString &digits)
 {
     const QByteArray latin = digits.toLatin1();
@@ -146,36 +146,39 @@ Value exactOrDouble(const QString &digits)
     return numberText(value) == digits ? Value::number(value) : Value::exactNumber(digits);
 }
 
-Value integerValue(qint64 value)
+// The double a text is, as a driver writes one: blanks around it, an optional sign, digits with a point and an
+// exponent ("1.5e+06", ".5", "-2.5E-7"), or NaN or an infinity by any of the drivers' spellings ("NaN", "Inf",
+// "-Inf", "Infinity", "-Infinity"); nothing for any other text ("1,500.00", "abc", "0x10").
+std::optional<double> driverDouble(QStringView text)
 {
-    constexpr qint64 exactInDouble = qint64(1) << 53;
-    if (value >= -exactInDouble && value <= exactInDouble)
-        return Value::number(double(value));
-    return Value::exactNumber(QString::number(value));
-}
-
-// A number in a driver's text with an exponent ("1.5e+06"), or NaN or an infinity as a decimal may be: the double
-// it reads as; nothing for any other text.
-std::optional<double> numberWithExponent(const QString &text)
-{
-    const QByteArray latin = text.trimmed().toLatin1();
+    text = text.trimmed();
+    if (text.startsWith(u'+'))
+        text = text.sliced(1);
+    if (text.isEmpty() || text.startsWith(u'+') || text.size() > 400)
+        return std::nullopt;
+    char latin[400];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 0x7F)
+            return std::nullopt;
+        latin[i] = char(text[i].unicode());
+    }
     double value = 0;
-    const char *end = latin.constData() + latin.size();
-    const auto result = std::from_chars(latin.constData(), end, value);
-    if (latin.isEmpty() || result.ec != std::errc() || result.ptr != end)
+    const char *end = latin + text.size();
+    const auto result = std::from_chars(latin, end, value);
+    if (result.ec != std::errc() || result.ptr != end)
         return std::nullopt;
     return value;
 }
 
 // A decimal as the driver writes it ("-0012.3400", ".5", "+7") in the plain digits a number shows ("-12.34",
-// "0.5", "7"). A text with an exponent is a number by its double, and so are NaN and the infinities, which a
-// double column gives as numbers too; any other text stays text.
-Value decimalValue(const QString &text)
+// "0.5", "7"), which keep every digit the field holds. A text with an exponent is a number by its double, and so
+// are NaN and the infinities; any other text stays text.
+Value decimalValue(QString text)
 {
-    const QString trimmed = text.trimmed();
+    const QStringView trimmed = QStringView(text).trimmed();
     qsizetype at = 0;
-    const bool negative = trimmed.startsWith(QLatin1Char('-'));
-    if (negative || trimmed.startsWith(QLatin1Char('+')))
+    const bool negative = trimmed.startsWith(u'-');
+    if (negative || trimmed.startsWith(u'+'))
         ++at;
     QString whole;
     QString fraction;
@@ -183,23 +186,23 @@ Value decimalValue(const QString &text)
     bool digit = false;
     for (; at < trimmed.size(); ++at) {
         const QChar c = trimmed.at(at);
-        if (c == QLatin1Char('.') && !point) {
+        if (c == u'.' && !point) {
             point = true;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        } else if (c >= u'0' && c <= u'9') {
             (point ? fraction : whole).append(c);
             digit = true;
         } else {
-            const std::optional<double> value = numberWithExponent(text);
-            return value ? Value::number(*value) : Value::text(text);
+            const std::optional<double> value = driverDouble(trimmed);
+            return value ? Value::number(*value) : Value::text(std::move(text));
         }
     }
     if (!digit)
-        return Value::text(text);
-    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        return Value::text(std::move(text));
+    while (whole.size() > 1 && whole.front() == u'0')
         whole.remove(0, 1);
     if (whole.isEmpty())
         whole = QStringLiteral("0");
-    while (fraction.endsWith(QLatin1Char('0')))
+    while (fraction.endsWith(u'0'))
         fraction.chop(1);
     QString digits = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
     if (negative && digits != QLatin1String("0"))
@@ -207,15 +210,111 @@ Value decimalValue(const QString &text)
     return exactOrDouble(digits);
 }
 
-// How a column is fetched, by its SQL type.
+Value binaryFloatValue(QString text)
+{
+    const std::optional<double> value = driverDouble(text);
+    return value ? Value::number(*value) : Value::text(std::move(text));
+}
+
+Value yesNoValue(QString text)
+{
+    if (text == QLatin1String("1") || text == QLatin1String("0"))
+        return Value::yesNo(text == QLatin1String("1"));
+    return Value::text(std::move(text));
+}
+
+// The number of `count` ASCII digits at `at`, or -1 when one of them is no digit.
+int digitsAt(QStringView text, qsizetype at, qsizetype count)
+{
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+bool charAt(QStringView text, qsizetype at, char16_t c)
+{
+    return at < text.size() && text[at] == c;
+}
+
+// YYYY-MM-DD at the start of the text; an invalid date when there is none.
+QDate isoDate(QStringView text)
+{
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || !charAt(text, 4, u'-') || !charAt(text, 7, u'-'))
+        return QDate();
+    return QDate(year, month, day);
+}
+
+// HH:MM:SS with a fraction of a second or none, or HH:MM, as the whole text from `at`; an invalid time when it is
+// not.
+QTime isoTime(QStringView text, qsizetype at)
+{
+    const int hour = digitsAt(text, at, 2);
+    const int minute = digitsAt(text, at + 3, 2);
+    if (hour < 0 || minute < 0 || !charAt(text, at + 2, u':'))
+        return QTime();
+    if (text.size() == at + 5)
+        return QTime(hour, minute);
+    const int second = digitsAt(text, at + 6, 2);
+    if (second < 0 || !charAt(text, at + 5, u':'))
+        return QTime();
+    qsizetype end = at + 8;
+    int msec = 0;
+    if (charAt(text, end, u'.')) {
+        qsizetype digits = 0;
+        for (++end; end < text.size() && text[end] >= u'0' && text[end] <= u'9'; ++end, ++digits) {
+            if (digits < 3)
+                msec = msec * 10 + (text[end].unicode() - u'0');
+        }
+        if (digits == 0)
+            return QTime();
+        for (; digits < 3; ++digits)
+            msec *= 10;
+    }
+    if (end != text.size())
+        return QTime();
+    return QTime(hour, minute, second, msec);
+}
+
+Value dateValue(QString text)
+{
+    const QDate date = text.size() == 10 ? isoDate(text) : QDate();
+    return date.isValid() ? Value::date(date) : Value::text(std::move(text));
+}
+
+// A time alone falls on day zero, as workbooks and the database engines keep it.
+Value timeValue(QString text)
+{
+    const QTime time = isoTime(text, 0);
+    return time.isValid() ? Value::date(QDate(1899, 12, 30), time) : Value::text(std::move(text));
+}
+
+// YYYY-MM-DD, then a blank or "T" and a time as isoTime reads it, or nothing: a date alone is its midnight.
+Value timestampValue(QString text)
+{
+    const QDate date = isoDate(text);
+    if (date.isValid() && text.size() == 10)
+        return Value::date(date);
+    const bool timeFollows = charAt(text, 10, u' ') || charAt(text, 10, u'T');
+    const QTime time = date.isValid() && timeFollows ? isoTime(text, 11) : QTime();
+    return time.isValid() ? Value::date(date, time) : Value::text(std::move(text));
+}
+
+// How a column's text is read, by its SQL type.
 enum class ColumnKind
 {
     YesNo,
-    Integer,
-    UnsignedInteger,
-    Decimal,
-    Single,
-    Double,
+    Exact, // integers and decimals, whose every digit is kept
+    BinaryFloat,
     Date,
     Time,
     Timestamp,
@@ -223,7 +322,7 @@ enum class ColumnKind
     Text,
 };
 
-ColumnKind columnKind(SQLSMALLINT sqlType, bool isUnsigned)
+ColumnKind columnKind(SQLSMALLINT sqlType)
 {
     switch (sqlType) {
     case SQL_BIT:
@@ -232,15 +331,13 @@ ColumnKind columnKind(SQLSMALLINT sqlType, bool isUnsigned)
     case SQL_SMALLINT:
     case SQL_INTEGER:
     case SQL_BIGINT:
-        return isUnsigned ? ColumnKind::UnsignedInteger : ColumnKind::Integer;
     case SQL_DECIMAL:
     case SQL_NUMERIC:
-        return ColumnKind::Decimal;
+        return ColumnKind::Exact;
     case SQL_REAL:
-        return ColumnKind::Single;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-        return ColumnKind::Double;
+        return ColumnKind::BinaryFloat;
     case SQL_TYPE_DATE:
     case SQL_DATE:
         return ColumnKind::Date;
@@ -259,75 +356,38 @@ ColumnKind columnKind(SQLSMALLINT sqlType, bool isUnsigned)
     }
 }
 
-// Reads a fixed-size value; false for null.
-template <typename T> bool fixedData(const Statement &statement, SQLUSMALLINT column, SQLSMALLINT cType, T &value)
-{
-    SQLLEN indicator = 0;
-    statement.check(SQLGetData(statement.handle(), column, cType, &value, sizeof value, &indicator));
-    return indicator != SQL_NULL_DATA;
-}
-
+// Every value but bytes is fetched as the driver's text and read here by its column's type. A driver's own
+// conversion to a typed value cannot be trusted with what the column holds: the SQLite driver reads "1,500.00" in a
+// REAL column as 1 and "garbage" in a DATE column as no date. A text that is no value of the column's type stays
+// text, which the import type's column then reads as it reads a text source's cell.
 Value columnValue(const Statement &statement, SQLUSMALLINT column, ColumnKind kind)
 {
-    switch (kind) {
-    case ColumnKind::YesNo: {
-        unsigned char value = 0;
-        return fixedData(statement, column, SQL_C_BIT, value) ? Value::yesNo(value != 0) : Value();
-    }
-    case ColumnKind::Integer: {
-        SQLBIGINT value = 0;
-        return fixedData(statement, column, SQL_C_SBIGINT, value) ? integerValue(value) : Value();
-    }
-    case ColumnKind::UnsignedInteger: {
-        SQLUBIGINT value = 0;
-        if (!fixedData(statement, column, SQL_C_UBIGINT, value))
-            return Value();
-        return value <= SQLUBIGINT(std::numeric_limits<qint64>::max()) ? integerValue(qint64(value))
-                                                                       : Value::exactNumber(QString::number(value));
-    }
-    case ColumnKind::Decimal: {
-        const std::optional<QString> text = wideText(statement, column);
-        return text ? decimalValue(*text) : Value();
-    }
-    case ColumnKind::Single: {
-        float value = 0;
-        return fixedData(statement, column, SQL_C_FLOAT, value) ? Value::number(singleToDouble(value)) : Value();
-    }
-    case ColumnKind::Double: {
-        double value = 0;
-        return fixedData(statement, column, SQL_C_DOUBLE, value) ? Value::number(value) : Value();
-    }
-    case ColumnKind::Date: {
-        SQL_DATE_STRUCT value{};
-        if (!fixedData(statement, column, SQL_C_TYPE_DATE, value))
-            return Value();
-        return Value::date(QDate(value.year, value.month, value.day));
-    }
-    // A time alone falls on day zero, as the database engine keeps it.
-    case ColumnKind::Time: {
-        SQL_TIME_STRUCT value{};
-        if (!fixedData(statement, column, SQL_C_TYPE_TIME, value))
-            return Value();
-        return Value::date(QDate(1899, 12, 30), QTime(value.hour, value.minute, value.second));
-    }
-    case ColumnKind::Timestamp: {
-        SQL_TIMESTAMP_STRUCT value{};
-        if (!fixedData(statement, column, SQL_C_TYPE_TIMESTAMP, value))
-            return Value();
-        return Value::date(QDate(value.year, value.month, value.day),
-                           QTime(value.hour, value.minute, value.second, int(value.fraction / 1'000'000)));
-    }
     // Bytes of a type the driver does not describe as text show as UTF-8 text.
-    case ColumnKind::Binary: {
+    if (kind == ColumnKind::Binary) {
         const std::optional<QByteArray> data = longData(statement, column, SQL_C_BINARY);
         return data ? Value::binary(QString::fromUtf8(*data)) : Value();
     }
-    case ColumnKind::Text: {
-        const std::optional<QString> text = wideText(statement, column);
-        return text ? Value::text(*text) : Value();
+    std::optional<QString> text = wideText(statement, column);
+    if (!text)
+        return Value();
+    switch (kind) {
+    case ColumnKind::YesNo:
+        return yesNoValue(std::move(*text));
+    case ColumnKind::Exact:
+        return decimalValue(std::move(*text));
+    case ColumnKind::BinaryFloat:
+        return binaryFloatValue(std::move(*text));
+    case ColumnKind::Date:
+        return dateValue(std::move(*text));
+    case ColumnKind::Time:
+        return timeValue(std::move(*text));
+    case ColumnKind::Timestamp:
+        return timestampValue(std::move(*text));
+    case ColumnKind::Binary:
+    case ColumnKind::Text:
+        break;
     }
-    }
-    return Value();
+    return Value::text(std::move(*text));
 }
 
 // The connect, on a thread of its own so that a driver that does not keep to the login time-out cannot hold
@@ -536,11 +596,8 @@ Table OdbcReader::readTable(const QString &name)
         SQLSMALLINT nullable = 0;
         statement.check(SQLDescribeColW(statement.handle(), column, columnName, SQLSMALLINT(std::size(columnName)),
                                         &nameLength, &sqlType, &size, &digits, &nullable));
-        SQLLEN isUnsigned = SQL_FALSE;
-        statement.check(
-            SQLColAttributeW(statement.handle(), column, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned));
         fieldNames.append(fromWide(columnName, std::clamp<qsizetype>(nameLength, 0, std::size(columnName) - 1)));
-        kinds.push_back(columnKind(sqlType, isUnsigned == SQL_TRUE));
+        kinds.push_back(columnKind(sqlType));
     }
 
     Table table(std::move(fieldNames));

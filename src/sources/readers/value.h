@@ -74,6 +74,9 @@ public:
     qint64 dateMSecs() const { return std::get<2>(m_value); }
     QDate toDate() const;
     QTime toTime() const;
+    // Whether a date is a time of day alone: it falls on day zero, 1899-12-30, where workbooks and database engines
+    // keep a time without a date.
+    bool isTimeAlone() const;
     bool toYesNo() const { return std::get<3>(m_value); }
     const QString &toText() const { return std::get<4>(m_value); }
     quint8 errorCode() const { return std::get<5>(m_value).code; }
@@ -111,16 +114,22 @@ private:
     Storage m_value;
 };
 
-// The text a value shows in the grids: text as stored; an exact number its digits; other numbers in the shortest form
-// that reads back to the same number, with "." and neither grouping nor exponent (1500.5, 12, -0.25, 1e21 in full
-// digits); dates as YYYYMMDD whatever their time of day; Yes/No fields as "Yes"/"No"; an error as the workbook
-// shows it ("#N/A"), the one below an error as ""; bytes as the reader gave them; null as "".
+// The text a value shows in the grids, which is the text a column that takes it as text sends: text as stored; an
+// exact number its digits; a binary number (numberText) rounded to its first significantDigits digits, plainly
+// written while it has no more whole digits than that (1500.5, 12, -0.25, 0.3 for 0.1 + 0.2, 123456789012), in
+// exponent form past them ("1E+21"); a date as YYYYMMDD, a time of day alone (on day zero, 1899-12-30, where
+// workbooks and database engines keep it) as HH:MM:SS, and a date with a time of day as "YYYYMMDD HH:MM:SS", to the
+// whole second; Yes/No fields as "Yes"/"No"; an error as the workbook shows it ("#N/A"), the one below an error as
+// ""; bytes as the reader gave them; null as "".
 QString gridText(const Value &value);
 
 // "#DIV/0!" and the like; "#ERR" and the code for a code the workbook formats do not define.
 QString errorText(quint8 code);
 
-// The number text used by gridText.
+// The significant digits a binary number is shown with.
+inline constexpr int significantDigits = 15;
+
+// The number text used by gridText; "nan", "inf" and "-inf" for the values that are no numbers.
 QString numberText(double value);
 
 // A single-precision field value as the number its own shortest text reads (1.1, not 1.10000002384), the way

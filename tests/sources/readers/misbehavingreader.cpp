@@ -11,8 +11,11 @@
 //   twice     sends a whole table list twice
 //   leak      sends a whole table list and leaks memory, which the leak checker of the sanitizer build reports
 //   flood     prints 10 MiB of messages, then sends a table list of one table
+//   value     lists the tables Ledgers and Stamps, reads Ledgers, and aborts after a message on a value of Stamps,
+//             as a driver may on a value it cannot convert
 
 #include "sources/readers/readerprotocol.h"
+#include "sources/readers/table.h"
 
 #include <QtEndian>
 
@@ -113,6 +116,20 @@ int main()
         for (int i = 0; i < 100 * 1024; ++i)
             std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         sendTables({{QStringLiteral("Ledgers"), TableType::Table}});
+        return 0;
+    }
+    if (how == "value") {
+        if (request->operation == ReaderOperation::ListTables) {
+            sendTables({{QStringLiteral("Ledgers"), TableType::Table}, {QStringLiteral("Stamps"), TableType::Table}});
+            return 0;
+        }
+        if (request->table == QLatin1String("Stamps")) {
+            std::fputs("*** buffer overflow detected ***: terminated\n", stderr);
+            std::abort();
+        }
+        Table table({QStringLiteral("Name")});
+        table.appendRow()[0] = Value::text(QStringLiteral("Cash"));
+        encodeTable(table, send);
         return 0;
     }
     return 2;

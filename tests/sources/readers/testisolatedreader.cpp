@@ -244,6 +244,28 @@ private slots:
         QVERIFY2(timer.elapsed() < silenceMs + 5'000, qPrintable(QString::number(timer.elapsed())));
     }
 
+    // A driver that aborts on one value of a table ends the reader process that reads that table alone: the table
+    // is refused as damaged with the driver's last words, and the source reads on.
+    void valueThatAbortsTheReader()
+    {
+        sources::IsolatedReader reader = misbehaving(QStringLiteral("value"));
+        QCOMPARE(reader.tables().size(), 2);
+        try {
+            reader.readTable(QStringLiteral("Stamps"));
+            QFAIL("the table was read");
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QCOMPARE(error.source(), QStringLiteral("Pelko.ODBC"));
+            QCOMPARE(error.description(),
+                     QStringLiteral("The data source 'value' is taken as damaged: the ODBC driver stopped with "
+                                    "signal 6 (Aborted). Its last words: \"*** buffer overflow detected ***: "
+                                    "terminated\"."));
+        }
+        const Table table = reader.readTable(QStringLiteral("Ledgers"));
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(table.at(0, 0), Value::text(QStringLiteral("Cash")));
+    }
+
     // Messages by the megabyte do not hold the reader up: they are read and let go as they come.
     void messagesDoNotHoldTheResultUp()
     {

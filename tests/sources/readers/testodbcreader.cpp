@@ -247,8 +247,9 @@ private slots:
             {"real infinity", "REAL", "9e999", "inf", Value::Type::Number, CellKind::NotFinite},
             {"real minus infinity", "REAL", "-9e999", "-inf", Value::Type::Number, CellKind::NotFinite},
             {"double tenth", "DOUBLE", "0.1", "0.1", Value::Type::Number},
-            {"double without exponent", "DOUBLE", "1e21", "1000000000000000000000", Value::Type::Number,
-             CellKind::TooLarge},
+            {"double of a binary sum", "DOUBLE", "0.1 + 0.2", "0.3", Value::Type::Number},
+            {"double of fifteen whole digits", "DOUBLE", "123456789012345", "123456789012345", Value::Type::Number},
+            {"double past fifteen whole digits", "DOUBLE", "1e21", "1E+21", Value::Type::Number, CellKind::TooLarge},
             {"double small", "DOUBLE", "-2.5e-7", "-0.00000025", Value::Type::Number},
             {"bigint largest", "BIGINT", "9223372036854775807", "9223372036854775807", Value::Type::Number,
              CellKind::TooLarge},
@@ -258,10 +259,36 @@ private slots:
              CellKind::TooLarge},
             {"bigint of fifteen digits", "BIGINT", "999999999999999", "999999999999999", Value::Type::Number},
             {"integer", "INTEGER", "-42", "-42", Value::Type::Number},
+            {"bit", "BIT", "1", "Yes", Value::Type::YesNo},
             {"date", "DATE", "'1900-01-01'", "19000101", Value::Type::Date, CellKind::Date},
-            {"timestamp", "TIMESTAMP", "'2024-03-31 23:59:59'", "20240331", Value::Type::Date, CellKind::Date},
-            {"time", "TIME", "'10:30:00'", "18991230", Value::Type::Date, CellKind::Time},
+            {"timestamp", "TIMESTAMP", "'2024-03-31 23:59:59'", "20240331 23:59:59", Value::Type::Date, CellKind::Date},
+            {"timestamp with a fraction", "TIMESTAMP", "'2024-03-31 08:05:09.875'", "20240331 08:05:09",
+             Value::Type::Date, CellKind::Date},
+            {"timestamp at midnight", "TIMESTAMP", "'2024-03-31 00:00:00'", "20240331", Value::Type::Date,
+             CellKind::Date},
+            // The other forms ISO gives a date and time.
+            {"timestamp of a date alone", "TIMESTAMP", "'2024-03-31'", "20240331", Value::Type::Date, CellKind::Date},
+            {"timestamp with a T", "TIMESTAMP", "'2024-03-31T08:05'", "20240331 08:05:00", Value::Type::Date,
+             CellKind::Date},
+            {"time without seconds", "TIME", "'10:30'", "10:30:00", Value::Type::Date, CellKind::Time},
+            {"time", "TIME", "'10:30:00'", "10:30:00", Value::Type::Date, CellKind::Time},
             {"blob", "BLOB", "x'313030'", "100", Value::Type::Binary, CellKind::Binary},
+            // A text that is no value of its column's type stays the text it is, which a column then reads as it
+            // reads any text: the driver's own conversion would make "1,500.00" 1 and "garbage" no date.
+            {"real holding a grouped number", "REAL", "'1,500.00'", "1,500.00", Value::Type::Text},
+            {"real holding a word", "REAL", "'abc'", "abc", Value::Type::Text},
+            {"integer holding a word", "INTEGER", "'12 Nos'", "12 Nos", Value::Type::Text},
+            {"bit holding a word", "BIT", "'maybe'", "maybe", Value::Type::Text},
+            {"date holding a word", "DATE", "'garbage'", "garbage", Value::Type::Text},
+            {"date past its month", "DATE", "'2024-13-45'", "2024-13-45", Value::Type::Text},
+            {"date of digits alone", "DATE", "20240401", "20240401", Value::Type::Text},
+            {"timestamp holding a word", "TIMESTAMP", "'soon'", "soon", Value::Type::Text},
+            {"time past its day", "TIME", "'25:00:00'", "25:00:00", Value::Type::Text},
+            // Bytes in a column of another type, as SQLite lets a column hold, are the driver's text for them: the
+            // driver would overrun its buffer for a timestamp's text converting these to a timestamp, and abort.
+            {"timestamp holding bytes", "TIMESTAMP",
+             "x'78787878787878787878787878787878787878787878787878787878787878787878787878787878'",
+             "X'78787878787878787878787878787878787878787878787878787878787878787878787878787878'", Value::Type::Text},
         };
         for (const Case &c : cases)
             QTest::newRow(c.name) << QString::fromLatin1(c.type) << QString::fromLatin1(c.literal)
@@ -289,34 +316,6 @@ private slots:
         QCOMPARE(sources::natureOf(table.at(0, 0)).kind, kind);
     }
 
-    // The SQLite driver aborts its process on a timestamp column that holds bytes longer than its buffer for a
-    // timestamp's text ("buffer overflow detected"). The abort ends the reader process alone: the table is refused as
-    // damaged with the driver's last words, and the source reads on.
-    void driverThatAbortsOnAValue()
-    {
-        const QString failure = m_source->execute({QStringLiteral("CREATE TABLE Stamps (V TIMESTAMP)"),
-                                                   QStringLiteral("INSERT INTO Stamps VALUES (x'%1')")
-                                                       .arg(QString::fromLatin1(QByteArray(40, 'x').toHex()))});
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        const auto dropped = qScopeGuard([this] { m_source->execute({QStringLiteral("DROP TABLE Stamps")}); });
-        const auto reader = sources::openSource({sources::SourceKind::Odbc, m_source->dataSourceName(), {}, {}});
-        try {
-            reader->readTable(QStringLiteral("Stamps"));
-            QFAIL("the table was read");
-        } catch (const errors::RuntimeError &error) {
-            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
-            QCOMPARE(error.source(), QStringLiteral("Pelko.ODBC"));
-            QVERIFY2(error.description().startsWith(QStringLiteral("The data source 'Pelko Test Source' is taken as "
-                                                                   "damaged: the ODBC driver stopped with signal 6 "
-                                                                   "(Aborted). Its last words: ")),
-                     qPrintable(error.description()));
-            QVERIFY2(error.description().contains(QStringLiteral("buffer overflow detected")),
-                     qPrintable(error.description()));
-        }
-        QCOMPARE(tableRows(reader->readTable(QStringLiteral("Odd \"Quote\".Name"))),
-                 QStringList{QStringLiteral("found")});
-    }
-
     void postgresNumbersExact()
     {
         if (!m_postgresProblem.isEmpty())
@@ -328,8 +327,7 @@ private slots:
             tableRows(table),
             QStringList({QStringLiteral("real in millions|1500000|1500000|0|1500000"),
                          QStringLiteral("real with a fraction|123456.7|12345678901234.567|9223372036854775807|0.1"),
-                         QStringLiteral("largest decimal|-0.25|99999999999999.999|-9223372036854775808|"
-                                        "1000000000000000000000"),
+                         QStringLiteral("largest decimal|-0.25|99999999999999.999|-9223372036854775808|1E+21"),
                          QStringLiteral("small decimal|1.1|-0.5|9007199254740993|-0.00000025"),
                          QStringLiteral("nulls|~|~|~|~")}));
         // Each column holds numbers alone, the exact ones a double cannot hold among them, so it shows as one.
@@ -338,6 +336,9 @@ private slots:
                 QCOMPARE(table.at(row, field).type(), Value::Type::Number);
         }
         QCOMPARE(table.at(1, 2).exactDigits(), QStringLiteral("12345678901234.567"));
+        // Fifteen whole digits, which no double of fifteen significant digits would show.
+        QCOMPARE(sources::natureOf(table.at(2, 2)).kind, CellKind::Plain);
+        QCOMPARE(sources::natureOf(table.at(1, 3)).kind, CellKind::TooLarge);
         QCOMPARE(table.at(0, 2).exactDigits(), QString());
     }
 
@@ -371,6 +372,28 @@ private slots:
         }
         QCOMPARE(sources::natureOf(table.at(0, 3)).kind, CellKind::Binary);
         QCOMPARE(sources::natureOf(table.at(1, 3)).kind, CellKind::Binary);
+    }
+
+    // A server's dates and times read as their types, a date as the YYYYMMDD a request gives it.
+    void postgresDatesAndTimes()
+    {
+        if (!m_postgresProblem.isEmpty())
+            QSKIP(qPrintable(m_postgresProblem));
+        const QString created = m_postgres->execute({
+            QStringLiteral("CREATE TABLE \"Dates\" (\"Day\" DATE, \"Time\" TIME, \"Stamp\" TIMESTAMP(3))"),
+            QStringLiteral("INSERT INTO \"Dates\" VALUES ('2024-04-01', '18:45:30', '2024-04-01 10:30:15.250'), "
+                           "('1999-12-31', '00:00:00', '2024-04-01 00:00:00')"),
+        });
+        QVERIFY2(created.isEmpty(), qPrintable(created));
+        const auto dropped = qScopeGuard([this] { m_postgres->execute({QStringLiteral("DROP TABLE \"Dates\"")}); });
+        const auto reader =
+            sources::openSource({sources::SourceKind::Odbc, postgresSource, postgresUser, postgresPassword});
+        const Table table = reader->readTable(QStringLiteral("Dates"));
+        QCOMPARE(tableRows(table), QStringList({QStringLiteral("20240401|18:45:30|20240401 10:30:15"),
+                                                QStringLiteral("19991231|00:00:00|20240401")}));
+        QCOMPARE(sources::natureOf(table.at(0, 0)).kind, CellKind::Date);
+        QCOMPARE(sources::natureOf(table.at(0, 1)).kind, CellKind::Time);
+        QCOMPARE(sources::natureOf(table.at(0, 2)).kind, CellKind::Date);
     }
 
     void postgresLogin_data()

@@ -58,17 +58,30 @@ private slots:
         QTest::newRow("whole") << Value::number(12) << QStringLiteral("12");
         QTest::newRow("negative fraction") << Value::number(-0.25) << QStringLiteral("-0.25");
         QTest::newRow("negative zero") << Value::number(-0.0) << QStringLiteral("0");
-        QTest::newRow("shortest round trip") << Value::number(0.1 + 0.2) << QStringLiteral("0.30000000000000004");
+        // A binary number shows its first fifteen significant digits, in full while it has no more whole digits.
+        QTest::newRow("binary sum") << Value::number(0.1 + 0.2) << QStringLiteral("0.3");
         QTest::newRow("tenth") << Value::number(0.1) << QStringLiteral("0.1");
-        QTest::newRow("large, full digits") << Value::number(1e21) << QStringLiteral("1000000000000000000000");
+        QTest::newRow("twelve-digit cheque number") << Value::number(123456789012) << QStringLiteral("123456789012");
+        QTest::newRow("fifteen whole digits") << Value::number(-999999999999999) << QStringLiteral("-999999999999999");
+        QTest::newRow("rounded past fifteen") << Value::number(999999999999999.9) << QStringLiteral("1E+15");
+        QTest::newRow("sixteen whole digits")
+            << Value::number(1234567890123456) << QStringLiteral("1.23456789012346E+15");
+        QTest::newRow("large") << Value::number(-1e300) << QStringLiteral("-1E+300");
         QTest::newRow("small, no exponent") << Value::number(1.5e-7) << QStringLiteral("0.00000015");
+        QTest::newRow("small, rounded") << Value::number(2.0 / 3 / 1000) << QStringLiteral("0.000666666666666667");
+        QTest::newRow("NaN") << Value::number(std::nan("")) << QStringLiteral("nan");
+        QTest::newRow("minus infinity") << Value::number(-HUGE_VAL) << QStringLiteral("-inf");
         QTest::newRow("currency") << Value::number(1995.5) << QStringLiteral("1995.5");
         QTest::newRow("exact digits") << Value::exactNumber(QStringLiteral("12345678901234.567"))
                                       << QStringLiteral("12345678901234.567");
         QTest::newRow("date") << date(2024, 4, 1) << QStringLiteral("20240401");
-        QTest::newRow("date with time") << date(2024, 4, 1, 23, 59) << QStringLiteral("20240401");
-        QTest::newRow("before 1900") << date(1899, 12, 30, 6, 0) << QStringLiteral("18991230");
-        QTest::newRow("before 1970") << date(1969, 12, 31, 23, 0) << QStringLiteral("19691231");
+        QTest::newRow("date with time") << date(2024, 4, 1, 23, 59) << QStringLiteral("20240401 23:59:00");
+        QTest::newRow("date with time to the second")
+            << Value::date(QDate(2024, 4, 1), QTime(8, 5, 9, 999)) << QStringLiteral("20240401 08:05:09");
+        QTest::newRow("time alone") << date(1899, 12, 30, 6, 0) << QStringLiteral("06:00:00");
+        QTest::newRow("midnight alone") << date(1899, 12, 30) << QStringLiteral("00:00:00");
+        QTest::newRow("day before day zero") << date(1899, 12, 29, 6, 0) << QStringLiteral("18991229 06:00:00");
+        QTest::newRow("before 1970") << date(1969, 12, 31, 23, 0) << QStringLiteral("19691231 23:00:00");
         QTest::newRow("year 9999") << date(9999, 12, 31) << QStringLiteral("99991231");
         QTest::newRow("yes") << Value::yesNo(true) << QStringLiteral("Yes");
         QTest::newRow("no") << Value::yesNo(false) << QStringLiteral("No");
@@ -268,7 +281,7 @@ private slots:
         QVERIFY(table.id(0, 0) != table.id(1, 0));
         QVERIFY(table.id(0, 0) != table.id(2, 0));
         QCOMPARE(sources::gridText(table.at(1, 0)), QStringLiteral("9223372036854775806"));
-        QCOMPARE(sources::gridText(table.at(2, 0)), QStringLiteral("9223372036854775808"));
+        QCOMPARE(sources::gridText(table.at(2, 0)), QStringLiteral("9.22337203685478E+18"));
         QCOMPARE(table.at(1, 0).type(), Value::Type::Number);
         QCOMPARE(table.at(1, 0).toNumber(), 9223372036854775807.0);
         QVERIFY(sources::compareForOrder(Value::exactNumber(QStringLiteral("-0.5")), Value::number(-1)) > 0);

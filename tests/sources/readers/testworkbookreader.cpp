@@ -210,8 +210,8 @@ private slots:
                  QStringList({QStringLiteral("Shop 4, \"Sai\" Complex"), QStringLiteral("Line one\nLine two"),
                               QStringLiteral("~"), QStringLiteral("Ünïcödé ₹")}));
         QCOMPARE(column(table, QStringLiteral("Number")),
-                 QStringList({QStringLiteral("1500.5"), QStringLiteral("-0.25"),
-                              QStringLiteral("1000000000000000000000"), QStringLiteral("12")}));
+                 QStringList({QStringLiteral("1500.5"), QStringLiteral("-0.25"), QStringLiteral("1E+21"),
+                              QStringLiteral("12")}));
         QCOMPARE(column(table, QStringLiteral("Date")),
                  QStringList({QStringLiteral("20240401"), QStringLiteral("19991231"), QStringLiteral("~"),
                               QStringLiteral("20240229")}));
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(table.fieldNames(), QStringList({QStringLiteral("Amount"), QStringLiteral("Party")}));
         QCOMPARE(column(table, QStringLiteral("Amount")),
                  QStringList({QStringLiteral("1500.5"), QStringLiteral("Yes"), QStringLiteral("#N/A"),
-                              QStringLiteral("20240401")}));
+                              QStringLiteral("20240401 10:30:00")}));
         QCOMPARE(table.at(2, 0).type(), Value::Type::Error);
         QCOMPARE(column(table, QStringLiteral("Party")).first(3),
                  QStringList({QStringLiteral("Sharma Traders"), QStringLiteral("No"), QStringLiteral("~")}));
@@ -488,6 +488,8 @@ private slots:
         QTest::newRow("time alone") << QStringLiteral("hh:mm") << 0 << false << 0.5 << at(1899, 12, 30, 12);
         QTest::newRow("1904 system, first days") << QStringLiteral("yyyy-mm-dd") << 0 << true << 1.0 << at(1904, 1, 2);
         QTest::newRow("1904 system") << QStringLiteral("yyyy-mm-dd") << 0 << true << 43921.5 << at(2024, 4, 1, 12);
+        // A time alone is one in either system.
+        QTest::newRow("1904 system, time alone") << QStringLiteral("hh:mm") << 0 << true << 0.5 << at(1899, 12, 30, 12);
         QTest::newRow("quoted days") << QStringLiteral("0 \"days\"") << 0 << false << 45383.0 << number;
         QTest::newRow("escaped d") << QStringLiteral("0\\d") << 0 << false << 45383.0 << number;
         QTest::newRow("colour and condition")
