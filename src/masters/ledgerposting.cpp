@@ -138,7 +138,7 @@ sources::RunOutcome PostLedgers(sources::ImportWindow &window)
 
 sources::TypeColumns ledgerTypeColumns()
 {
-    return {ledgerColumnsRead().keys(), {}, ledgerColumnsRead().shapes()};
+    return ledgerColumnsRead().typeColumns();
 }
 
 } // namespace masters

@@ -39,6 +39,17 @@ QStringList MasterColumns::keys() const
     return keys;
 }
 
+sources::TypeColumns MasterColumns::typeColumns() const
+{
+    sources::TypeColumns columns{keys(), {}, m_shapes, {}};
+    for (const ColumnRead &column : m_columns) {
+        const QString key = QString::fromLatin1(column.key);
+        if (isNumberForm(column.form) && !columns.numbers.contains(key))
+            columns.numbers.append(key);
+    }
+    return columns;
+}
+
 MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &type)
     : m_grid(window.workGrid()), m_noun(type.noun())
 {

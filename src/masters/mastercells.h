@@ -77,6 +77,8 @@ public:
     std::span<const sources::RowShape> shapes() const { return m_shapes; }
     // Each key once, in the order the tables read them.
     QStringList keys() const;
+    // The type's columns as the import types list them: every key, the number columns and the continuation rows.
+    sources::TypeColumns typeColumns() const;
 
 private:
     void add(const char *key, const char *joinedKey, CellForm form, ColumnLevel level, int line);

@@ -318,37 +318,37 @@ sources::RunOutcome PostCostCentres(sources::ImportWindow &window)
 
 sources::TypeColumns ledgerGroupTypeColumns()
 {
-    return {groupColumnsRead().keys(), {}, {}};
+    return groupColumnsRead().typeColumns();
 }
 
 sources::TypeColumns unitTypeColumns()
 {
-    return {unitColumnsRead().keys(), {}, {}};
+    return unitColumnsRead().typeColumns();
 }
 
 sources::TypeColumns godownTypeColumns()
 {
-    return {godownColumnsRead().keys(), {}, {}};
+    return godownColumnsRead().typeColumns();
 }
 
 sources::TypeColumns stockGroupTypeColumns()
 {
-    return {stockGroupColumnsRead().keys(), {}, {}};
+    return stockGroupColumnsRead().typeColumns();
 }
 
 sources::TypeColumns stockCategoryTypeColumns()
 {
-    return {stockCategoryColumnsRead().keys(), {}, {}};
+    return stockCategoryColumnsRead().typeColumns();
 }
 
 sources::TypeColumns costCategoryTypeColumns()
 {
-    return {costCategoryColumnsRead().keys(), {}, {}};
+    return costCategoryColumnsRead().typeColumns();
 }
 
 sources::TypeColumns costCentreTypeColumns()
 {
-    return {costCentreColumnsRead().keys(), {}, {}};
+    return costCentreColumnsRead().typeColumns();
 }
 
 } // namespace masters

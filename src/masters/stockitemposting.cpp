@@ -167,7 +167,7 @@ sources::RunOutcome PostStockItems(sources::ImportWindow &window)
 
 sources::TypeColumns stockItemTypeColumns()
 {
-    return {itemColumnsRead().keys(), {}, itemColumnsRead().shapes()};
+    return itemColumnsRead().typeColumns();
 }
 
 } // namespace masters

@@ -81,13 +81,14 @@ struct RowShape
 };
 
 // The columns an import type reads, from the tables its posting procedure reads the rows by: the key of each, and
-// those among them whose cell the type leaves out on purpose in some rows, whatever it holds; and the kinds of row
-// the type makes.
+// those among them whose cell the type leaves out on purpose in some rows, whatever it holds; the kinds of row
+// the type makes; and which columns hold numbers.
 struct TypeColumns
 {
     QStringList read;
     QStringList leftOut;
     std::span<const RowShape> shapes;
+    QStringList numbers; // the keys among read whose cells are numbers
 };
 using ColumnsOfType = TypeColumns (*)();
 

@@ -91,6 +91,8 @@ sources::TypeColumns columnsOf(const RowHandler &handler)
     for (const ColumnKey &key : allColumnKeys(handler)) {
         if (!columns.read.contains(key.key))
             columns.read.append(key.key);
+        if (key.number && !columns.numbers.contains(key.key))
+            columns.numbers.append(key.key);
     }
     columns.leftOut = handler.columnsLeftOut();
     columns.shapes = handler.rowShapes();

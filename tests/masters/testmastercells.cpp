@@ -160,7 +160,7 @@ private slots:
         QTest::addColumn<PostingLoop>("loop");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("otherKeys"); // the type's columns the sheet holds as well, empty
-        QTest::addColumn<int>("shape"); // the kind of continuation row the cell is on; -1 for an empty one
+        QTest::addColumn<int>("shape");             // the kind of continuation row the cell is on; -1 for an empty one
 
         for (const sources::PostingHandler &handler : masters::masterHandlers) {
             QVERIFY2(handler.columns, handler.keyword.data());
