@@ -37,7 +37,7 @@ constexpr Column<LedgerRec> ledgerColumns[] = {
     {"AFFECTINVENTORY", &LedgerRec::AffectsStock, ColumnUse::Optional},
     {"TDSDEDUCTEETYPE", &LedgerRec::TDSDeducteeType, ColumnUse::Optional},
     {"FORSERVICETAX", &LedgerRec::ForServiceTax, ColumnUse::Optional},
-    {"OPENINGBALANCE", &LedgerRec::OpeningBalance, ColumnUse::Optional, CellForm::Number, nullptr, Amount},
+    {"OPENINGBALANCE", &LedgerRec::OpeningBalance, ColumnUse::Optional, CellForm::Number, Amount},
 };
 
 constexpr FixedValue<LedgerRec> ledgerStartValues[] = {
@@ -74,7 +74,7 @@ constexpr Column<OpeningBill> billColumns[] = {
     {"OPENINGBILLDATE", &OpeningBill::billDate},
     {"OPENINGNAME", &OpeningBill::billName},
     {"OPENINGCREDITPERIOD", &OpeningBill::creditPeriod},
-    {"OPENINGBALANCE", &OpeningBill::amount, ColumnUse::Required, CellForm::NumberAsText, nullptr, Amount},
+    {"OPENINGBALANCE", &OpeningBill::amount, ColumnUse::Required, CellForm::NumberAsText, Amount},
 };
 constexpr sources::ShapeCell openingBillRow[] = {{"OPENINGBILLDATE", "20240401"},
                                                  {"OPENINGNAME", "Bill-2"},

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "sources/columnreading.h"
 #include "sources/importtypes.h"
-#include "sources/numbertext.h"
 
 #include <QList>
 #include <QString>
@@ -22,52 +22,18 @@ namespace masters {
 
 class MasterCells;
 
-// How a cell goes into its member: as it stands, or as the number text of its value (negated for values the
-// server wants with the opposite sign), or as it stands but read as a number all the same, or as it stands but
-// read as a rate, whose "%" signs go before its number is read; a text kept as it stands has the sign in front of
-// its number written in ASCII (sources::WithAsciiSign). A cell of a number form that is no number as
-// sources::CellNumber reads it keeps its master from the server.
-enum class CellForm
-{
-    Text,
-    Number,
-    NegatedNumber,
-    NumberAsText,
-    RateAsText,
-};
+using sources::assignFixedValues;
+using sources::CellForm;
+using sources::CellRule;
+using sources::Column;
+using sources::ColumnUse;
+using sources::FixedValue;
+using sources::isNumberForm;
 
-// Whether the form's cells are numbers.
-constexpr bool isNumberForm(CellForm form)
-{
-    return form != CellForm::Text;
-}
-
-// The class of number a column of that form usually holds: a rate where its "%" signs go, an amount where the
-// server wants the opposite sign, else a quantity or factor.
-constexpr sources::NumberClass numberClassOf(CellForm form)
-{
-    switch (form) {
-    case CellForm::RateAsText:
-        return sources::NumberClass::Rate;
-    case CellForm::NegatedNumber:
-        return sources::NumberClass::Amount;
-    case CellForm::Text:
-    case CellForm::Number:
-    case CellForm::NumberAsText:
-        break;
-    }
-    return sources::NumberClass::Quantity;
-}
-
-// How a number column's cell is read: its form, its class, the column whose cell follows it with nothing between
-// them (its unit), and the column naming the unit a number sent without its own must be in.
-struct NumberRule
-{
-    CellForm form = CellForm::Text;
-    sources::NumberClass numberClass = sources::NumberClass::Quantity;
-    const char *joinedKey = nullptr;
-    const char *unitKey = nullptr;
-};
+// Short names the column tables use.
+inline constexpr sources::NumberClass Amount = sources::NumberClass::Amount;
+inline constexpr sources::NumberClass Quantity = sources::NumberClass::Quantity;
+inline constexpr sources::NumberClass Count = sources::NumberClass::Count;
 
 // One work-grid row as a posting loop reads it: cells by column key, as their text, untrimmed. A key the
 // grid lacks is a run-time error; whether the source has a column at all is asked of the source grid. Every
@@ -81,24 +47,17 @@ public:
               MasterCells *cells = nullptr);
 
     QString cell(const char *key);
-    // The cell read by the rule, once: a number column's cell by its class (sources::ReadNumberCell), given as
-    // its form says. A cell its class refuses, a unit the form drops that is not the one the master sends, and a
-    // quantity with more than a number where a unit column follows it keep the master from the server, naming the
-    // column.
-    QString cell(const char *key, const NumberRule &rule);
+    // The cell read by the rule, once (sources::CellReader); a unit is the one the master's first row names.
+    QString cell(const char *key, const CellRule &rule);
     // The cell so read, marked as gone into the master.
-    QString take(const char *key, const NumberRule &rule = {});
+    QString take(const char *key, const CellRule &rule = {});
     bool sourceHas(const char *key) const;
     int row() const { return m_row; }
 
 private:
-    // The cell, checked for characters XML cannot carry and for a value its text does not say
-    // (sources::cellFault).
-    QString read(const char *key, bool numberColumn);
-    void refuse(const char *key, const QString &why);
-
     const sources::WorkGrid &m_grid;
     const sources::SourceGrid &m_source;
+    sources::CellReader m_reader;
     int m_row;
     tally::XmlTextCheck *m_check;
     MasterCells *m_cells;
@@ -106,39 +65,6 @@ private:
 
 // Whether the source has a field of that name (its column in the work grid is keyed by it).
 bool sourceHasColumn(sources::ImportWindow &window, const char *key);
-
-// Whether a column must be there (read without asking) or is read only when the source has it.
-enum class ColumnUse
-{
-    Required,
-    Optional,
-};
-
-// One column and the member its cell goes into. A joined column's cell is followed by that of a second column,
-// read without asking whenever the first one is read, with nothing between them (a quantity and its unit).
-// Short names the column tables use.
-inline constexpr sources::NumberClass Amount = sources::NumberClass::Amount;
-inline constexpr sources::NumberClass Quantity = sources::NumberClass::Quantity;
-inline constexpr sources::NumberClass Count = sources::NumberClass::Count;
-
-template <typename Rec> struct Column
-{
-    const char *key;
-    QString Rec::*field;
-    ColumnUse use = ColumnUse::Required;
-    CellForm form = CellForm::Text;
-    const char *joinedKey = nullptr;
-    sources::NumberClass numberClass = numberClassOf(form);
-    const char *unitKey = nullptr;
-
-    NumberRule rule() const { return {form, numberClass, joinedKey, unitKey}; }
-};
-
-template <typename Rec> struct FixedValue
-{
-    QString Rec::*field;
-    const char *value;
-};
 
 // Fills the members of a record from a row's columns, in table order.
 template <typename Rec> void readColumns(Rec &record, MasterRow &row, std::span<const Column<Rec>> columns)
@@ -150,12 +76,6 @@ template <typename Rec> void readColumns(Rec &record, MasterRow &row, std::span<
         if (column.joinedKey)
             record.*(column.field) += row.take(column.joinedKey);
     }
-}
-
-template <typename Rec> void assignFixedValues(Rec &record, std::span<const FixedValue<Rec>> values)
-{
-    for (const FixedValue<Rec> &value : values)
-        record.*(value.field) = QString::fromLatin1(value.value);
 }
 
 // One kind of line a row of a master may add to one of its lists (an opening bill, a batch, a component): its

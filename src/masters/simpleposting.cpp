@@ -122,7 +122,7 @@ constexpr Column<UnitRec> unitColumns[] = {
 };
 constexpr Column<UnitRec> simpleUnitColumns[] = {
     {"ORIGINALNAME", &UnitRec::OriginalName},
-    {"DECIMALPLACES", &UnitRec::DecimalPlaces, ColumnUse::Required, CellForm::NumberAsText, nullptr, Count},
+    {"DECIMALPLACES", &UnitRec::DecimalPlaces, ColumnUse::Required, CellForm::NumberAsText, Count},
 };
 constexpr Column<UnitRec> compoundUnitColumns[] = {
     {"BASEUNITS", &UnitRec::BaseUnits},
@@ -185,7 +185,7 @@ constexpr Column<CostCentreRec> costCentreColumns[] = {
     {"FORPAYROLL", &CostCentreRec::ForPayroll, ColumnUse::Optional},
     {"FORJOBCOSTING", &CostCentreRec::ForJobCosting, ColumnUse::Optional},
     {"ISEMPLOYEEGROUP", &CostCentreRec::IsEmployeeGroup, ColumnUse::Optional},
-    {"SORTPOSITION", &CostCentreRec::SortPosition, ColumnUse::Optional, CellForm::NumberAsText, nullptr, Count},
+    {"SORTPOSITION", &CostCentreRec::SortPosition, ColumnUse::Optional, CellForm::NumberAsText, Count},
 };
 
 // A cost centre without a category belongs to the category every company has.

@@ -37,15 +37,14 @@ constexpr Column<StockItemRec> itemColumns[] = {
     {"ISBATCHWISEON", &StockItemRec::IsBatchwiseOn},
     {"ISCOSTCENTRESON", &StockItemRec::IsCostCentresOn},
     {"IGNORENEGATIVESTOCK", &StockItemRec::IgnoreNegativeStock},
-    {"OPENINGBALANCE", &StockItemRec::OpeningBalance, ColumnUse::Required, CellForm::Number, nullptr, Quantity,
-     baseUnits},
+    {"OPENINGBALANCE", &StockItemRec::OpeningBalance, ColumnUse::Required, CellForm::Number, Quantity, baseUnits},
     {"OPENINGVALUE", &StockItemRec::OpeningValue, ColumnUse::Required, CellForm::NegatedNumber},
-    {"OPENINGRATE", &StockItemRec::OpeningRate, ColumnUse::Required, CellForm::Number, nullptr, Quantity, baseUnits},
+    {"OPENINGRATE", &StockItemRec::OpeningRate, ColumnUse::Required, CellForm::Number, Quantity, baseUnits},
     {"PARTNO", &StockItemRec::PartNo, ColumnUse::Optional},
     {"DESCRIPTION", &StockItemRec::Description, ColumnUse::Optional},
     {"REMARK", &StockItemRec::Narration, ColumnUse::Optional},
     // The quantity and its unit are written together, without a blank between them.
-    {"MFGQTY", &StockItemRec::BasicQty, ColumnUse::Optional, CellForm::NumberAsText, "MFGUNIT"},
+    {"MFGQTY", &StockItemRec::BasicQty, ColumnUse::Optional, CellForm::NumberAsText, Quantity, nullptr, "MFGUNIT"},
     {"EXCISECOMMODITY", &StockItemRec::BasicTariffType, ColumnUse::Optional},
     {"VATCOMMODITY", &StockItemRec::VatCommodity, ColumnUse::Optional},
 };
@@ -55,10 +54,9 @@ constexpr Column<StockItemRec> itemColumns[] = {
 constexpr Column<BatchAllocation> batchColumns[] = {
     {"GODOWNNAME", &BatchAllocation::godownName},
     {"BATCHNAME", &BatchAllocation::batchName, ColumnUse::Optional},
-    {"OPENINGBALANCE", &BatchAllocation::openingBalance, ColumnUse::Required, CellForm::Number, nullptr, Quantity,
-     baseUnits},
+    {"OPENINGBALANCE", &BatchAllocation::openingBalance, ColumnUse::Required, CellForm::Number, Quantity, baseUnits},
     {"OPENINGVALUE", &BatchAllocation::openingValue, ColumnUse::Required, CellForm::NegatedNumber},
-    {"OPENINGRATE", &BatchAllocation::openingRate, ColumnUse::Required, CellForm::Number, nullptr, Quantity, baseUnits},
+    {"OPENINGRATE", &BatchAllocation::openingRate, ColumnUse::Required, CellForm::Number, Quantity, baseUnits},
 };
 constexpr Column<StandardRate> standardCostColumns[] = {
     {"STDCOST", &StandardRate::rate, ColumnUse::Required, CellForm::NumberAsText},

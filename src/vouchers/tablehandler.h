@@ -14,6 +14,7 @@ inline constexpr ColumnUse Optional = ColumnUse::Optional;
 inline constexpr CellForm Amount = CellForm::Amount;
 inline constexpr CellForm WideAmount = CellForm::WideAmount;
 inline constexpr CellForm WideAmountOfText = CellForm::WideAmountOfText;
+inline constexpr CellForm NumberAsText = CellForm::NumberAsText;
 inline constexpr sources::NumberClass Quantity = sources::NumberClass::Quantity;
 inline constexpr sources::NumberClass Rate = sources::NumberClass::Rate;
 

@@ -97,9 +97,9 @@ constexpr Column<VS> vatOwnColumns[] = {
     {"TAXRATE", &VS::TAXRATE, Optional, Amount, Rate}, // "%" may stand before or after it ("12.5%", "%12.5")
     {"SERVICETAXON", &VS::SERVICETAXON, Optional},
     {"SERVICETAXLEDGER", &VS::SERVICETAXLEDGER, Optional},
-    {"SERVICETAX", &VS::SERVICETAX, Optional, CellForm::NumberAsText},
-    {"CESS", &VS::CESS, Optional, CellForm::NumberAsText},
-    {"SECCESS", &VS::SECCESS, Optional, CellForm::NumberAsText},
+    {"SERVICETAX", &VS::SERVICETAX, Optional, NumberAsText, sources::NumberClass::Amount},
+    {"CESS", &VS::CESS, Optional, NumberAsText, sources::NumberClass::Amount},
+    {"SECCESS", &VS::SECCESS, Optional, NumberAsText, sources::NumberClass::Amount},
     {"DELNOTENOS", &VS::DELNOTENOS, Optional},
     {"DELNOTEDATES", &VS::DELNOTEDATES, Optional},
     {"DESPATCHDOCNO", &VS::DESPATCHDOCNO, Optional},

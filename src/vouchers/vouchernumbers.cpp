@@ -7,61 +7,28 @@
 
 namespace vouchers {
 
-namespace {
-
-constexpr int amountDecimals = 3;
-
-} // namespace
-
 QString AmountFormat(const sources::Decimal &value)
 {
-    return sources::FixedNumberText(value, amountDecimals);
+    return sources::FixedNumberText(value, sources::amountDecimals);
 }
 
 QString WideAmountFormat(const sources::Decimal &value)
 {
-    return sources::FixedNumberText(value, amountDecimals);
+    return sources::FixedNumberText(value, sources::amountDecimals);
 }
 
-bool writesFixedDecimals(const sources::ClassedNumber &number, const QString &cell, CellForm form)
+QString cellInForm(const QString &cell, sources::CellForm form)
 {
-    switch (form) {
-    case CellForm::Amount:
-    case CellForm::WideAmount:
-        return true;
-    case CellForm::WideAmountOfText:
-        // A quantity cell without a digit ("", "-") goes as it stands, as the server reads it: as nothing.
-        return number.beside.isEmpty() && std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); });
-    case CellForm::Text:
-    case CellForm::NumberAsText:
-    case CellForm::RateAsText:
-        break;
-    }
-    return false;
-}
-
-QString cellInForm(const sources::ClassedNumber &number, const QString &cell, CellForm form)
-{
-    if (writesFixedDecimals(number, cell, form))
-        return AmountFormat(number.value);
-    if (number.ordinary)
-        return sources::WithAsciiSign(cell);
-    if (form == CellForm::WideAmountOfText)
-        return AmountFormat(number.value) + number.beside;
-    return sources::NumberText(number.value) + number.beside;
-}
-
-QString cellInForm(const QString &cell, CellForm form)
-{
-    if (form == CellForm::Text)
+    if (form == sources::CellForm::Text)
         return cell;
-    const sources::NumberReading reading = sources::ReadNumberCell(cell, numberClassOf(form));
-    return reading.number ? cellInForm(*reading.number, cell, form) : cell;
+    const sources::NumberReading reading = sources::ReadNumberCell(cell, sources::numberClassOf(form));
+    return reading.number ? sources::cellInForm(*reading.number, cell, form) : cell;
 }
 
-bool fitsForm(QStringView cell, CellForm form)
+bool fitsForm(QStringView cell, sources::CellForm form)
 {
-    return form == CellForm::Text || sources::ReadNumberCell(cell, numberClassOf(form)).number.has_value();
+    return form == sources::CellForm::Text ||
+           sources::ReadNumberCell(cell, sources::numberClassOf(form)).number.has_value();
 }
 
 DebitCredit DebitCreditRule(const QString &debit, const QString &credit)

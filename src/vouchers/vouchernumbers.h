@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "sources/numbertext.h"
+#include "sources/columnreading.h"
 
 // The number rules every voucher import type shares. Amounts travel as text; whatever the user's locale, a number
 // text has "." as its point and no grouping, and a number is read from a text as sources::NumericValue reads it.
@@ -15,49 +15,12 @@ namespace vouchers {
 QString AmountFormat(const sources::Decimal &value);
 QString WideAmountFormat(const sources::Decimal &value);
 
-// How a cell becomes the value a voucher column holds. Every form but Text is a number column's: a cell that is no
-// number as sources::CellNumber reads it does not fit it (see fitsForm). A number column's text that goes as it
-// stands has the sign in front of its number written in ASCII (sources::WithAsciiSign).
-enum class CellForm
-{
-    Text,             // as it stands
-    Amount,           // AmountFormat of the number the text begins with (0 when empty)
-    WideAmount,       // WideAmountFormat of the same
-    WideAmountOfText, // WideAmountFormat when the text is a number and nothing else; any other text as it stands
-    NumberAsText,     // as it stands, an amount whose number is read later
-    RateAsText,       // as it stands, a rate whose number, every "%" removed, is read later
-};
+using sources::CellForm;
 
-// The class of number a column of that form usually holds: a quantity where its text goes with its unit, a rate
-// where its "%" signs go, else an amount.
-constexpr sources::NumberClass numberClassOf(CellForm form)
-{
-    switch (form) {
-    case CellForm::WideAmountOfText:
-        return sources::NumberClass::Quantity;
-    case CellForm::RateAsText:
-        return sources::NumberClass::Rate;
-    case CellForm::Text:
-    case CellForm::Amount:
-    case CellForm::WideAmount:
-    case CellForm::NumberAsText:
-        break;
-    }
-    return sources::NumberClass::Amount;
-}
-
-// A number cell read by its class, in the form its column gives it: the value in AmountFormat for Amount and
-// WideAmount, and for WideAmountOfText without a unit; otherwise the text as it stands, sign in ASCII, when its
-// number is written as an ordinary number, else the value written as the form writes an ordinary one followed by
-// what stood beside it ("1.5E+3 Nos" gives "1500.000 Nos", "5 0" gives "50.000").
-QString cellInForm(const sources::ClassedNumber &number, const QString &cell, CellForm form);
-// The same for a cell read by its form's usual class (numberClassOf); a cell that class refuses stays as it
+// A cell read by its form's usual class (sources::numberClassOf) in that form; a cell the class refuses stays as it
 // stands. And whether the class reads the cell: any text fits a text column.
 QString cellInForm(const QString &cell, CellForm form);
 bool fitsForm(QStringView cell, CellForm form);
-// Whether the form writes the number with a fixed count of decimals, so that a small number other than 0 may be
-// written as 0.
-bool writesFixedDecimals(const sources::ClassedNumber &number, const QString &cell, CellForm form);
 
 // The sign of a ledger line from its DEBIT and CREDIT texts, both already formatted: a DEBIT whose number is not 0
 // makes a debit, whose amount is that number negated in its shortest form (123.500 gives -123.5); anything else is

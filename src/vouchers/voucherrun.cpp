@@ -117,7 +117,8 @@ void fillCommonHeader(VoucherRun &run, staging::VoucherRec &header, const Common
 
 } // namespace
 
-VoucherRun::VoucherRun(sources::ImportWindow &window, staging::StagingStore &store) : m_window(window), m_store(store)
+VoucherRun::VoucherRun(sources::ImportWindow &window, staging::StagingStore &store)
+    : m_window(window), m_store(store), m_reader(window.workGrid())
 {}
 
 bool VoucherRun::sourceHas(const char *key)
@@ -166,34 +167,6 @@ QString VoucherRun::cellOfKey(const QString &key)
     return text(key, m_window.workGrid().columnOfKey(key), true);
 }
 
-QString VoucherRun::numberInForm(QAnyStringView key, const QString &cell, CellForm form,
-                                 sources::NumberClass numberClass, const char *unitKey)
-{
-    const sources::NumberReading reading = sources::ReadNumberCell(cell, numberClass);
-    if (!reading.number) {
-        if (m_rowCheck.passed())
-            m_rowCheck.cellHolds(key.toString(), reading.refusal);
-        return cell;
-    }
-    const sources::ClassedNumber &number = *reading.number;
-    const QString written = cellInForm(number, cell, form);
-    if (!m_rowCheck.passed())
-        return written;
-    if (writesFixedDecimals(number, cell, form) && !number.value.isZero() && sources::NumericValue(written).isZero())
-        m_rowCheck.cellHolds(key.toString(), QStringLiteral("\"%1\", a number other than 0 that would go out as %2")
-                                                 .arg(sources::trimSpaces(cell), written));
-    if (unitKey && !number.beside.isEmpty() && writesFixedDecimals(number, cell, form)) {
-        const QString unit = sources::trimSpaces(number.beside);
-        const QString unitColumn = QString::fromLatin1(unitKey);
-        const QString sent = hasColumnOfKey(unitColumn) ? sources::trimSpaces(cellOfKey(unitColumn)) : QString();
-        if (unit.compare(sent, Qt::CaseInsensitive) != 0)
-            m_rowCheck.cellHolds(key.toString(),
-                                 QStringLiteral("\"%1\", whose unit \"%2\" is not the %3 \"%4\" its row sends")
-                                     .arg(sources::trimSpaces(cell), unit, QLatin1String(unitKey), sent));
-    }
-    return written;
-}
-
 int VoucherRun::columnOf(const char *key, ColumnUse use)
 {
     if (use == ColumnUse::Optional && !sourceHas(key))
@@ -203,15 +176,7 @@ int VoucherRun::columnOf(const char *key, ColumnUse use)
 
 QString VoucherRun::text(QAnyStringView key, int gridColumn, bool numberColumn)
 {
-    QString cellText = sources::columnText(m_window.workGrid(), m_row, gridColumn, key);
-    // The column's name is made only for the first cell that fails.
-    if (m_rowCheck.passed() && tally::characterXmlCannotCarry(cellText))
-        m_rowCheck.check(key.toString(), cellText);
-    const auto fault =
-        m_rowCheck.passed() ? sources::cellFault(m_window.workGrid(), m_row, gridColumn, numberColumn) : std::nullopt;
-    if (fault)
-        m_rowCheck.cellHolds(key.toString(), *fault);
-    return cellText;
+    return m_reader.text(m_rowCheck, m_row, key, gridColumn, numberColumn);
 }
 
 void VoucherRun::readCommonColumns()
@@ -289,7 +254,8 @@ QString VoucherRun::takeNumberOfKey(const QString &key)
 
 QString VoucherRun::takeOfKey(const QString &key, CellForm form)
 {
-    const QString value = numberInForm(key, cellOfKey(key), form, sources::NumberClass::Amount);
+    const QString value = m_reader.value(m_rowCheck, m_row, key, m_window.workGrid().columnOfKey(key),
+                                         CellRule{form, sources::NumberClass::Amount}, m_row);
     for (ReadColumn &read : m_readColumns) {
         if (read.key.compare(key, Qt::CaseInsensitive) == 0)
             read.taken = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/columnreading.h"
 #include "sources/importtypes.h"
 #include "sources/rowmarking.h"
 #include "sources/runoutcome.h"
@@ -34,37 +35,12 @@ struct CommonValues
     QString NARRATION;
 };
 
-enum class ColumnUse
-{
-    Required, // read without asking: a work grid without the column is a run-time error
-    Optional, // read only when the source has the column (a first column counts); else it stays as it was
-};
-
-// One column an import type reads into a member of its row values. A number column's class says what may stand
-// beside its number (numberClassOf gives the usual one for its form); a unit after a number its form writes without
-// it must be the one the row's unitKey column sends.
-template <typename Values> struct Column
-{
-    const char *key;
-    QString Values::*field;
-    ColumnUse use = ColumnUse::Required;
-    CellForm form = CellForm::Text;
-    sources::NumberClass numberClass = numberClassOf(form);
-    const char *unitKey = nullptr;
-};
-
-// A record field that takes the same text in every row an import type writes.
-template <typename Rec> struct FixedValue
-{
-    QString Rec::*field;
-    const char *value;
-};
-
-template <typename Rec> void assignFixedValues(Rec &record, std::span<const FixedValue<Rec>> values)
-{
-    for (const FixedValue<Rec> &value : values)
-        record.*(value.field) = QString::fromLatin1(value.value);
-}
+using sources::assignFixedValues;
+using sources::CellForm;
+using sources::CellRule;
+using sources::Column;
+using sources::ColumnUse;
+using sources::FixedValue;
 
 // A column an import type reads, by key; a number column's 0 holds no value.
 struct ColumnKey
@@ -134,11 +110,8 @@ public:
         for (const Column<Values> &column : columns) {
             ReadColumn &read = declaredColumn(column.key);
             if (const int gridColumn = columnOf(column.key, column.use)) {
-                const QString cell = text(column.key, gridColumn, column.form != CellForm::Text);
                 values.*(column.field) =
-                    column.form == CellForm::Text
-                        ? cell
-                        : numberInForm(column.key, cell, column.form, column.numberClass, column.unitKey);
+                    m_reader.value(m_rowCheck, m_row, column.key, gridColumn, column.rule(), m_row);
                 // A column two tables read (a register's ID) is the first one's.
                 if (!read.member)
                     read.member = &(values.*(column.field));
@@ -146,14 +119,8 @@ public:
         }
     }
 
-    // A number column's cell as its form gives it to the voucher, read once by its class's rule (sources::
-    // ReadNumberCell): what decides a line's side or a zero is what goes out. A cell its class refuses, a number
-    // other than 0 that its form would write as 0, and a unit that the form drops and that is not the one the
-    // row's unitKey column sends keep the voucher from the server, naming the column.
-    QString numberInForm(QAnyStringView key, const QString &cell, CellForm form, sources::NumberClass numberClass,
-                         const char *unitKey = nullptr);
     // The row's cell of a column declared by name (a register's mapped column), taken as it is read, as an amount
-    // read by numberInForm: in AmountFormat, or as the text of its number.
+    // (sources::CellReader): in AmountFormat, or as the text of its number.
     QString takeAmountOfKey(const QString &key);
     QString takeNumberOfKey(const QString &key);
 
@@ -264,6 +231,7 @@ private:
     // The cells read from the row in hand, and those of the rows of the voucher open: a voucher one of whose
     // cells holds a character XML cannot carry is not sent.
     tally::XmlTextCheck m_rowCheck;
+    sources::CellReader m_reader;
     std::vector<ReadColumn> m_readColumns;
     std::size_t m_nextDeclared = 0; // where declaredColumn looks first
     // Set while a voucher opens: what is taken then is the voucher's own value.

@@ -86,7 +86,6 @@ private slots:
         QFETCH(QString, amount);
         QCOMPARE(fitsForm(cell, CellForm::Amount), !amount.isEmpty());
         QCOMPARE(fitsForm(cell, CellForm::WideAmount), !amount.isEmpty());
-        QCOMPARE(fitsForm(cell, CellForm::NumberAsText), !amount.isEmpty());
         if (amount.isEmpty())
             return;
         QCOMPARE(cellInForm(cell, CellForm::Amount), amount);

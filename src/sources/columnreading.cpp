@@ -1,0 +1,139 @@
+#include "sources/columnreading.h"
+
+#include "sources/cellfault.h"
+#include "sources/gridtext.h"
+#include "sources/workgrid.h"
+#include "tally/xmltext.h"
+
+#include <algorithm>
+
+namespace sources {
+
+namespace {
+
+// A unit as a row names it: "Kg" of " Kg" and of "/Kg".
+QString unitName(const QString &beside)
+{
+    QString unit = trimSpaces(beside);
+    if (unit.startsWith(QLatin1Char('/')))
+        unit = trimSpaces(unit.mid(1));
+    return unit;
+}
+
+// Whether the form writes the number without what stood beside it.
+bool dropsUnit(CellForm form)
+{
+    switch (form) {
+    case CellForm::Number:
+    case CellForm::NegatedNumber:
+    case CellForm::Amount:
+    case CellForm::WideAmount:
+        return true;
+    case CellForm::Text:
+    case CellForm::WideAmountOfText:
+    case CellForm::NumberAsText:
+    case CellForm::RateAsText:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool writesFixedDecimals(const ClassedNumber &number, const QString &cell, CellForm form)
+{
+    switch (form) {
+    case CellForm::Amount:
+    case CellForm::WideAmount:
+        return true;
+    case CellForm::WideAmountOfText:
+        // A quantity cell without a digit ("", "-") goes as it stands, as the server reads it: as nothing.
+        return number.beside.isEmpty() && std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); });
+    case CellForm::Text:
+    case CellForm::Number:
+    case CellForm::NegatedNumber:
+    case CellForm::NumberAsText:
+    case CellForm::RateAsText:
+        break;
+    }
+    return false;
+}
+
+QString cellInForm(const ClassedNumber &number, const QString &cell, CellForm form)
+{
+    switch (form) {
+    case CellForm::Text:
+        return cell;
+    case CellForm::Number:
+        return NumberText(number.value);
+    case CellForm::NegatedNumber:
+        return NumberText(number.value.negated());
+    case CellForm::Amount:
+    case CellForm::WideAmount:
+    case CellForm::WideAmountOfText:
+    case CellForm::NumberAsText:
+    case CellForm::RateAsText:
+        break;
+    }
+    if (writesFixedDecimals(number, cell, form))
+        return FixedNumberText(number.value, amountDecimals);
+    if (number.ordinary)
+        return WithAsciiSign(cell);
+    if (form == CellForm::WideAmountOfText)
+        return FixedNumberText(number.value, amountDecimals) + number.beside;
+    return NumberText(number.value) + number.beside;
+}
+
+QString CellReader::text(tally::XmlTextCheck &check, int row, QAnyStringView key, int gridColumn,
+                         bool numberColumn) const
+{
+    QString cellText = columnText(m_grid, row, gridColumn, key);
+    // The column's name is made only for the first cell that fails.
+    if (check.passed() && tally::characterXmlCannotCarry(cellText))
+        check.check(key.toString(), cellText);
+    if (check.passed()) {
+        if (const std::optional<QString> fault = cellFault(m_grid, row, gridColumn, numberColumn))
+            check.cellHolds(key.toString(), *fault);
+    }
+    return cellText;
+}
+
+QString CellReader::value(tally::XmlTextCheck &check, int row, QAnyStringView key, int gridColumn, const CellRule &rule,
+                          int unitRow) const
+{
+    const QString cell = text(check, row, key, gridColumn, isNumberForm(rule.form));
+    if (rule.form == CellForm::Text)
+        return cell;
+    const NumberReading reading = ReadNumberCell(cell, rule.numberClass);
+    if (!reading.number) {
+        if (check.passed())
+            check.cellHolds(key.toString(), reading.refusal);
+        return cell;
+    }
+    const ClassedNumber &number = *reading.number;
+    const QString written = cellInForm(number, cell, rule.form);
+    if (!check.passed())
+        return written;
+    if (writesFixedDecimals(number, cell, rule.form) && !number.value.isZero() && NumericValue(written).isZero()) {
+        check.cellHolds(
+            key.toString(),
+            QStringLiteral("\"%1\", a number other than 0 that would go out as %2").arg(trimSpaces(cell), written));
+    } else if (rule.unitKey && !number.beside.isEmpty() && dropsUnit(rule.form)) {
+        const QString unitColumn = QString::fromLatin1(rule.unitKey);
+        const int column = m_grid.findColumn(unitColumn);
+        const QString sent = column > 0 ? trimSpaces(m_grid.text(unitRow, column)) : QString();
+        const QString unit = unitName(number.beside);
+        if (unit.compare(sent, Qt::CaseInsensitive) != 0)
+            check.cellHolds(key.toString(),
+                            QStringLiteral("\"%1\", whose unit \"%2\" is not the %3 \"%4\" it is sent in")
+                                .arg(trimSpaces(cell), unit, unitColumn, sent));
+    } else if (rule.joinedKey && !number.beside.isEmpty()) {
+        const int column = m_grid.findColumn(QString::fromLatin1(rule.joinedKey));
+        if (column > 0 && !isBlank(m_grid.text(row, column)))
+            check.cellHolds(key.toString(), QStringLiteral("\"%1\", which must be a number alone beside its %2")
+                                                .arg(trimSpaces(cell), QLatin1String(rule.joinedKey)));
+    }
+    return written;
+}
+
+} // namespace sources
