@@ -78,11 +78,12 @@ struct CellRule
     const char *joinedKey = nullptr;
 };
 
-// One column an import type reads into a member of a record.
-template <typename Rec> struct Column
+// One column an import type reads into a member of a record; the member is a text, or a text that keeps the cell
+// it came from.
+template <typename Rec, typename Field = QString> struct Column
 {
     const char *key;
-    QString Rec::*field;
+    Field Rec::*field;
     ColumnUse use = ColumnUse::Required;
     CellForm form = CellForm::Text;
     NumberClass numberClass = numberClassOf(form);

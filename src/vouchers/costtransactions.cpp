@@ -19,7 +19,7 @@ using staging::VoucherRec;
 
 struct CostTransactionState : LedgerColumns, BillColumns, CostColumns
 {
-    QString LINENARRATION;
+    Cell LINENARRATION;
 };
 using CS = CostTransactionState;
 

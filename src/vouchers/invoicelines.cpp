@@ -19,7 +19,7 @@ constexpr qint32 errOverflow = 6;
 // A line of the voucher that holds one text, and the id that numbers the lines of its kind.
 struct TextLine
 {
-    QString OrderDetailColumns::*value;
+    Cell OrderDetailColumns::*value;
     QString OrderDetailColumns::*id;
     void (staging::StagingStore::*save)(const QString &company, const QString &value, const QString &vchId,
                                         const QString &id);
@@ -136,7 +136,7 @@ void stageOrderDetails(VoucherRun &run, OrderDetailColumns &row)
     }
     stageOrderLine(run, row);
     for (const TextLine &line : textLines) {
-        const QString &value = row.*(line.value);
+        const Cell &value = row.*(line.value);
         if (value.isEmpty())
             continue;
         QString &id = row.*(line.id);

@@ -18,12 +18,12 @@ namespace vouchers {
 
 struct InvoiceColumns : LedgerColumns, BillColumns, CostColumns
 {
-    QString ITEMNAME;
-    QString QUANTITY;
-    QString UNIT;
-    QString RATE;
-    QString GODOWNNAME;
-    QString TAXCLASSIFICATION;
+    Cell ITEMNAME;
+    Cell QUANTITY;
+    Cell UNIT;
+    Cell RATE;
+    Cell GODOWNNAME;
+    Cell TAXCLASSIFICATION;
     QString inEId; // the inventory entry id of the voucher
     staging::InventoryEntryRec item;
     staging::AccountingAllocationRec allocation;
@@ -73,13 +73,13 @@ void stageNamedCostRow(VoucherRun &run, CostColumns &row, const QString &ldEId, 
 // the line is written.
 struct OrderDetailColumns
 {
-    QString DELNOTENOS;
-    QString DELNOTEDATES;
-    QString ORDERNOS;
-    QString ORDERDATES;
-    QString TERMSOFDELIVERY;
-    QString CONSIGNEEADDRESS;
-    QString BUYERADDRESS;
+    Cell DELNOTENOS;
+    Cell DELNOTEDATES;
+    Cell ORDERNOS;
+    Cell ORDERDATES;
+    Cell TERMSOFDELIVERY;
+    Cell CONSIGNEEADDRESS;
+    Cell BUYERADDRESS;
     QString iDNId; // delivery-note lines
     QString iOLId; // order-list lines
     QString bOTId; // order-terms lines
@@ -99,14 +99,14 @@ void stageOrderDetails(VoucherRun &run, OrderDetailColumns &row);
 // The despatch, payment and buyer details of the header of an invoice or an order, as its first row gives them.
 struct DespatchColumns
 {
-    QString DESPATCHDOCNO;
-    QString DESPATCHEDTHROUGH;
-    QString DESTINATION;
-    QString PAYMENTTERMS;
-    QString OTHERREF;
-    QString CONSIGNEE;
-    QString BUYER;
-    QString BUYERTINNO;
+    Cell DESPATCHDOCNO;
+    Cell DESPATCHEDTHROUGH;
+    Cell DESTINATION;
+    Cell PAYMENTTERMS;
+    Cell OTHERREF;
+    Cell CONSIGNEE;
+    Cell BUYER;
+    Cell BUYERTINNO;
 };
 
 // The header fields that take the despatch, payment and tax-number details as they stand.

@@ -21,10 +21,10 @@ using staging::VoucherRec;
 // Everything either type keeps for a run; each reads and stages only its own columns.
 struct OrderState : InvoiceColumns, OrderDetailColumns, DespatchColumns // the despatch details: orders only
 {
-    QString ORDERDUEON;
+    Cell ORDERDUEON;
     // notes only
-    QString ORDERNO;
-    QString TRACKINGNO;
+    Cell ORDERNO;
+    Cell TRACKINGNO;
 };
 using OS = OrderState;
 

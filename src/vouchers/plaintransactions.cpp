@@ -16,8 +16,8 @@ using staging::VoucherRec;
 // a ledger that gives an amount, unless its bill takes an amount of its own.
 struct TransactionState : LedgerColumns, BillColumns
 {
-    QString EFFECTIVEDATE;
-    QString LINENARRATION;
+    Cell EFFECTIVEDATE;
+    Cell LINENARRATION;
     QString biAId;
 };
 using TS = TransactionState;

@@ -13,9 +13,9 @@ namespace {
 // either ledger missing keeps the voucher from the server.
 struct QuickState : BillColumns, CostColumns
 {
-    QString DRLEDGER;
-    QString CRLEDGER;
-    QString AMOUNT;
+    Cell DRLEDGER;
+    Cell CRLEDGER;
+    Cell AMOUNT;
     QString ldEId;
     staging::LedgerEntryRec entry;
 };
@@ -40,7 +40,7 @@ constexpr Counter<QS> quickCounters[] = {
 };
 
 // One side of a quick row: its line, its bill and its cost row, the debit side under "-".
-void stageQuickLine(QS &state, VoucherRun &run, const QString &ldEId, const QString &ledger, const QString &sign)
+void stageQuickLine(QS &state, VoucherRun &run, const QString &ldEId, const Cell &ledger, const QString &sign)
 {
     state.entry.LedgerName = run.take(ledger);
     state.entry.IsDeemedPositive = sign.isEmpty() ? QStringLiteral("No") : QStringLiteral("Yes");

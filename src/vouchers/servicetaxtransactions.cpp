@@ -13,7 +13,7 @@ namespace {
 // but no ledger keeps the voucher from the server.
 struct ServiceTaxState : LedgerColumns, BillColumns, CostColumns, ServiceTaxColumns
 {
-    QString SERVICETAXRATE;
+    Cell SERVICETAXRATE;
 };
 using SS = ServiceTaxState;
 

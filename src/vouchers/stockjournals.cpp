@@ -20,14 +20,14 @@ using staging::VoucherRec;
 // direction carry on from the last row that gave them, also into the next voucher.
 struct StockJournalState : StockBatchColumns
 {
-    QString QUANTITY;
-    QString UNIT;
-    QString RATE;
-    QString AMOUNT;
-    QString BATCHAMOUNT;
-    QString DIRECTION; // the direction of the last row that gave one
-    QString directionCell;
-    QString reference;
+    Cell QUANTITY;
+    Cell UNIT;
+    Cell RATE;
+    Cell AMOUNT;
+    Cell BATCHAMOUNT;
+    Cell DIRECTION; // the direction of the last row that gave one
+    Cell directionCell;
+    Cell reference;
     InventoryEntryInOutRec inward;
     InventoryEntryInOutRec outward;
 };

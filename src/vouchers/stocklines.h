@@ -11,13 +11,13 @@ namespace vouchers {
 
 struct StockBatchColumns
 {
-    QString ITEMNAME;
-    QString GODOWNNAME;
-    QString BATCHNAME;
-    QString MFDDATE;
-    QString EXPIRYPERIOD;
-    QString BATCHQUANTITY;
-    QString BATCHUNIT;
+    Cell ITEMNAME;
+    Cell GODOWNNAME;
+    Cell BATCHNAME;
+    Cell MFDDATE;
+    Cell EXPIRYPERIOD;
+    Cell BATCHQUANTITY;
+    Cell BATCHUNIT;
     QString inEId; // the inventory entry id of the voucher's item staged last
     QString baAId; // the batch rows of that item
     staging::BatchAllocationRec batch;

@@ -129,7 +129,7 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
 
     if (assessable) {
         state.tBiAId = NextCounter(state.tBiAId);
-        stageServiceTaxBill(run, state, state, state.ldEId, state.tBiAId, QLatin1String(serviceTaxRate),
+        stageServiceTaxBill(run, state, state, state.ldEId, state.tBiAId, Cell(QString::fromLatin1(serviceTaxRate)),
                             state.signPrefix);
     } else {
         stageTdsOrPlainBill(state, run);

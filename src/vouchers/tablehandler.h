@@ -22,11 +22,11 @@ inline constexpr sources::NumberClass Rate = sources::NumberClass::Rate;
 template <typename State> struct HeaderField
 {
     QString staging::VoucherRec::*field;
-    QString State::*value;
+    Cell State::*value;
 };
 
 // The three party fields of the header, all naming the ledger of the voucher's first row.
-template <typename State> constexpr std::array<HeaderField<State>, 3> partyFields(QString State::*ledger)
+template <typename State> constexpr std::array<HeaderField<State>, 3> partyFields(Cell State::*ledger)
 {
     return {{{&staging::VoucherRec::PartyLedgerName, ledger},
              {&staging::VoucherRec::BasePartyName, ledger},

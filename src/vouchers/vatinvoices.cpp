@@ -21,13 +21,13 @@ using staging::VoucherRec;
 // What both kinds of VAT invoice read beyond an invoice's lines.
 struct VatColumns : InvoiceColumns
 {
-    QString TRACKINGNO;
-    QString ORDERNO;
-    QString ASSESSABLEAMT;
-    QString TAXRATE;
-    QString BATCHNAME;
-    QString MFDDATE;
-    QString EXPIRYPERIOD;
+    Cell TRACKINGNO;
+    Cell ORDERNO;
+    Cell ASSESSABLEAMT;
+    Cell TAXRATE;
+    Cell BATCHNAME;
+    Cell MFDDATE;
+    Cell EXPIRYPERIOD;
 };
 
 // The columns both kinds read, before their own.
@@ -83,11 +83,11 @@ void fillVatItem(VoucherRun &run, VatColumns &row, const QString &assessable)
 // neither its bill nor its cost row takes as an amount of its own.
 struct VatState : VatColumns, OrderDetailColumns, DespatchColumns
 {
-    QString SERVICETAXON;
-    QString SERVICETAXLEDGER;
-    QString SERVICETAX;
-    QString CESS;
-    QString SECCESS;
+    Cell SERVICETAXON;
+    Cell SERVICETAXLEDGER;
+    Cell SERVICETAX;
+    Cell CESS;
+    Cell SECCESS;
     QString biAId;
     TaxBillAllocationRec taxBill;
 };
@@ -244,9 +244,9 @@ constexpr TypeTable<VS> vatType{locationPostVATTransaction,
 // server rather than lose them.
 struct ForexState : VatColumns
 {
-    QString VCHCURRENCY;
-    QString BASECURRENCY;
-    QString EXCHANGERATE;
+    Cell VCHCURRENCY;
+    Cell BASECURRENCY;
+    Cell EXCHANGERATE;
     // The currencies as the voucher's first row gives them.
     QString voucherCurrency;
     QString voucherBaseCurrency;

@@ -57,7 +57,7 @@ bool billReachesServer(const QString &amount, ZeroBill zero)
     return zero == ZeroBill::Sent || !staging::isZeroAmount(amount);
 }
 
-const QString &takeRate(VoucherRun &run, const QString &rate)
+const QString &takeRate(VoucherRun &run, const Cell &rate)
 {
     return run.takeIf(staging::leadingNumberIsPositive(QString(rate).remove(QLatin1Char('%'))), rate);
 }
@@ -77,7 +77,7 @@ QString signedBillAmount(VoucherRun &run, const LedgerColumns &line, const BillC
 }
 
 void stageServiceTaxBill(VoucherRun &run, const BillColumns &bill, ServiceTaxColumns &tax, const QString &ldEId,
-                         const QString &tBiAId, const QString &rate, const QString &signPrefix)
+                         const QString &tBiAId, const Cell &rate, const QString &signPrefix)
 {
     staging::TaxBillAllocationRec &taxBill = tax.taxBill;
     taxBill.Name = run.take(bill.ADJNAME);

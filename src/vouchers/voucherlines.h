@@ -50,9 +50,9 @@ inline constexpr const char *lineNarrationOwn[] = {"LINENARRATION"};
 
 struct LedgerColumns
 {
-    QString LEDGER;
-    QString DEBIT;
-    QString CREDIT;
+    Cell LEDGER;
+    Cell DEBIT;
+    Cell CREDIT;
     QString ldEId;      // the ledger entry id of the voucher
     QString signPrefix; // of the ledger line staged last
     staging::LedgerEntryRec entry;
@@ -60,18 +60,18 @@ struct LedgerColumns
 
 struct BillColumns
 {
-    QString ADJMETHOD;
-    QString ADJNAME;
-    QString ADJDATE;
-    QString ADJAMOUNT;
+    Cell ADJMETHOD;
+    Cell ADJNAME;
+    Cell ADJDATE;
+    Cell ADJAMOUNT;
     staging::BillAllocationRec bill;
 };
 
 struct CostColumns
 {
-    QString COSTCATEGORY;
-    QString COSTCENTRE;
-    QString COSTAMOUNT;
+    Cell COSTCATEGORY;
+    Cell COSTCENTRE;
+    Cell COSTAMOUNT;
     QString cAId; // the cost-row id, counted over the whole voucher
     staging::CategoryAllocationRec cost;
 };
@@ -79,20 +79,20 @@ struct CostColumns
 // A service-tax bill's values: the assessable amount, the tax and its two cesses.
 struct ServiceTaxColumns
 {
-    QString SERVICETAXLEDGER;
-    QString ASSESSABLEAMT;
-    QString SERVICETAX;
-    QString CESS;
-    QString SECCESS;
+    Cell SERVICETAXLEDGER;
+    Cell ASSESSABLEAMT;
+    Cell SERVICETAX;
+    Cell CESS;
+    Cell SECCESS;
     staging::TaxBillAllocationRec taxBill;
 };
 
 // A bill's TDS deduction: the TDS ledger and a special rate of deduction.
 struct TdsColumns
 {
-    QString TDSLEDGER;
-    QString TDSRATE;
-    QString ISSPECIALRATE;
+    Cell TDSLEDGER;
+    Cell TDSRATE;
+    Cell ISSPECIALRATE;
 };
 
 // Whether a row of an item import type is an item line (InventoryRow) rather than a ledger line (LedgerRow): its
@@ -118,7 +118,7 @@ bool billReachesServer(const QString &amount, ZeroBill zero);
 
 // A line's rate of tax, taken only when it reaches the server: above 0, its "%" signs aside (a line states no rate
 // of 0 or below).
-const QString &takeRate(VoucherRun &run, const QString &rate);
+const QString &takeRate(VoucherRun &run, const Cell &rate);
 
 // Fills the row's bill of ADJNAME, of ADJMETHOD and the credit period ADJDATE, at that amount. Its cells are taken
 // only when the bill reaches the server, so that a name or date given for a bill of no amount, which the voucher
@@ -131,7 +131,7 @@ QString signedBillAmount(VoucherRun &run, const LedgerColumns &line, const BillC
 // A service-tax bill of ADJNAME under the ledger entry with that id, at the tax rate given, each amount under the
 // line's sign prefix.
 void stageServiceTaxBill(VoucherRun &run, const BillColumns &bill, ServiceTaxColumns &tax, const QString &ldEId,
-                         const QString &tBiAId, const QString &rate, const QString &signPrefix);
+                         const QString &tBiAId, const Cell &rate, const QString &signPrefix);
 
 // The TDS fields of a bill: the row's TDS ledger, rate and special-rate flag; a special rate ("Yes", exactly)
 // deducts under section 197.

@@ -75,19 +75,19 @@ private:
 // What a register row reads, and the records every line of the run reuses.
 struct RegisterState : OrderDetailColumns
 {
-    QString ID;
-    QString LEDGER;
-    QString ADJMETHOD;
-    QString ADJNAME;
-    QString ADJDATE;
-    QString ADJAMOUNT;
-    QString DESPATCHDOCNO;
-    QString DESPATCHEDTHROUGH;
-    QString DESTINATION;
-    QString PAYMENTTERMS;
-    QString OTHERREF;
-    QString BUYER;
-    QString BUYERTINNO;
+    Cell ID;
+    Cell LEDGER;
+    Cell ADJMETHOD;
+    Cell ADJNAME;
+    Cell ADJDATE;
+    Cell ADJAMOUNT;
+    Cell DESPATCHDOCNO;
+    Cell DESPATCHEDTHROUGH;
+    Cell DESTINATION;
+    Cell PAYMENTTERMS;
+    Cell OTHERREF;
+    Cell BUYER;
+    Cell BUYERTINNO;
     staging::LedgerEntryRec entry;
     staging::BillAllocationRec bill;
     TaxBillAllocationRec taxBill;

@@ -206,7 +206,7 @@ void VoucherRun::declareColumns(const RowHandler &handler)
     }
 }
 
-VoucherRun::ReadColumn &VoucherRun::declaredColumn(const char *key)
+int VoucherRun::declaredColumn(const char *key)
 {
     // The tables are read in the order they were declared in, so the column after the one found last is most often
     // the one asked for.
@@ -215,31 +215,31 @@ VoucherRun::ReadColumn &VoucherRun::declaredColumn(const char *key)
         const std::size_t at = (m_nextDeclared + i) % count;
         if (qstrcmp(m_readColumns[at].latin1Key.constData(), key) == 0) {
             m_nextDeclared = (at + 1) % count;
-            return m_readColumns[at];
+            return int(at);
         }
     }
     errors::raise(errors::ErrNo::SubscriptOutOfRange,
                   QStringLiteral("the column %1 is read but not declared").arg(QLatin1String(key)));
 }
 
-const QString &VoucherRun::take(const QString &member)
+const QString &VoucherRun::take(const Cell &value)
 {
-    for (ReadColumn &read : m_readColumns) {
-        if (read.member == &member) {
-            read.taken = true;
-            if (m_openingVoucher)
-                read.voucherValue = m_window.workGrid().text(m_row, read.gridColumn);
-            if (read.lineOwn)
-                read.lineValue = m_window.workGrid().text(m_row, read.gridColumn);
-        }
-    }
-    return member;
+    // A value carried from another row names a cell that row had; it takes nothing of the row in hand.
+    if (value.m_read < 0 || value.m_row != m_row)
+        return value;
+    ReadColumn &read = m_readColumns[std::size_t(value.m_read)];
+    read.taken = true;
+    if (m_openingVoucher)
+        read.voucherValue = m_window.workGrid().text(m_row, read.gridColumn);
+    if (read.lineOwn)
+        read.lineValue = m_window.workGrid().text(m_row, read.gridColumn);
+    return value;
 }
 
-void VoucherRun::takeIfSameAmount(const QString &member, const QString &amount)
+void VoucherRun::takeIfSameAmount(const Cell &value, const QString &amount)
 {
-    if (sources::NumericValue(member) == sources::NumericValue(amount))
-        take(member);
+    if (sources::NumericValue(value) == sources::NumericValue(amount))
+        take(value);
 }
 
 QString VoucherRun::takeAmountOfKey(const QString &key)
@@ -397,7 +397,7 @@ bool VoucherRun::beginsVoucher(const RowHandler &handler) const
         return false;
     // The key alone would join vouchers that share an ID, or whose cells join to one text ("A-1" of type "Sales"
     // and "1" of type "Sales-A"): the second would go out inside the first.
-    const auto differs = [&](QString CommonValues::*cell) {
+    const auto differs = [&](Cell CommonValues::*cell) {
         const QString &text = m_common.*cell;
         const QString &first = m_openCommon.*cell;
         if (text == first)
@@ -503,8 +503,9 @@ void VoucherRun::run(RowHandler &handler)
         forgetTakenCells();
         readCommonColumns();
         handler.readRow(*this);
-        const QString sharedKey =
-            m_sourceHasId ? m_common.ID : m_common.VCHTYPE + keyDash + m_common.VCHNO + keyDash + m_common.VCHDATE;
+        const QString sharedKey = m_sourceHasId
+                                      ? QString(m_common.ID)
+                                      : m_common.VCHTYPE + keyDash + m_common.VCHNO + keyDash + m_common.VCHDATE;
         m_key = handler.voucherKey(*this, sharedKey);
 
         if (rowIsBlank()) {

@@ -24,21 +24,55 @@ class StagingStore;
 
 namespace vouchers {
 
+// A cell's value as a voucher type keeps it: its text, and which cell gave it, which the value carries wherever
+// it is copied. When the value goes into a staged record, that cell is taken (VoucherRun::take), whatever member
+// carried it there. A text the type makes itself names no cell.
+class Cell : public QString
+{
+public:
+    Cell() = default;
+    explicit Cell(const QString &text) : QString(text) {}
+    Cell &operator=(const QString &text)
+    {
+        QString::operator=(text);
+        m_read = -1;
+        return *this;
+    }
+
+private:
+    friend class VoucherRun;
+    Cell(QString text, int read, int row) : QString(std::move(text)), m_read(read), m_row(row) {}
+
+    int m_read = -1; // the run's column it was read from
+    int m_row = 0;   // the row it was read from
+};
+
+// One column an import type reads into a member of its row values.
+template <typename Values> using Column = sources::Column<Values, Cell>;
+
+} // namespace vouchers
+
+// A cell's value joins texts as any text does.
+template <> struct QConcatenable<vouchers::Cell> : QConcatenable<QString>
+{
+};
+
+namespace vouchers {
+
 // The cells every voucher import type reads: the voucher key's and the common header's.
 struct CommonValues
 {
-    QString VCHTYPE;
-    QString VCHNO;
-    QString VCHDATE;
-    QString ID; // read only when the source has an ID column of its own
-    QString REFNO;
-    QString NARRATION;
+    Cell VCHTYPE;
+    Cell VCHNO;
+    Cell VCHDATE;
+    Cell ID; // read only when the source has an ID column of its own
+    Cell REFNO;
+    Cell NARRATION;
 };
 
 using sources::assignFixedValues;
 using sources::CellForm;
 using sources::CellRule;
-using sources::Column;
 using sources::ColumnUse;
 using sources::FixedValue;
 
@@ -108,11 +142,12 @@ public:
     template <typename Values> void readColumns(Values &values, std::span<const Column<Values>> columns)
     {
         for (const Column<Values> &column : columns) {
-            ReadColumn &read = declaredColumn(column.key);
+            const int index = declaredColumn(column.key);
             if (const int gridColumn = columnOf(column.key, column.use)) {
                 values.*(column.field) =
-                    m_reader.value(m_rowCheck, m_row, column.key, gridColumn, column.rule(), m_row);
+                    Cell(m_reader.value(m_rowCheck, m_row, column.key, gridColumn, column.rule(), m_row), index, m_row);
                 // A column two tables read (a register's ID) is the first one's.
+                ReadColumn &read = m_readColumns[std::size_t(index)];
                 if (!read.member)
                     read.member = &(values.*(column.field));
             }
@@ -124,18 +159,18 @@ public:
     QString takeAmountOfKey(const QString &key);
     QString takeNumberOfKey(const QString &key);
 
-    // Every cell of the row in hand in a column its type reads must reach the voucher: a member read from one is
-    // taken when its value goes into a staged record, and so is a value left out on purpose (passOver). After a
-    // row's lines are staged, a cell that holds a value and was neither keeps the voucher from the server. Taking
-    // while a voucher opens makes the cell the voucher's own value of its column: a later row of the voucher that
-    // gives the same value there has nothing to lose.
-    const QString &take(const QString &member);
-    void passOver(const QString &member) { take(member); }
-    // Takes the member only when the record it goes into reaches the server.
-    const QString &takeIf(bool reachesServer, const QString &member) { return reachesServer ? take(member) : member; }
-    // Takes a member that gives again, as the same number, an amount a record took from another column (a row
+    // Every cell of the row in hand in a column its type reads must reach the voucher: a cell is taken when its
+    // value goes into a staged record, and so is a value left out on purpose (passOver). After a row's lines are
+    // staged, a cell that holds a value and was neither keeps the voucher from the server. Taking while a voucher
+    // opens makes the cell the voucher's own value of its column: a later row of the voucher that gives the same
+    // value there has nothing to lose.
+    const QString &take(const Cell &value);
+    void passOver(const Cell &value) { take(value); }
+    // Takes the value only when the record it goes into reaches the server.
+    const QString &takeIf(bool reachesServer, const Cell &value) { return reachesServer ? take(value) : value; }
+    // Takes a value that gives again, as the same number, an amount a record took from another column (a row
     // without a line whose DEBIT is its bill's ADJAMOUNT).
-    void takeIfSameAmount(const QString &member, const QString &amount);
+    void takeIfSameAmount(const Cell &value, const QString &amount);
 
     // Adds a column the type reads that only the run's work grid names (a register's mapped columns).
     void declareColumn(const QString &key, bool number);
@@ -147,8 +182,8 @@ private:
         QString key;
         QByteArray latin1Key;
         bool number = false;
-        int gridColumn = 0;              // 0 when the work grid has no such column
-        const QString *member = nullptr; // the member the row's cell was read into
+        int gridColumn = 0;           // 0 when the work grid has no such column
+        const Cell *member = nullptr; // the member the row's cell was read into
         bool taken = false;
         std::optional<QString> voucherValue; // the cell the open voucher's header took
         bool lineOwn = false;                // a line's own value (RowHandler::lineOwnColumns)
@@ -158,7 +193,8 @@ private:
     friend sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
     friend sources::TypeColumns columnsOf(const RowHandler &handler);
     void declareColumns(const RowHandler &handler);
-    ReadColumn &declaredColumn(const char *key);
+    // The index of a declared column.
+    int declaredColumn(const char *key);
     QString takeOfKey(const QString &key, CellForm form);
     // Starts the cells of a row afresh: none read, none taken.
     void forgetTakenCells();

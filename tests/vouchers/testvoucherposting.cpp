@@ -171,7 +171,7 @@ QStringList statTexts(const HeadlessWindow &window)
 // A run of one handler that posts every row as a voucher of its own, as the register types do.
 struct EachRowValues
 {
-    QString LEDGER;
+    vouchers::Cell LEDGER;
 };
 constexpr vouchers::Column<EachRowValues> eachRowColumns[] = {{"LEDGER", &EachRowValues::LEDGER}};
 
