@@ -26,7 +26,9 @@ QString MasterRow::cell(const char *key, const CellRule &rule)
 {
     const QString column = QString::fromLatin1(key);
     const int gridColumn = m_grid.columnOfKey(column);
-    // Without a master's check the cell is only looked at, as when a loop tests whether a row gives a line.
+    // Without a master's check a text is only looked at, as when a loop tests whether a row gives a line.
+    if (!m_check && rule.form == CellForm::Text)
+        return sources::columnText(m_grid, m_row, gridColumn, column);
     tally::XmlTextCheck unchecked;
     return m_reader.value(m_check ? *m_check : unchecked, m_row, column, gridColumn, rule,
                           m_cells ? m_cells->firstRow() : m_row);
