@@ -57,6 +57,25 @@ QStringList rowOf(const QStringList &fields, const QMap<QString, QString> &cells
     return row;
 }
 
+// The columns of a sheet of the type: without an ID column, the type, date and number tell the voucher.
+QStringList fieldsOf(const sources::PostingHandler &posting)
+{
+    QStringList fields = posting.columns().read;
+    fields.removeAll(sources::IdKey);
+    fields.append(u"SRNO"_s);
+    return fields;
+}
+
+// A voucher's first row, which the type sends without a word.
+QMap<QString, QString> firstRowOf(const sources::PostingHandler &posting)
+{
+    QMap<QString, QString> first = voucherKey;
+    first.insert(commonCells);
+    first.insert(firstRowOf(posting.keyword));
+    first.insert(u"SRNO"_s, u"1"_s);
+    return first;
+}
+
 // A voucher's later row of one kind the type makes, or of its key alone.
 QMap<QString, QString> laterRowOf(const sources::PostingHandler &posting, int shape)
 {
@@ -122,14 +141,8 @@ private slots:
         QFETCH(QString, key);
         const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
 
-        // Without an ID column the type, date and number tell the voucher.
-        QStringList fields = posting.columns().read;
-        fields.removeAll(sources::IdKey);
-        fields.append(u"SRNO"_s);
-        QMap<QString, QString> first = voucherKey;
-        first.insert(commonCells);
-        first.insert(firstRowOf(posting.keyword));
-        first.insert(u"SRNO"_s, u"1"_s);
+        const QStringList fields = fieldsOf(posting);
+        const QMap<QString, QString> first = firstRowOf(posting);
         QMap<QString, QString> later = laterRowOf(posting, shape);
 
         // The row of its kind alone posts without a word.
@@ -189,12 +202,8 @@ private slots:
         QFETCH(bool, same);
         const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
 
-        QStringList fields = posting.columns().read;
-        fields.removeAll(sources::IdKey);
-        fields.append(u"SRNO"_s);
-        QMap<QString, QString> first = voucherKey;
-        first.insert(firstRowOf(posting.keyword));
-        first.insert(u"SRNO"_s, u"1"_s);
+        const QStringList fields = fieldsOf(posting);
+        QMap<QString, QString> first = firstRowOf(posting);
         first.insert(u"LINENARRATION"_s, u"Rent for April"_s);
         QMap<QString, QString> later = laterRowOf(posting, shape);
         later.insert(u"LINENARRATION"_s, same ? u" Rent for April"_s : u"Rent for May"_s);
