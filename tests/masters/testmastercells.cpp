@@ -540,6 +540,34 @@ private slots:
             << u"STOCK ITEMS"_s << postItems << madeFields
             << itemRow(madeFields, u"Widget"_s, {{u"MfgQty"_s, u"1,5"_s}, {u"MfgUnit"_s, u"Nos"_s}}) << QString()
             << notANumber.arg(u"MFGQTY"_s, u"1,5"_s);
+        QTest::newRow("manufactured quantity with a letter after it")
+            << u"STOCK ITEMS"_s << postItems << madeFields
+            << itemRow(madeFields, u"Widget"_s, {{u"MfgQty"_s, u"1500x"_s}, {u"MfgUnit"_s, u"Nos"_s}}) << QString()
+            << u"ERROR: the column MFGQTY holds \"1500x\", which must be a number alone beside its MFGUNIT; not "
+               u"posted."_s;
+        // What goes out is the number read: an ordinary number as written, any other as its value.
+        addItem("VAT rate with an exponent", u"RateOfVat"_s, u"1.25E+1%"_s, u"<RATEOFVAT>12.5</RATEOFVAT>"_s);
+        addItem("item conversion with a blank inside", u"Conversion"_s, u"1\u202F000"_s,
+                u"<CONVERSION>1000</CONVERSION>"_s);
+        // An opening quantity or rate goes without its unit: one written after it must be the item's own.
+        const QStringList unitItemFields = itemFields;
+        const auto openingRow = [&](const QString &balance, const QString &rate) {
+            return itemRow(unitItemFields, u"Widget"_s,
+                           {{u"BaseUnits"_s, u"Nos"_s}, {u"OpeningBalance"_s, balance}, {u"OpeningRate"_s, rate}});
+        };
+        QTest::newRow("opening quantity in the item's unit")
+            << u"STOCK ITEMS"_s << postItems << unitItemFields << openingRow(u"12 nos"_s, u"5/Nos"_s)
+            << u"<OPENINGBALANCE>12</OPENINGBALANCE>"_s
+            // The simulated company has no units of its own: the item is sent, and the server refuses it.
+            << u"ERRORS Unit 'Nos' does not exist!Unit 'Nos' does not exist! - "_s;
+        QTest::newRow("opening quantity in another unit")
+            << u"STOCK ITEMS"_s << postItems << unitItemFields << openingRow(u"12 Kg"_s, u"5"_s) << QString()
+            << u"ERROR: the column OPENINGBALANCE holds \"12 Kg\", whose unit \"Kg\" is not the BASEUNITS \"Nos\" it "
+               u"is sent in; not posted."_s;
+        QTest::newRow("opening rate per another unit")
+            << u"STOCK ITEMS"_s << postItems << unitItemFields << openingRow(u"12"_s, u"5/Box"_s) << QString()
+            << u"ERROR: the column OPENINGRATE holds \"5/Box\", whose unit \"Box\" is not the BASEUNITS \"Nos\" it "
+               u"is sent in; not posted."_s;
         QTest::newRow("manufactured quantity as it stands")
             << u"STOCK ITEMS"_s << postItems << madeFields
             << itemRow(madeFields, u"Widget"_s, {{u"MfgQty"_s, u"10.0"_s}, {u"MfgUnit"_s, u"Nos"_s}})
