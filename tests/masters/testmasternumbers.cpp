@@ -33,18 +33,11 @@ Cells masterRowFor(const QString &keyword, const QString &key)
     if (keyword == u"UNITS"_s)
         return {{u"NAME"_s, u"kst"_s}, {u"ISSIMPLEUNIT"_s, u"Yes"_s}, {u"ORIGINALNAME"_s, u"Kestrels"_s}};
     if (keyword == u"STOCK ITEMS"_s) {
-        Cells item{{u"NAME"_s, u"Kestrel Item"_s},
-                   {u"PARENT"_s, u"Primary"_s},
-                   {u"CATEGORY"_s, {}},
-                   {u"BASEUNITS"_s, {}},
-                   {u"BASICRATEOFEXCISE"_s, u"0"_s},
-                   {u"RATEOFVAT"_s, u"5"_s},
-                   {u"ISBATCHWISEON"_s, u"No"_s},
-                   {u"ISCOSTCENTRESON"_s, u"No"_s},
-                   {u"IGNORENEGATIVESTOCK"_s, u"No"_s},
-                   {u"OPENINGBALANCE"_s, u"10"_s},
-                   {u"OPENINGVALUE"_s, u"100"_s},
-                   {u"OPENINGRATE"_s, u"10"_s}};
+        Cells item{
+            {u"NAME"_s, u"Kestrel Item"_s}, {u"PARENT"_s, u"Primary"_s},      {u"CATEGORY"_s, {}},
+            {u"BASEUNITS"_s, {}},           {u"BASICRATEOFEXCISE"_s, u"0"_s}, {u"RATEOFVAT"_s, u"5"_s},
+            {u"ISBATCHWISEON"_s, u"No"_s},  {u"ISCOSTCENTRESON"_s, u"No"_s},  {u"IGNORENEGATIVESTOCK"_s, u"No"_s},
+            {u"OPENINGBALANCE"_s, u"10"_s}, {u"OPENINGVALUE"_s, u"100"_s},    {u"OPENINGRATE"_s, u"10"_s}};
         if (key == u"MFGQTY"_s)
             item.insert(u"MFGUNIT"_s, u"Nos"_s);
         return item;

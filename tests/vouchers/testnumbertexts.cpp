@@ -42,6 +42,27 @@ QMap<QString, QString> firstRowOf(const QString &keyword)
 const QMap<QString, QString> voucherKey{
     {u"VCHTYPE"_s, u"Journal"_s}, {u"VCHDATE"_s, u"20240401"_s}, {u"VCHNO"_s, u"1"_s}};
 
+// The cells a number column needs beside it on its row to be read at all: a tax amount goes with a service-tax bill
+// (whose ledger a VAT invoice names as SERVICETAXON, the others as SERVICETAXLEDGER), a TDS rate with a TDS bill, a
+// batch's amount with its batch. Cells in columns the type does not read stay out of the sheet.
+QMap<QString, QString> cellsBeside(const QString &key, const QStringList &read)
+{
+    const QMap<QString, QString> bill{
+        {u"ADJMETHOD"_s, u"New Ref"_s}, {u"ADJNAME"_s, u"INV-9"_s}, {u"ADJAMOUNT"_s, u"100"_s}};
+    QMap<QString, QString> cells;
+    if (key == u"SERVICETAX"_s || key == u"CESS"_s || key == u"SECCESS"_s) {
+        cells = bill;
+        cells.insert(u"ASSESSABLEAMT"_s, u"100"_s);
+        cells.insert(read.contains(u"SERVICETAXON"_s) ? u"SERVICETAXON"_s : u"SERVICETAXLEDGER"_s, u"Service Tax"_s);
+    } else if (key == u"TDSRATE"_s) {
+        cells = bill;
+        cells.insert(u"TDSLEDGER"_s, u"TDS"_s);
+    } else if (key == u"BATCHAMOUNT"_s) {
+        cells = {{u"GODOWNNAME"_s, u"Main Location"_s}, {u"BATCHQUANTITY"_s, u"5"_s}};
+    }
+    return cells;
+}
+
 QStringList rowOf(const QStringList &fields, const QMap<QString, QString> &cells)
 {
     QStringList row;
@@ -190,6 +211,7 @@ private slots:
                 later.insert(QString::fromLatin1(cell.key), QString::fromLatin1(cell.value));
             rows.append(later);
         }
+        rows.last().insert(cellsBeside(key, fields));
         rows.last().insert(key, number.text);
         QList<QStringList> sheet;
         for (const QMap<QString, QString> &cells : std::as_const(rows))
