@@ -114,7 +114,9 @@ QList<int> rowsReading(const sources::TypeColumns &columns, const QString &keywo
 // each kind of continuation row that reads it, with number texts a sheet may hold: the master goes out holding the
 // number the text shows, in a form the server reads as that number, or it is kept from the server with its row
 // naming the column. A text is never sent as another number: not a small one as 0, not one with a word after it as
-// the number alone, not an exponent or a number with blanks inside as it stands.
+// the number alone, not an exponent or a number with blanks inside as it stands. A whole number must go out, so that a
+// row that does not reach the request for some other reason fails the walk instead of passing for a refusal of the
+// number.
 class TestMasterNumbers final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT

@@ -136,11 +136,13 @@ QList<int> rowsReading(const sources::TypeColumns &columns, const QString &key, 
 
 } // namespace
 
-// Every number column of every voucher type, walked from the type's own tables, on each row that reads it, with
-// number texts a sheet may hold: the voucher goes out holding the number the text shows, in a form the server reads
-// as that number, or it is kept from the server with its row naming the column. A text is never sent as another
-// number: not a small one as 0, not one with a word after it as the number alone, not an exponent or a number with
-// blanks inside as it stands. A number column added to a type's tables is walked here without a line of test more.
+// Every number column of every voucher type, walked from the type's own tables, on each row that reads it, with number
+// texts a sheet may hold: the voucher goes out holding the number the text shows, in a form the server reads as that
+// number, or it is kept from the server with its row naming the column. A text is never sent as another number: not a
+// small one as 0, not one with a word after it as the number alone, not an exponent or a number with blanks inside as
+// it stands. A whole number must go out, so that a row that does not reach the request for some other reason fails the
+// walk instead of passing for a refusal of the number. A number column added to a type's tables is walked here without
+// a line of test more.
 class TestNumberTexts final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
