@@ -6,6 +6,7 @@
 #include "support/shard.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
+#include "support/voucherrows.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTest>
@@ -18,75 +19,9 @@ namespace {
 
 const QString company = QStringLiteral("Pelko Traders");
 
-// The cells of a voucher every type posts as it stands, beside its key.
-const QMap<QString, QString> commonCells{{u"REFNO"_s, u"R-1"_s}, {u"NARRATION"_s, u"Rent for April"_s}};
-const QMap<QString, QString> ledgerLine{{u"LEDGER"_s, u"Cash"_s}, {u"DEBIT"_s, u"100"_s}};
-
-// The first row of a voucher each type sends without a word, by the type's keyword.
-QMap<QString, QString> firstRowOf(const QString &keyword)
-{
-    if (keyword == u"QUICKTRANSACTIONS"_s)
-        return {{u"DRLEDGER"_s, u"Cash"_s}, {u"CRLEDGER"_s, u"Sales"_s}, {u"AMOUNT"_s, u"100"_s}};
-    if (keyword == u"VATTRANSACTIONSMC"_s)
-        return {{u"LEDGER"_s, u"Cash"_s},
-                {u"DEBIT"_s, u"100"_s},
-                {u"VCHCURRENCY"_s, u"USD"_s},
-                {u"BASECURRENCY"_s, u"INR"_s},
-                {u"EXCHANGERATE"_s, u"2"_s}};
-    if (keyword == u"PHYSICALSTOCK"_s)
-        return {{u"ITEMNAME"_s, u"Widget"_s}, {u"BATCHQUANTITY"_s, u"5"_s}};
-    if (keyword == u"STOCKJV"_s)
-        return {{u"ITEMNAME"_s, u"Widget"_s}, {u"QUANTITY"_s, u"5"_s}, {u"UNIT"_s, u"Nos"_s},
-                {u"RATE"_s, u"2"_s},          {u"AMOUNT"_s, u"10"_s},  {u"DIRECTION"_s, u"IN"_s}};
-    return ledgerLine;
-}
-
-// The cells that tell a row's voucher; every row of the voucher carries them.
-const QMap<QString, QString> voucherKey{
-    {u"VCHTYPE"_s, u"Journal"_s}, {u"VCHDATE"_s, u"20240401"_s}, {u"VCHNO"_s, u"1"_s}};
-
 // The one cell of a case holds a value that occurs nowhere else in it, and that a number column reads as well as a
 // text column.
 const QString cellValue = u"4321.75"_s;
-
-QStringList rowOf(const QStringList &fields, const QMap<QString, QString> &cells)
-{
-    QStringList row;
-    for (const QString &field : fields)
-        row.append(cells.value(field));
-    return row;
-}
-
-// The columns of a sheet of the type: without an ID column, the type, date and number tell the voucher.
-QStringList fieldsOf(const sources::PostingHandler &posting)
-{
-    QStringList fields = posting.columns().read;
-    fields.removeAll(sources::IdKey);
-    fields.append(u"SRNO"_s);
-    return fields;
-}
-
-// A voucher's first row, which the type sends without a word.
-QMap<QString, QString> firstRowOf(const sources::PostingHandler &posting)
-{
-    QMap<QString, QString> first = voucherKey;
-    first.insert(commonCells);
-    first.insert(firstRowOf(posting.keyword));
-    first.insert(u"SRNO"_s, u"1"_s);
-    return first;
-}
-
-// A voucher's later row of one kind the type makes, or of its key alone.
-QMap<QString, QString> laterRowOf(const sources::PostingHandler &posting, int shape)
-{
-    QMap<QString, QString> later = voucherKey;
-    later.insert(u"SRNO"_s, u"2"_s);
-    if (shape >= 0) {
-        for (const sources::ShapeCell &cell : posting.columns().shapes[std::size_t(shape)].cells)
-            later.insert(QString::fromLatin1(cell.key), QString::fromLatin1(cell.value));
-    }
-    return later;
-}
 
 } // namespace
 
@@ -124,7 +59,8 @@ private slots:
                 for (int shape = -1; shape < int(columns.shapes.size()); ++shape) {
                     const char *what = shape < 0 ? "key row" : columns.shapes[std::size_t(shape)].what;
                     for (const QString &key : columns.read) {
-                        if (voucherKey.contains(key) || key == sources::IdKey || !testsupport::inShard(row++))
+                        if (testsupport::voucherKeyCells().contains(key) || key == sources::IdKey ||
+                            !testsupport::inShard(row++))
                             continue;
                         QTest::addRow("%s, %s, %s", qPrintable(keyword), what, qPrintable(key))
                             << index << shape << key;
@@ -141,12 +77,13 @@ private slots:
         QFETCH(QString, key);
         const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
 
-        const QStringList fields = fieldsOf(posting);
-        const QMap<QString, QString> first = firstRowOf(posting);
-        QMap<QString, QString> later = laterRowOf(posting, shape);
+        const QStringList fields = testsupport::voucherFields(posting);
+        const QMap<QString, QString> first = testsupport::firstVoucherRow(posting);
+        QMap<QString, QString> later = testsupport::laterVoucherRow(posting, shape);
 
         // The row of its kind alone posts without a word.
-        testsupport::loadRows(*m_window, posting.keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
+        testsupport::loadRows(*m_window, posting.keyword, fields,
+                              {testsupport::rowOf(fields, first), testsupport::rowOf(fields, later)});
         posting.post(*m_window);
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QVERIFY2(m_server->requests().size() == 1, qPrintable(m_window->workGrid().text(2, sources::ProcessStatusKey)));
@@ -154,7 +91,8 @@ private slots:
         m_server->clearRequests();
 
         later.insert(key, cellValue);
-        testsupport::loadRows(*m_window, posting.keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
+        testsupport::loadRows(*m_window, posting.keyword, fields,
+                              {testsupport::rowOf(fields, first), testsupport::rowOf(fields, later)});
         posting.post(*m_window);
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(2, sources::ProcessStatusKey);
@@ -202,13 +140,14 @@ private slots:
         QFETCH(bool, same);
         const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
 
-        const QStringList fields = fieldsOf(posting);
-        QMap<QString, QString> first = firstRowOf(posting);
+        const QStringList fields = testsupport::voucherFields(posting);
+        QMap<QString, QString> first = testsupport::firstVoucherRow(posting);
         first.insert(u"LINENARRATION"_s, u"Rent for April"_s);
-        QMap<QString, QString> later = laterRowOf(posting, shape);
+        QMap<QString, QString> later = testsupport::laterVoucherRow(posting, shape);
         later.insert(u"LINENARRATION"_s, same ? u" Rent for April"_s : u"Rent for May"_s);
 
-        testsupport::loadRows(*m_window, posting.keyword, fields, {rowOf(fields, first), rowOf(fields, later)});
+        testsupport::loadRows(*m_window, posting.keyword, fields,
+                              {testsupport::rowOf(fields, first), testsupport::rowOf(fields, later)});
         posting.post(*m_window);
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(2, sources::ProcessStatusKey);

@@ -1,0 +1,81 @@
+#include "support/numbercases.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace testsupport {
+
+namespace {
+
+// A number as the request may write it: a sign or nothing before it, and trailing zeros after its decimals.
+QString written(const QString &whole, const QString &decimals = {})
+{
+    const QString fraction = decimals.isEmpty() ? u"(\\.0*)?"_s : u"\\."_s + decimals + u"0*"_s;
+    return u"(?<![\\d.,])"_s + whole + fraction + u"(?![\\d.])"_s;
+}
+
+} // namespace
+
+QList<NumberCase> numberCases()
+{
+    const QString blankInside = u"4(\\s|&#x?[0-9a-fA-F]+;)+321"_s;
+    return {
+        {"whole", u"4321"_s, Refusal::Never, written(u"4321"_s), {}},
+        {"decimals", u"4321.75"_s, Refusal::WholeOnly, written(u"4321"_s, u"75"_s), {}},
+        {"grouped", u"4,321.75"_s, Refusal::WholeOnly, written(u"4,?321"_s, u"75"_s), {}},
+        // Written with three decimals this would be 0.000.
+        {"tiny", u"0.0004"_s, Refusal::Column, written(u"0"_s, u"0004"_s), {}},
+        {"currency after", u"4321 Rs"_s, Refusal::Column, written(u"4321"_s) + u" ?Rs"_s, {}},
+        {"word after", u"4321 only"_s, Refusal::Column, written(u"4321"_s) + u" ?only"_s, {}},
+        {"hexadecimal", u"0x10"_s, Refusal::Always, {}, {}},
+        {"exponent", u"4.32175E+3"_s, Refusal::Column, written(u"4321"_s, u"75"_s), u"4\\.32175|E\\+3"_s},
+        {"narrow no-break space", u"4\u202F321.75"_s, Refusal::Column, written(u"4321"_s, u"75"_s), blankInside},
+        {"tab", u"4\t321"_s, Refusal::Column, written(u"4321"_s), blankInside},
+        {"sixteen whole digits", u"1234567890123456"_s, Refusal::Always, {}, {}},
+        {"300 digits", QString(300, u'9'), Refusal::Always, {}, {}},
+        {"letters", u"abc"_s, Refusal::Always, {}, {}},
+    };
+}
+
+QList<int> rowsReading(const sources::TypeColumns &columns, const QString &key, bool firstRowHoldsIt)
+{
+    QList<int> shapes;
+    for (int shape = 0; shape < int(columns.shapes.size()); ++shape) {
+        const auto cells = columns.shapes[std::size_t(shape)].cells;
+        if (std::any_of(cells.begin(), cells.end(),
+                        [&](const sources::ShapeCell &cell) { return key == QLatin1String(cell.key); }))
+            shapes.append(shape);
+    }
+    if (shapes.isEmpty() || firstRowHoldsIt)
+        shapes.prepend(-1);
+    return shapes;
+}
+
+void verifyNumberCase(const NumberCase &number, const QString &key, const QString &status,
+                      const QList<QByteArray> &bodies)
+{
+    if (bodies.isEmpty()) {
+        QVERIFY2(number.refusal != Refusal::Never, qPrintable(status));
+        QVERIFY2(status.startsWith(u"ERROR"_s), qPrintable(status));
+        const QRegularExpression namesColumn(u"\\b"_s + key + u"\\b"_s);
+        QVERIFY2(status.contains(namesColumn), qPrintable(status));
+        if (number.refusal == Refusal::WholeOnly)
+            QVERIFY2(status.contains(u"not a whole number"_s), qPrintable(status));
+        return;
+    }
+    QVERIFY2(number.refusal != Refusal::Always, qPrintable(u"%1 was sent: %2"_s.arg(key, status)));
+    QVERIFY2(status.startsWith(u"CREATED"_s), qPrintable(status));
+    QCOMPARE(bodies.size(), 1);
+    const QString body = QString::fromUtf8(bodies.front());
+    QVERIFY2(body.contains(QRegularExpression(number.sent)),
+             qPrintable(u"%1 went out without its number %2"_s.arg(key, number.sent)));
+    if (!number.absent.isEmpty())
+        QVERIFY2(!body.contains(QRegularExpression(number.absent)),
+                 qPrintable(u"%1 went out as its text stands"_s.arg(key)));
+}
+
+} // namespace testsupport

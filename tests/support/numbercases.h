@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sources/importtypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace testsupport {
+
+// What a run may do with a number text: send it, its number written so that the request holds the value the text
+// shows, or keep the master or voucher from the server with its row naming the column.
+enum class Refusal
+{
+    Never,     // an ordinary whole number every number column reads
+    Column,    // a refusal naming the column
+    WholeOnly, // a refusal naming the column because the number is not whole, as a count is
+    Always,    // the text shows no number the server could be sent, or one beyond fifteen whole digits
+};
+
+// A number text a sheet may hold, and what a request that took it holds.
+struct NumberCase
+{
+    const char *name;
+    QString text;
+    Refusal refusal;
+    QString sent;   // what a request that took the cell holds, as a pattern
+    QString absent; // what it may not hold: the text's own form where that is not an ordinary number's
+};
+
+QList<NumberCase> numberCases();
+
+// The rows a number column is read on: each kind of later row whose cells hold the column, and the first row (-1)
+// when it holds the column or no kind of row does.
+QList<int> rowsReading(const sources::TypeColumns &columns, const QString &key, bool firstRowHoldsIt);
+
+// Whether a run did with the text what its case allows: the one request sent holding its number, or none sent
+// and the status naming the column. Fails the test otherwise.
+void verifyNumberCase(const NumberCase &number, const QString &key, const QString &status,
+                      const QList<QByteArray> &bodies);
+
+} // namespace testsupport
