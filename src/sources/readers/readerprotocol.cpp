@@ -190,6 +190,71 @@ bool readOk(const QDataStream &in)
     return in.status() == QDataStream::Ok;
 }
 
+// A count of the items that follow, each at least itemBytes long. QDataStream's own reading of a list makes room for
+// what its count says before reading an item, so a damaged count could ask for gigabytes: a count the rest of the
+// payload cannot hold is refused here first.
+std::optional<quint32> readCount(QDataStream &in, qint64 itemBytes)
+{
+    quint32 count = 0;
+    in >> count;
+    if (!readOk(in))
+        return std::nullopt;
+    if (qint64(count) * itemBytes > in.device()->bytesAvailable()) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return std::nullopt;
+    }
+    return count;
+}
+
+// A list of texts, each at least its 4-byte length long.
+std::optional<QStringList> readTexts(QDataStream &in)
+{
+    const std::optional<quint32> count = readCount(in, 4);
+    if (!count)
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(*count);
+    for (quint32 i = 0; i < *count; ++i) {
+        QString text;
+        in >> text;
+        if (!readOk(in))
+            return std::nullopt;
+        texts.append(std::move(text));
+    }
+    return texts;
+}
+
+// A text as QDataStream writes it (a byte length, then UTF-16 in the stream's byte order), of which no more than
+// maxLength characters are kept, with "..." after them where it went on: the rest is passed over unread.
+std::optional<QString> readCutText(QDataStream &in, qsizetype maxLength)
+{
+    quint32 bytes = 0;
+    in >> bytes;
+    if (!readOk(in))
+        return std::nullopt;
+    if (bytes == std::numeric_limits<quint32>::max())
+        return QString();
+    if (bytes % 2 != 0 || qint64(bytes) > in.device()->bytesAvailable()) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return std::nullopt;
+    }
+    const qsizetype length = qsizetype(bytes / 2);
+    qsizetype kept = std::min(length, maxLength);
+    QByteArray raw(kept * 2, Qt::Uninitialized);
+    if (in.readRawData(raw.data(), int(raw.size())) != raw.size() ||
+        in.skipRawData(int((length - kept) * 2)) != (length - kept) * 2)
+        return std::nullopt;
+    QString text(kept, Qt::Uninitialized);
+    for (qsizetype i = 0; i < kept; ++i)
+        text[i] = QChar(qFromBigEndian<quint16>(raw.constData() + 2 * i));
+    if (kept == length)
+        return text;
+    // A cut between the two halves of a character drops its first half.
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+    return text + QStringLiteral("...");
+}
+
 } // namespace
 
 void prepareStream(QDataStream &stream)
@@ -311,8 +376,11 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
     case ResultTag::Fields: {
         if (m_started)
             return false;
-        QStringList fieldNames;
-        in >> fieldNames >> m_rows >> m_valuesAnnounced;
+        std::optional<QStringList> names = readTexts(in);
+        if (!names)
+            return false;
+        QStringList fieldNames = std::move(*names);
+        in >> m_rows >> m_valuesAnnounced;
         if (!readOk(in) || m_rows < 0 || (fieldNames.isEmpty() && m_rows > 0) ||
             (!fieldNames.isEmpty() && m_rows > std::numeric_limits<qint64>::max() / fieldNames.size()))
             return false;
@@ -321,11 +389,11 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
         return true;
     }
     case ResultTag::Values: {
-        quint32 count = 0;
-        in >> count;
-        if (!m_started || m_cellsTaken > 0 || m_ids.size() + count > m_valuesAnnounced)
+        // A value takes its kind's byte at least.
+        const std::optional<quint32> count = readCount(in, 1);
+        if (!count || !m_started || m_cellsTaken > 0 || m_ids.size() + *count > m_valuesAnnounced)
             return false;
-        for (quint32 i = 0; i < count && readOk(in); ++i) {
+        for (quint32 i = 0; i < *count && readOk(in); ++i) {
             const std::optional<Value> value = readValue(in);
             if (!value)
                 return false;
@@ -334,12 +402,12 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
         return readOk(in);
     }
     case ResultTag::Cells: {
-        quint32 count = 0;
-        in >> count;
+        const std::optional<quint32> count = readCount(in, sizeof(Table::ValueId));
         const qint64 fields = m_table.fieldCount();
-        if (!m_started || m_ids.size() != m_valuesAnnounced || m_cellsTaken + qint64(count) > m_rows * fields)
+        if (!count || !m_started || m_ids.size() != m_valuesAnnounced ||
+            m_cellsTaken + qint64(*count) > m_rows * fields)
             return false;
-        for (quint32 i = 0; i < count; ++i, ++m_cellsTaken) {
+        for (quint32 i = 0; i < *count; ++i, ++m_cellsTaken) {
             Table::ValueId id = 0;
             in >> id;
             if (!readOk(in) || id >= m_ids.size())
@@ -361,9 +429,12 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
 
 bool decodeTables(QDataStream &in, QList<TableEntry> &tables)
 {
-    quint32 count = 0;
-    in >> count;
-    for (quint32 i = 0; i < count && readOk(in); ++i) {
+    // An entry is its name's length and its type at least.
+    const std::optional<quint32> count = readCount(in, 5);
+    if (!count)
+        return false;
+    tables.reserve(tables.size() + *count);
+    for (quint32 i = 0; i < *count && readOk(in); ++i) {
         TableEntry entry;
         quint8 type = 0;
         in >> entry.name >> type;
@@ -378,12 +449,12 @@ bool decodeTables(QDataStream &in, QList<TableEntry> &tables)
 std::optional<errors::RuntimeError> decodeFailure(QDataStream &in)
 {
     qint32 number = 0;
-    QString description;
-    QString source;
-    in >> number >> description >> source;
-    if (!readOk(in))
+    in >> number;
+    const std::optional<QString> description = readCutText(in, maxFailureText);
+    const std::optional<QString> source = readCutText(in, maxFailureText);
+    if (!readOk(in) || !description || !source)
         return std::nullopt;
-    return errors::RuntimeError(number, description, source);
+    return errors::RuntimeError(number, *description, *source);
 }
 
 std::optional<ReaderRequest> readRequest(int fd)

@@ -108,7 +108,10 @@ private:
 };
 
 bool decodeTables(QDataStream &in, QList<TableEntry> &tables);
-// The error encodeFailure wrote; nothing when the payload holds none.
+// The longest failure text taken from the reader, in characters: ample for a driver's messages, and a reader gone
+// wrong cannot fill the error log with its own. A longer text is cut there, "..." marking the cut.
+inline constexpr qsizetype maxFailureText = 4096;
+// The error encodeFailure wrote, its texts cut at maxFailureText; nothing when the payload holds none.
 std::optional<errors::RuntimeError> decodeFailure(QDataStream &in);
 
 // A payload's QDataStream, in the one version both sides write.

@@ -13,10 +13,17 @@
 //   flood     prints 10 MiB of messages, then sends a table list of one table
 //   value     lists the tables Ledgers and Stamps, reads Ledgers, and aborts after a message on a value of Stamps,
 //             as a driver may on a value it cannot convert
+//   count     lists the table Ledgers and sends a count of 4,294,967,295 items where the request's user name says:
+//             "tables" in the listing, "fields", "values" or "cells" in the read of a table
+//   failure   fails with a description of 25 million characters
+// It answers request after request, as the real one does, until its input ends.
 
+#include "sources/readers/odbcreader.h"
 #include "sources/readers/readerprotocol.h"
 #include "sources/readers/table.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QtEndian>
 
 #include <cerrno>
@@ -24,11 +31,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <glib.h>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 #include <vector>
 
 using namespace sources;
+
+// Where the leaked block is kept until it is forgotten.
+void *volatile forgotten = nullptr;
 
 namespace {
 
@@ -47,18 +58,41 @@ void sendTables(const QList<TableEntry> &tables)
 // Memory taken and touched, so that it counts.
 constexpr size_t block = size_t(16) << 20;
 
-} // namespace
-
-// Where the leaked block is kept until it is forgotten.
-void *volatile forgotten = nullptr;
-
-int main()
+// A frame that begins as the tag's frames do and then claims the most items a count can.
+void sendHostileCount(ResultTag tag)
 {
-    const std::optional<ReaderRequest> request = readRequest(STDIN_FILENO);
-    if (!request)
-        return 2;
-    const QByteArray how = request->source.location.toLatin1();
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    prepareStream(out);
+    out << quint8(tag);
+    out << std::numeric_limits<quint32>::max() << quint32(0);
+    send(payload);
+}
 
+// The frames of a table of one field and one record, up to where the count named stands.
+void sendHostileTable(const QByteArray &where)
+{
+    if (where == "fields") {
+        sendHostileCount(ResultTag::Fields);
+        return;
+    }
+    Table table({QStringLiteral("Name")});
+    table.appendRow()[0] = Value::text(QStringLiteral("Cash"));
+    QList<QByteArray> frames;
+    encodeTable(table, [&frames](const QByteArray &payload) { frames.append(payload); });
+    send(frames.takeFirst());
+    if (where == "values") {
+        sendHostileCount(ResultTag::Values);
+        return;
+    }
+    send(frames.takeFirst());
+    sendHostileCount(ResultTag::Cells);
+}
+
+// Answers one request; the status to end with, or -1 to go on to the next request.
+int answer(const ReaderRequest &request)
+{
+    const QByteArray how = request.source.location.toLatin1();
     if (how == "loop") {
         for (;;)
             std::fputs("Unknown record type 5\n", stderr);
@@ -119,18 +153,45 @@ int main()
         return 0;
     }
     if (how == "value") {
-        if (request->operation == ReaderOperation::ListTables) {
+        if (request.operation == ReaderOperation::ListTables) {
             sendTables({{QStringLiteral("Ledgers"), TableType::Table}, {QStringLiteral("Stamps"), TableType::Table}});
-            return 0;
+            return -1;
         }
-        if (request->table == QLatin1String("Stamps")) {
+        if (request.table == QLatin1String("Stamps")) {
             std::fputs("*** buffer overflow detected ***: terminated\n", stderr);
             std::abort();
         }
         Table table({QStringLiteral("Name")});
         table.appendRow()[0] = Value::text(QStringLiteral("Cash"));
         encodeTable(table, send);
-        return 0;
+        return -1;
+    }
+    if (how == "count") {
+        const QByteArray where = request.source.user.toLatin1();
+        if (request.operation == ReaderOperation::ReadTable)
+            sendHostileTable(where);
+        else if (where == "tables")
+            sendHostileCount(ResultTag::Tables);
+        else
+            sendTables({{QStringLiteral("Ledgers"), TableType::Table}});
+        return -1;
+    }
+    if (how == "failure") {
+        send(encodeFailure(errors::RuntimeError(3146, QString(25'000'000, QLatin1Char('x')), odbcReaderSource)));
+        return -1;
     }
     return 2;
+}
+
+} // namespace
+
+int main()
+{
+    for (;;) {
+        const std::optional<ReaderRequest> request = readRequest(STDIN_FILENO);
+        if (!request)
+            return 0;
+        if (const int status = answer(*request); status >= 0)
+            return status;
+    }
 }

@@ -244,6 +244,46 @@ private slots:
         QVERIFY2(timer.elapsed() < silenceMs + 5'000, qPrintable(QString::number(timer.elapsed())));
     }
 
+    // A count on the wire is bounded by the frame that carries it before anything makes room for that many items:
+    // a reader that claims 4,294,967,295 table names, field names, values or cells is refused as one whose result
+    // cannot be read, whichever frame holds the count.
+    void refusesACountItsFrameCannotHold_data()
+    {
+        QTest::addColumn<QString>("where");
+        for (const char *where : {"tables", "fields", "values", "cells"})
+            QTest::newRow(where) << QString::fromLatin1(where);
+    }
+    void refusesACountItsFrameCannotHold()
+    {
+        QFETCH(QString, where);
+        sources::ReaderLimits limits;
+        limits.program = QStringLiteral(PELKO_MISBEHAVING_READER);
+        try {
+            sources::IsolatedReader reader({sources::SourceKind::Odbc, QStringLiteral("count"), where, QString()},
+                                           limits);
+            reader.readTable(QStringLiteral("Ledgers"));
+            QFAIL("the result was taken");
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QVERIFY2(error.description().contains(QStringLiteral("sent a result this program cannot read")),
+                     qPrintable(error.description()));
+        }
+    }
+
+    // A failure the reader raises reaches the caller as raised, but a text of 25 million characters is cut where
+    // the error log can take it, its start kept.
+    void boundsAFailureText()
+    {
+        try {
+            misbehaving(QStringLiteral("failure"));
+            QFAIL("the source was opened");
+        } catch (const errors::RuntimeError &error) {
+            QCOMPARE(error.number(), 3146);
+            QCOMPARE(error.source(), QStringLiteral("Pelko.ODBC"));
+            QCOMPARE(error.description(), QString(sources::maxFailureText, QLatin1Char('x')) + QStringLiteral("..."));
+        }
+    }
+
     // A driver that aborts on one value of a table ends the reader process that reads that table alone: the table
     // is refused as damaged with the driver's last words, and the source reads on.
     void valueThatAbortsTheReader()
