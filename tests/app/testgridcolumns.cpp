@@ -23,7 +23,7 @@ private slots:
             for (int column = 1; column <= columns; ++column)
                 grid.addColumn(QStringLiteral("F%1").arg(column), QStringLiteral("F%1").arg(column));
             for (int column = 1; column <= columns; column += 2)
-                grid.setColumnWidth(column, 20 + column % 50);
+                grid.setColumnWidth(column, 60 + column % 50);
         }
         QTableView view;
         view.resize(400, 300);
