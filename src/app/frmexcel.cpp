@@ -3,6 +3,7 @@
 #include "app/appconstants.h"
 #include "app/dlgipaddress.h"
 #include "app/frmabout.h"
+#include "app/gridcolumns.h"
 #include "app/icons.h"
 #include "app/importtypedispatch.h"
 #include "app/modcommandl.h"
@@ -400,6 +401,8 @@ void frmExcel::createDataBand(QWidget *canvas)
             return;
         m_Gr1->setColumnWidth(column - 1, width >= 0 ? width : m_Gr1->horizontalHeader()->defaultSectionSize());
     });
+    connect(&m_workGrid, &sources::WorkGrid::columnWidthsChanged, this,
+            [this] { applyColumnWidths(*m_Gr1, m_workGrid); });
 }
 
 void frmExcel::createCommandBand(QWidget *canvas)

@@ -125,9 +125,9 @@ void WorkGrid::setRedraw(bool on)
         m_shownColumns = columns();
         endResetModel();
         // A view keeps its section sizes through a reset; every column is new, so each gets its own width,
-        // the view's default where none was set.
-        for (int c = 1; c <= columns(); ++c)
-            emit columnWidthChanged(c, m_columns[std::size_t(c - 1)].width);
+        // the view's default where none was set: told in one signal, as a signal for each column would have the
+        // view place each column anew among all the others.
+        emit columnWidthsChanged();
         if (m_currentRow > 0)
             emit currentRowChanged(m_currentRow);
     } else if (m_dataDirty && m_shownRows > 0 && m_shownColumns > 0) {

@@ -122,6 +122,9 @@ public:
 signals:
     void currentRowChanged(int row);
     void columnWidthChanged(int column, int width);
+    // Every column's width may have changed at once, as when the columns are new: the view takes them all in one
+    // pass.
+    void columnWidthsChanged();
 
 private:
     struct Column

@@ -1,10 +1,13 @@
 #include "tally/serverqueries.h"
 
+#include "errors/errortrap.h"
 #include "tally/httpclient.h"
+#include "tally/responsesummary.h"
 #include "tally/tallyconstants.h"
 #include "tally/xmldocument.h"
 
 #include <initializer_list>
+#include <new>
 
 namespace tally {
 
@@ -78,6 +81,29 @@ QString postQuery(const QString &url, const QByteArray &body)
     return QString::fromUtf8(response.body);
 }
 
+// A company's name is the text its own element holds, not that of the elements inside it: a reply that nests its
+// names would otherwise give each name the text of every one inside it, the square of the reply's length in all.
+// Each text is taken once, so that the names cost no more than the reply; a name longer than a row shows is cut
+// as a reply's summary is.
+QString companyName(pugi::xml_node element)
+{
+    QString name;
+    bool cut = false;
+    for (const pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+            continue;
+        if (name.size() > maxReplySummaryLength) {
+            cut = true;
+            break;
+        }
+        name += fromXml(child.value());
+    }
+    if (!cut && name.size() <= maxReplySummaryLength)
+        return name;
+    const QString more = QStringLiteral("...");
+    return name.left(maxReplySummaryLength - more.size()) + more;
+}
+
 } // namespace
 
 bool IsTallyRunning(const QString &url)
@@ -123,22 +149,32 @@ QString GetCurrentCompany(const QString &url)
 
 QStringList GetCompanyList(const QString &url)
 {
-    QStringList list{QString::fromLatin1(noCompanyFound), QString()};
+    QString reply;
     try {
-        const QString reply = postQuery(url, companyListRequest());
+        reply = postQuery(url, companyListRequest());
+    } catch (const errors::RuntimeError &) {
+        // The server could not be asked: the list says so, and the refresh tells the user.
+        return {QString::fromLatin1(noCompanyFound), QString()};
+    }
+    // A reply that was received but cannot be read is no answer of the server's: it is reported, never shown as
+    // the part of the list that was read before the failure.
+    try {
         pugi::xml_document document;
         loadXml(document, reply);
-        const auto companies = elementsNamed(document, QStringLiteral("COMPANYNAME"));
-        if (companies.empty()) {
-            list = QStringList{QString(), reply};
-        } else {
-            list = QStringList(qsizetype(companies.size()) + 1);
-            for (size_t i = 0; i < companies.size(); ++i)
-                list[qsizetype(i)] = textContent(companies[i]);
-        }
-    } catch (...) {
+        const auto companies = elementsNamed(document, "COMPANYNAME");
+        if (companies.empty())
+            return {QString(), reply};
+        QStringList list;
+        list.reserve(qsizetype(companies.size()) + 1);
+        for (const pugi::xml_node company : companies)
+            list.append(companyName(company));
+        list.append(QString());
+        return list;
+    } catch (const std::bad_alloc &) {
+        errors::raise(
+            errors::ErrNo::OutOfMemory,
+            QStringLiteral("Out of memory reading the company list, a reply of %1 characters").arg(reply.size()));
     }
-    return list;
 }
 
 bool IsCompanyListExport(const QString &reply)

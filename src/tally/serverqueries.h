@@ -5,8 +5,8 @@
 
 namespace tally {
 
-// What the refresh asks the server before anything is imported. None of these reports an error: each returns
-// what it has when the server cannot be asked, which the caller takes for a missing answer. Each is given up as
+// What the refresh asks the server before anything is imported. None of these reports an error of the server's: each
+// returns what it has when the server cannot be asked, which the caller takes for a missing answer. Each is given up as
 // soon as the program is told to stop (platform::stopRequested), and then returns as if the server had not
 // answered: the caller looks at the flag before it takes that for the server's fault.
 
@@ -21,7 +21,10 @@ QString GetTallyVersion(const QString &url);
 QString GetCurrentCompany(const QString &url);
 
 // The n companies of the reply followed by one empty entry; with no company in the reply "" and the whole
-// reply; when the server cannot be asked "No Company Found." and "".
+// reply; when the server cannot be asked "No Company Found." and "". A company's name is the text of its own
+// COMPANYNAME element, cut as a reply's summary is (maxReplySummaryLength), so that the list costs time and memory
+// in proportion to the reply. Unlike the other queries, a reply it cannot read (memory runs out) is a run-time
+// error, raised for the caller's trap: no part of such a list is returned.
 QStringList GetCompanyList(const QString &url);
 
 // Whether a reply to the company-list query is an export of Tally's own (an ENVELOPE), so that one naming no

@@ -239,19 +239,19 @@ private slots:
         QCOMPARE(inserted.size(), 0);
         QCOMPARE(reset.size(), 0);
 
-        QSignalSpy widths(&grid, &WorkGrid::columnWidthChanged);
+        QSignalSpy width(&grid, &WorkGrid::columnWidthChanged);
+        QSignalSpy widths(&grid, &WorkGrid::columnWidthsChanged);
         grid.setRedraw(true);
         QCOMPARE(reset.size(), 1);
         QCOMPARE(changed.size(), 0);
         QCOMPARE(grid.rowCount(), 5);
         QCOMPARE(grid.columnCount(), 2);
-        // Every column's width reaches the view once it has the new columns: the fitted one, and the default
-        // for the one never fitted, which must not keep the width of the column that stood there before.
-        QCOMPARE(widths.size(), 2);
-        QCOMPARE(widths.at(0).at(0).toInt(), 1);
-        QCOMPARE(widths.at(0).at(1).toInt(), grid.columnWidth(1));
-        QCOMPARE(widths.at(1).at(0).toInt(), 2);
-        QCOMPARE(widths.at(1).at(1).toInt(), -1);
+        // Every column's width reaches the view once it has the new columns, in one signal for all of them: the
+        // fitted one, and the default for the one never fitted, which must not keep the width of the column that
+        // stood there before.
+        QCOMPARE(widths.size(), 1);
+        QCOMPARE(width.size(), 0);
+        QVERIFY(grid.columnWidth(1) > 0);
         QCOMPARE(grid.columnWidth(2), -1);
     }
 

@@ -2,6 +2,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "tally/httpclient.h"
+#include "tally/responsesummary.h"
 #include "tally/serverqueries.h"
 
 #include <QElapsedTimer>
@@ -170,6 +171,55 @@ private slots:
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.at(0), QString());
         QVERIFY2(list.at(1).startsWith(QLatin1String("<ENVELOPE>")), qPrintable(list.at(1)));
+    }
+
+    // A name is its own element's text, so that a reply that nests or stretches its names costs no more than its
+    // own length: with the text of everything inside each element, 20,000 nested names built 200 million
+    // characters and took seconds.
+    void namesCostNoMoreThanTheReply_data()
+    {
+        QTest::addColumn<QByteArray>("names"); // what stands inside the ENVELOPE
+        QTest::addColumn<QStringList>("companyList");
+
+        const qsizetype nested = 20000;
+        QTest::newRow("20,000 nested names")
+            << QByteArray("<COMPANYNAME>a").repeated(nested) + QByteArray("</COMPANYNAME>").repeated(nested)
+            << QStringList(nested, QStringLiteral("a")) + QStringList{QString()};
+        QTest::newRow("a name around another")
+            << QByteArray("<COMPANYNAME>Outer<COMPANYNAME>Inner</COMPANYNAME> Ltd</COMPANYNAME>")
+            << QStringList{QStringLiteral("Outer Ltd"), QStringLiteral("Inner"), QString()};
+        QTest::newRow("a name in pieces") << QByteArray("<COMPANYNAME>Beta <!-- x --><![CDATA[& <Co>]]></COMPANYNAME>")
+                                          << QStringList{QStringLiteral("Beta & <Co>"), QString()};
+        const QString cut = QString(maxReplySummaryLength - 3, QLatin1Char('x')) + QStringLiteral("...");
+        QTest::newRow("a name longer than a row shows")
+            << "<COMPANYNAME>" + QByteArray(100000, 'x') + "</COMPANYNAME><COMPANYNAME>Alpha</COMPANYNAME>"
+            << QStringList{cut, QStringLiteral("Alpha"), QString()};
+        QTest::newRow("a name longer than a row shows, in pieces")
+            << "<COMPANYNAME>" + QByteArray("x<!-- -->").repeated(maxReplySummaryLength + 1) + "</COMPANYNAME>"
+            << QStringList{cut, QString()};
+        QTest::newRow("a name as long as a row shows")
+            << "<COMPANYNAME>" + QByteArray(maxReplySummaryLength, 'x') + "</COMPANYNAME>"
+            << QStringList{QString(maxReplySummaryLength, QLatin1Char('x')), QString()};
+    }
+    void namesCostNoMoreThanTheReply()
+    {
+        QFETCH(QByteArray, names);
+        tallysim::Config config;
+        config.errorStatus = 200;
+        config.errorBody = "<ENVELOPE>" + names + "</ENVELOPE>";
+        SimulatedServer server(config);
+        server.setMode(tallysim::Mode::HttpError);
+
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList list = GetCompanyList(server.url());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QTEST(list, "companyList");
+        qsizetype characters = 0;
+        for (const QString &name : list)
+            characters += name.size();
+        QVERIFY(characters <= config.errorBody.size());
+        QVERIFY(m_prompter->boxes().isEmpty());
     }
 
     void badUrl_data()

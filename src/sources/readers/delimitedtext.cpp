@@ -37,16 +37,21 @@ void decodeCp1252(const char *data, qsizetype size, char16_t *out)
 }
 
 // A record holds a cell for every field, so a file whose lines are mostly far shorter than its widest would take
-// memory far beyond its size: a header of 20,000 fields over 20,000 empty lines makes 400 million cells of 60 KB.
-// Such a file is refused rather than read; a file's cells are bounded by what its bytes can fill, with room to spare
-// for short lines, and by a floor that no file of sensible shape comes near.
-constexpr qsizetype cellsPerByte = 64;
-constexpr qsizetype cellsAnyFileMayHave = qsizetype(16) << 20;
+// memory far beyond its size: a header of 20 fields over two million empty lines and then one line of 128 fields
+// made 256 million cells, a gigabyte and more, of 4 MB. Such a file is refused rather than read: a file's cells are
+// bounded by what its bytes can fill, with room for lines shorter than the widest, and its cells then cost no more
+// than a file of as many bytes of distinct short texts. The floor lets a small file of odd shape be read.
+constexpr qsizetype cellsPerByte = 8;
+constexpr qsizetype cellsAnyFileMayHave = qsizetype(1) << 16;
+
+qsizetype cellsItsBytesCanFill(qsizetype bytes)
+{
+    return qMax(cellsAnyFileMayHave, cellsPerByte * bytes);
+}
 
 void requireCellsItsBytesCanFill(qsizetype records, qsizetype fields, qsizetype bytes, const QString &fileName)
 {
-    const qsizetype bound = qMax(cellsAnyFileMayHave, cellsPerByte * bytes);
-    if (fields == 0 || records <= bound / fields)
+    if (fields == 0 || records <= cellsItsBytesCanFill(bytes) / fields)
         return;
     refuse(fileName, QStringLiteral("cannot be read: its %1 lines after the header would each hold %2 fields, %3 cells "
                                     "in all from %4 bytes, as most of its lines are far shorter than its widest. "
@@ -355,16 +360,16 @@ Table parseDelimitedText(QByteArrayView bytes, const QString &fileName)
         names[i] = fieldName(names.at(i), i);
 
     Table table(std::move(names));
-    // Every line but the last ends in a line break, the header's included, so their count bounds the records to come.
-    const auto breaks = [&](char c) {
-        qsizetype count = 0;
-        for (const char *at = bytes.data(), *end = at + bytes.size();
-             (at = static_cast<const char *>(std::memchr(at, c, size_t(end - at)))) != nullptr; ++at)
-            ++count;
-        return count;
-    };
+    // Every line but the last ends in a line break, the header's included, so their count bounds the records to come;
+    // a CR LF is one break, and a file may end its lines in all three ways.
+    const char *const end = bytes.data() + bytes.size();
+    qsizetype lineBreaks = 0;
+    for (const char *at = bytes.data(); (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+        ++lineBreaks;
+    for (const char *at = bytes.data(); (at = static_cast<const char *>(std::memchr(at, '\r', size_t(end - at)))); ++at)
+        lineBreaks += (at + 1 == end || at[1] != '\n') ? 1 : 0;
     const bool endsInBreak = bytes.endsWith('\n') || bytes.endsWith('\r');
-    const qsizetype records = qMax(breaks('\n'), breaks('\r')) - (endsInBreak ? 1 : 0);
+    const qsizetype records = lineBreaks - (endsInBreak ? 1 : 0);
     requireCellsItsBytesCanFill(records, table.fieldCount(), bytes.size(), fileName);
     table.reserveRows(records);
     std::vector<ColumnRepeats> repeats(size_t(table.fieldCount()));
@@ -375,8 +380,10 @@ Table parseDelimitedText(QByteArrayView bytes, const QString &fileName)
         const auto widen = [&](qsizetype fields) {
             if (fields > table.fieldCount())
                 requireCellsItsBytesCanFill(records, fields, bytes.size(), fileName);
+            // The room a widening leaves for more fields stays within the bound as well.
             while (fields > table.fieldCount())
-                table.appendField(fieldName(QString(), table.fieldCount()));
+                table.appendField(fieldName(QString(), table.fieldCount()),
+                                  cellsItsBytesCanFill(bytes.size()) / qMax(records, qsizetype(1)));
             repeats.resize(size_t(table.fieldCount()));
         };
         widen(scanner.readRecord([&](qsizetype position, QStringView text) {

@@ -299,7 +299,7 @@ Table::RowCells Table::appendRow()
     return RowCells(*this, row);
 }
 
-void Table::appendField(const QString &name)
+void Table::appendField(const QString &name, qsizetype maxFields)
 {
     const size_t rows = size_t(rowCount());
     m_fieldNames.append(name);
@@ -308,10 +308,15 @@ void Table::appendField(const QString &name)
         return;
     if (rows == 0) {
         m_stride = count;
+        m_cells.reserve(m_reservedRows * count);
         return;
     }
-    const size_t stride = std::max(count, m_stride + m_stride / 2);
-    CellIds cells(rows * stride, NullId);
+    const size_t stride = std::max(count, std::min(m_stride + m_stride / 2, size_t(std::max<qsizetype>(maxFields, 0))));
+    // The records still to come are given their room now: growing the cells record by record later would double
+    // them, and hold both copies while it moves them.
+    CellIds cells;
+    cells.reserve(std::max(rows, m_reservedRows) * stride);
+    cells.resize(rows * stride, NullId);
     for (size_t r = 0; r < rows; ++r)
         std::copy_n(m_cells.begin() + std::ptrdiff_t(r * m_stride), m_stride,
                     cells.begin() + std::ptrdiff_t(r * stride));

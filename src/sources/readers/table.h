@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <deque>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -97,7 +98,15 @@ public:
     // for texts that hardly ever repeat, which would only fill the index. An empty text is kept empty, not null.
     ValueId addText(QStringView text);
 
-    void reserveRows(qsizetype rows) { m_cells.reserve(size_t(rows) * m_stride); }
+    // Room for this many records, which a later widening keeps.
+    void reserveRows(qsizetype rows)
+    {
+        m_reservedRows = size_t(rows);
+        m_cells.reserve(size_t(rows) * m_stride);
+    }
+    // The cells the table holds room for, the room of the records to come and of fields to come included: what
+    // its records cost, whatever their ids.
+    size_t cellSlots() const { return m_cells.capacity(); }
     // Appends a record of nulls and returns its cells to fill.
     RowCells appendRow();
 
@@ -106,8 +115,9 @@ public:
 
     // Adds a field, null in every record; a reader uses it when a later line proves wider than the header. A
     // table that must move its records to make room leaves room for half as many fields again, so that a record
-    // that widens the table field by field costs no more than its own cells and a few moves of the others.
-    void appendField(const QString &name);
+    // that widens the table field by field costs no more than its own cells and a few moves of the others; never
+    // room for more than maxFields, which a reader that bounds its cells gives.
+    void appendField(const QString &name, qsizetype maxFields = std::numeric_limits<qsizetype>::max());
 
     // Puts the records in the order of the permutation: record i of the result is record order[i] before.
     void reorderRows(const std::vector<qsizetype> &order);
@@ -135,6 +145,8 @@ private:
     // The cells of a record are m_stride apart: fieldCount(), or more where appendField left room for fields to
     // come. The cells of that room are null.
     size_t m_stride = 0;
+    // The records reserveRows made room for, which a widening makes room for again.
+    size_t m_reservedRows = 0;
     CellIds m_cells;
     // The values by id, in huge pages: with the default allocator, the whole CSV load of bench_loaders took 1.2 to
     // 1.4 times as long (medians of 15 runs by turns, in two batches).

@@ -169,7 +169,7 @@ private slots:
     // read for every field it adds took minutes for a file of some kilobytes.
     void readsALineFarWiderThanTheOthers()
     {
-        const qsizetype lines = 100;
+        const qsizetype lines = 4;
         const qsizetype commas = 100000;
         const QByteArray csv = "A\n" + QByteArray("a\n").repeated(lines) + QByteArray(commas, ',') + "z\nb\n";
         const Table table = sources::parseDelimitedText(csv);
@@ -183,6 +183,53 @@ private slots:
         QCOMPARE(table.at(lines, commas).toText(), QStringLiteral("z"));
         QCOMPARE(table.at(lines + 1, 0).toText(), QStringLiteral("b"));
         QVERIFY(table.at(lines + 1, commas).isNull());
+    }
+
+    // What a text file costs stays within a constant of its size whatever its shape. Each line holds a cell for
+    // every field, so a file of lines far shorter than its widest is refused rather than read into cells that its
+    // bytes cannot fill: 20 fields over two million empty lines and one line of 128 fields took 2 GB from 4 MB.
+    // Counted through the room the table holds for its cells, an id of 4 bytes each, room for fields to come
+    // included.
+    void cellsStayWithinTheFileSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("read");
+        const auto shape = [](qsizetype headerFields, const QByteArray &line, qsizetype lines,
+                              qsizetype lastFields) -> QByteArray {
+            return "A" + QByteArray(",A").repeated(headerFields - 1) + "\n" + line.repeated(lines) +
+                   QByteArray(lastFields - 1, ',') + "\n";
+        };
+        for (const qsizetype lines : {100, 10000, 1000000})
+            QTest::addRow("20 fields, %lld empty lines, 128 fields", qlonglong(lines))
+                << shape(20, "\n", lines, 128) << (lines == 100);
+        for (const qsizetype lines : {100, 100000})
+            QTest::addRow("1 field, %lld short lines, 128 fields", qlonglong(lines))
+                << shape(1, "a\n", lines, 128) << (lines == 100);
+        QTest::newRow("20 fields, CR and LF lines by turns, 128 fields") << shape(20, "\r\n\n\r", 50000, 128) << false;
+        QTest::newRow("4 fields, CR and LF lines by turns, 12 fields") << shape(4, "x\ry\n", 50000, 12) << true;
+        QTest::newRow("20 fields, full lines, 128 fields")
+            << shape(20, QByteArray(19, ',') + "\n", 100000, 128) << true;
+        QTest::newRow("128 fields, full lines")
+            << shape(128, "a" + QByteArray(",a").repeated(127) + "\n", 10000, 128) << true;
+    }
+    void cellsStayWithinTheFileSize()
+    {
+        QFETCH(QByteArray, bytes);
+        constexpr size_t bytesPerByte = 32;
+        constexpr size_t bytesAnyFileMayTake = 256 * 1024;
+        try {
+            const Table table = sources::parseDelimitedText(bytes, QStringLiteral("Ledgers.csv"));
+            QTEST(true, "read");
+            QVERIFY(table.fieldCount() >= 12);
+            const size_t taken = table.cellSlots() * sizeof(Table::ValueId);
+            QVERIFY2(taken <= bytesPerByte * size_t(bytes.size()) + bytesAnyFileMayTake,
+                     qPrintable(QStringLiteral("%1 bytes for %2").arg(taken).arg(bytes.size())));
+        } catch (const errors::RuntimeError &error) {
+            QTEST(false, "read");
+            QCOMPARE(error.number(), sources::SourceErr::OpenFailed);
+            QVERIFY2(error.description().contains(QLatin1String("far shorter than its widest")),
+                     qPrintable(error.description()));
+        }
     }
 
     // What is no text file of records is refused with a message that names the file and says what is wrong,
