@@ -31,3 +31,16 @@ function(pelko_library name)
     target_link_libraries(${name} PUBLIC pelko_options ${ARG_LIBRARIES})
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBRARIES})
 endfunction()
+
+# pelko_mark_build_folder(<folder>): writes the build's mark, pelko-build-folder, into a folder the build puts
+# programs in. The install copies no mark, so a program that finds one beside itself runs from a build folder: it
+# keeps its files there and runs the build's own pelko-source-reader, whose path is the mark's one line. An installed
+# program, whatever its folder, keeps its files in the user's data folder.
+function(pelko_mark_build_folder folder)
+    get_property(marked GLOBAL PROPERTY PELKO_MARKED_FOLDERS)
+    if(folder IN_LIST marked)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY PELKO_MARKED_FOLDERS "${folder}")
+    file(GENERATE OUTPUT "${folder}/pelko-build-folder" CONTENT "$<TARGET_FILE:pelko-source-reader>\n")
+endfunction()

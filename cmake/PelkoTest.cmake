@@ -17,6 +17,8 @@ function(pelko_add_test)
         set(ARG_TIMEOUT 120)
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
+    # Tests run the build's pelko-source-reader, and a test of the program folder finds its own folder a build folder.
+    pelko_mark_build_folder(${CMAKE_CURRENT_BINARY_DIR})
     target_link_libraries(${ARG_NAME} PRIVATE pelko_options Qt6::Test ${ARG_LIBRARIES})
     target_compile_definitions(${ARG_NAME} PRIVATE
         PELKO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"

@@ -4,7 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -12,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -90,15 +89,25 @@ void setSystem(SystemServices *services)
     installedServices = services;
 }
 
+QString buildMark(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QString mark = QDir(folder).filePath(QLatin1String(buildMarkName));
+    return QFileInfo(mark).isFile() ? mark : QString();
+}
+
 QString chooseProgramFolder(const QString &home, const QString &executableFolder, const QString &dataFolder)
 {
-    if (!home.isEmpty())
-        return QDir::cleanPath(home);
-    // Asked with the effective rights, which the program's files are made with, not the real ones access() takes.
-    const QByteArray nativeFolder = QFile::encodeName(executableFolder);
-    if (!executableFolder.isEmpty() && faccessat(AT_FDCWD, nativeFolder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
-        return executableFolder;
     // A folder that cannot be made is not hidden here: the first file written into it fails naming its path.
+    if (!home.isEmpty()) {
+        QDir().mkpath(home);
+        return QDir::cleanPath(home);
+    }
+    // Whether the user may write into the executable's folder says nothing: a per-user install's ~/.local/bin is
+    // writable, and root writes anywhere. Only the build's mark tells a build folder.
+    if (!buildMark(executableFolder).isEmpty())
+        return executableFolder;
     QDir().mkpath(dataFolder);
     return QDir::cleanPath(dataFolder);
 }

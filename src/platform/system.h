@@ -33,10 +33,17 @@ inline QString programFolder()
     return system().programFolder();
 }
 
+// The file the build writes beside every program it makes, and the install leaves out: a program that finds it
+// beside itself runs from a build folder. Its one line names the build's pelko-source-reader.
+inline constexpr char buildMarkName[] = "pelko-build-folder";
+
+// The path of the build's mark in folder, or "" where folder holds none.
+QString buildMark(const QString &folder);
+
 // The folder the program keeps its staging file, error log and saved reports in: the one home names (PELKO_HOME)
-// when it is set; else the executable's own folder where this user can write there, so that a build folder or a
-// copy unpacked in one's home keeps its files beside it; else dataFolder, the user's data folder for the
-// application, made when missing. An installed program, whose folder its user cannot write, lands there.
+// when it is set; else the executable's own folder when it holds the build's mark, so that a build keeps its files
+// beside its programs; else dataFolder, the user's data folder for the application. An installed program lands
+// there, whether its folder is the system's or the user's own ~/.local/bin. The folder chosen is made when missing.
 QString chooseProgramFolder(const QString &home, const QString &executableFolder, const QString &dataFolder);
 
 // Path of a file in the program folder.

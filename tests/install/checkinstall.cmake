@@ -74,4 +74,15 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "ODBCSYSINI=${h
 if(NOT result EQUAL 2 OR NOT output MATCHES "Data source name not found")
     message(FATAL_ERROR "installed pelko reading an ODBC data source (${result}):\n${output}")
 endif()
+# The prefix is the test's own and writable, as a per-user install's ~/.local is: the installed pelko kept its files
+# in the user's data folder all the same, and left nothing beside the installed programs to outlive their removal.
+file(GLOB besidePrograms RELATIVE "${PREFIX}/${BINDIR}" "${PREFIX}/${BINDIR}/*")
+list(SORT besidePrograms)
+if(NOT besidePrograms STREQUAL "pelko;tallysim")
+    message(FATAL_ERROR "the installed pelko wrote into ${PREFIX}/${BINDIR}: ${besidePrograms}")
+endif()
+if(NOT EXISTS "${home}/data/pelko/Pelko10Errors.txt")
+    file(GLOB_RECURSE written LIST_DIRECTORIES false RELATIVE "${home}" "${home}/*")
+    message(FATAL_ERROR "the installed pelko logged no error in its data folder ${home}/data/pelko: ${written}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}" "${home}")

@@ -6,43 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+using namespace Qt::StringLiterals;
 
 namespace {
-
-// Root writes into any folder; a folder is read-only to it only while it lacks the right to override permissions.
-class WithoutPermissionOverride
-{
-public:
-    WithoutPermissionOverride()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-        m_reduced = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutPermissionOverride()
-    {
-        if (m_reduced)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
-    WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_reduced = false;
-};
-
-bool writable(const QString &folder)
-{
-    return faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
-}
 
 // Sets or clears PELKO_HOME for one test and gives back what the environment held.
 class HomeVariable
@@ -71,6 +37,8 @@ private:
     QByteArray m_before;
 };
 
+const QString markName = QLatin1String(platform::buildMarkName);
+
 } // namespace
 
 class TestProgramFolder final : public QObject
@@ -80,71 +48,87 @@ class TestProgramFolder final : public QObject
 private slots:
     void fallsBackInOrder_data()
     {
-        QTest::addColumn<bool>("homeSet");
-        QTest::addColumn<bool>("executableFolderWritable");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("executableFolder");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("PELKO_HOME before a writable executable folder") << true << true << "home";
-        QTest::newRow("PELKO_HOME before a read-only executable folder") << true << false << "home";
-        QTest::newRow("writable executable folder (a build folder)") << false << true << "executable";
-        QTest::newRow("read-only executable folder (an installed program)") << false << false << "data";
+        // home: "" unset, "existing", or "missing" (two levels of it). executableFolder: "build" (it holds the
+        // build's mark), "writable" (a per-user install in ~/.local/bin, or any folder root runs from) or "read-only"
+        // (a system-wide install).
+        QTest::newRow("PELKO_HOME before a build folder") << u"existing"_s << u"build"_s << u"home"_s;
+        QTest::newRow("PELKO_HOME before an installed program's folder")
+            << u"existing"_s << u"read-only"_s << u"home"_s;
+        QTest::newRow("PELKO_HOME that does not exist is made") << u"missing"_s << u"writable"_s << u"home"_s;
+        QTest::newRow("build folder") << QString() << u"build"_s << u"executable"_s;
+        QTest::newRow("per-user install: its folder is writable, but not a build's")
+            << QString() << u"writable"_s << u"data"_s;
+        QTest::newRow("system-wide install") << QString() << u"read-only"_s << u"data"_s;
     }
 
-    // A program folder its user cannot write fails every voucher import and loses its error log: the folder
-    // chosen must be one the user can write, and the data folder exists once it is chosen.
+    // A program that keeps its staging file and error log beside an installed executable leaves them in ~/.local/bin,
+    // where they outlive the program's removal; one whose folder does not exist fails every voucher import. The
+    // folder chosen must be the build's, PELKO_HOME's or the data folder, and exist once chosen, and nothing but the
+    // build's own files may land beside an installed executable.
     void fallsBackInOrder()
     {
-        QFETCH(bool, homeSet);
-        QFETCH(bool, executableFolderWritable);
+        QFETCH(QString, home);
+        QFETCH(QString, executableFolder);
         QFETCH(QString, expected);
 
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QDir base(root.path());
         QVERIFY(base.mkpath(QStringLiteral("bin")));
-        const QString executableFolder = base.filePath(QStringLiteral("bin"));
-        const QString home = base.filePath(QStringLiteral("home"));
+        const QString executablePath = base.filePath(QStringLiteral("bin"));
+        const QString homePath =
+            base.filePath(home == QLatin1String("missing") ? QStringLiteral("missing/home") : QStringLiteral("home"));
+        if (home == QLatin1String("existing"))
+            QVERIFY(base.mkpath(homePath));
         const QString dataFolder = base.filePath(QStringLiteral("share/pelko"));
-        const QString expectedFolder = expected == QLatin1String("home")         ? home
-                                       : expected == QLatin1String("executable") ? executableFolder
+        const QString expectedFolder = expected == QLatin1String("home")         ? homePath
+                                       : expected == QLatin1String("executable") ? executablePath
                                                                                  : dataFolder;
 
-        if (!executableFolderWritable)
-            QVERIFY(QFile::setPermissions(executableFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-        QString chosen;
-        {
-            const WithoutPermissionOverride asOrdinaryUser;
-            if (!executableFolderWritable && writable(executableFolder))
-                QSKIP("this user writes into a read-only folder all the same");
-            // A home given with a trailing separator names the same folder.
-            chosen = platform::chooseProgramFolder(homeSet ? home + QLatin1Char('/') : QString(), executableFolder,
-                                                   dataFolder);
+        if (executableFolder == QLatin1String("build")) {
+            QFile mark(QDir(executablePath).filePath(markName));
+            QVERIFY(mark.open(QIODevice::WriteOnly));
         }
-        QVERIFY(QFile::setPermissions(executableFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QStringList executableFiles = QDir(executablePath).entryList(QDir::Files);
+        if (executableFolder == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(executablePath, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        // A home given with a trailing separator names the same folder.
+        const QString chosen = platform::chooseProgramFolder(home.isEmpty() ? QString() : homePath + QLatin1Char('/'),
+                                                             executablePath, dataFolder);
+        QVERIFY(QFile::setPermissions(executablePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         QCOMPARE(chosen, expectedFolder);
         // The data folder is made only for a program that keeps its files there.
         QCOMPARE(QFileInfo(dataFolder).isDir(), expected == QLatin1String("data"));
-        if (expected == QLatin1String("data")) {
-            QFile staged(QDir(chosen).filePath(QStringLiteral("Pelko10.DAT")));
-            QVERIFY2(staged.open(QIODevice::WriteOnly), qPrintable(staged.errorString()));
-        }
+        QFile staged(QDir(chosen).filePath(QStringLiteral("Pelko10.DAT")));
+        QVERIFY2(staged.open(QIODevice::WriteOnly), qPrintable(staged.errorString()));
+        if (expected != QLatin1String("executable"))
+            QCOMPARE(QDir(executablePath).entryList(QDir::Files), executableFiles);
     }
 
-    // The real services ask the environment and the running executable: a build folder keeps its files beside the
-    // program as it always has, and PELKO_HOME still comes first.
+    // The real services ask the environment and the running executable: this test runs from the build, whose mark
+    // lies beside it, so it keeps its files there; PELKO_HOME still comes first, and is made when missing.
     void realServicesAskTheRunningProgram()
     {
         const platform::SystemServices services;
+        const QString ownFolder = QCoreApplication::applicationDirPath();
+        QVERIFY2(QFileInfo(QDir(ownFolder).filePath(markName)).isFile(),
+                 qPrintable(QStringLiteral("the build wrote no %1 into %2").arg(markName, ownFolder)));
         {
             const HomeVariable unset{QString()};
-            QCOMPARE(services.programFolder(), QCoreApplication::applicationDirPath());
+            QCOMPARE(services.programFolder(), ownFolder);
         }
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const HomeVariable set(home.path());
-        QCOMPARE(services.programFolder(), home.path());
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString home = QDir(root.path()).filePath(QStringLiteral("pelko home"));
+        const HomeVariable set(home);
+        QCOMPARE(services.programFolder(), home);
+        QVERIFY(QFileInfo(home).isDir());
     }
 };
 

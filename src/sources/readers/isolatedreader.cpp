@@ -1,6 +1,7 @@
 #include "sources/readers/isolatedreader.h"
 
 #include "errors/errortrap.h"
+#include "platform/system.h"
 #include "sources/readers/accessreader.h"
 #include "sources/readers/readerprotocol.h"
 #include "sources/readers/readwatch.h"
@@ -545,10 +546,12 @@ QString readerProgram()
         if (program.isFile() && program.isExecutable())
             return program.filePath();
     }
-    // A program of the build folder, a test among them, runs the build's own.
-    if (self.startsWith(QStringLiteral(PELKO_BUILD_DIR "/")) && QFileInfo(QStringLiteral(PELKO_BUILD_READER)).isFile())
-        return QStringLiteral(PELKO_BUILD_READER);
-    return QString();
+    // A program of the build folder, a test among them, runs the build's own, which the build's mark names.
+    QFile mark(platform::buildMark(QFileInfo(self).absolutePath()));
+    if (mark.fileName().isEmpty() || !mark.open(QIODevice::ReadOnly))
+        return QString();
+    const QFileInfo built(QFile::decodeName(mark.readLine().trimmed()));
+    return built.isAbsolute() && built.isFile() && built.isExecutable() ? built.filePath() : QString();
 }
 
 } // namespace sources

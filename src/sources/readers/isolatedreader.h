@@ -73,7 +73,8 @@ private:
 };
 
 // Where pelko-source-reader is: beside the running program, in the libexec folder of the installation the program
-// belongs to, or, for a program of the build folder (a test), the build's own; "" when it is in none of them.
+// belongs to, or, for a program of the build folder (a test), the one the build's mark names; "" when it is in none
+// of them.
 QString readerProgram();
 
 } // namespace sources
