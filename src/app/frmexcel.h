@@ -148,6 +148,7 @@ public:
         NothingPosted,        // the import type has no posting procedure
         StagingFailed,        // the staging file failed before any voucher was sent
         StoppedBeforePosting, // told to stop before anything was sent
+        FailedBeforePosting,  // ended by a run-time error (a column it needs missing) before anything was sent
         Posted,
     };
     // How a Post ended, and what its posting run did (all empty when it ran none).

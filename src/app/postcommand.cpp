@@ -85,14 +85,17 @@ frmExcel::PostResult frmExcel::cmdPost_Click()
             const errors::RunScope failures;
             const std::optional<sources::RunOutcome> run = ImportTypeDispatch(importType.toUpper(), *this);
             post.run = run.value_or(sources::RunOutcome());
-            // A run told to stop before it sent anything, or whose staging file failed before any voucher could be
-            // read back, posted nothing.
+            // A run told to stop before it sent anything, whose staging file failed before any voucher could be
+            // read back, or that an error ended before it sent anything (a column the type needs missing), posted
+            // nothing.
             if (!run)
                 post.end = PostEnd::NothingPosted;
             else if (!run->whyStopped.isEmpty() && run->sent() == 0)
                 post.end = PostEnd::StoppedBeforePosting;
             else if (run->stagingFailed())
                 post.end = PostEnd::StagingFailed;
+            else if (run->failed() && run->sent() == 0)
+                post.end = PostEnd::FailedBeforePosting;
             else
                 post.end = PostEnd::Posted;
         }

@@ -113,13 +113,18 @@ QByteArray ResultReport(const sources::WorkGrid &grid)
     }
     keyColumn = keyColumn.toUpper();
 
+    // A grid without a status column holds no result: no sheet was loaded, or its load failed, and its one blank
+    // row has nothing to say.
+    const int statusColumn = grid.findColumn(sources::ProcessStatusKey);
+    if (statusColumn == 0)
+        return {};
     QString report;
     for (int row = 1; row <= grid.rows(); ++row) {
-        if (grid.text(row, sources::ProcessStatusKey).isEmpty())
+        if (grid.text(row, statusColumn).isEmpty())
             continue;
-        const QString key = keyColumn == sources::IdKey ? grid.text(row, keyColumn)
-                                                        : masterName(grid, row, grid.columnOfKey(keyColumn),
-                                                                     grid.columnOfKey(sources::ProcessStatusKey));
+        const QString key = keyColumn == sources::IdKey
+                                ? grid.text(row, keyColumn)
+                                : masterName(grid, row, grid.columnOfKey(keyColumn), statusColumn);
         report += PadText(oneLine(key), QStringLiteral(" "), 0, reportKeyWidth, true) +
                   oneLine(grid.text(row, grid.columns())) + QStringLiteral("\r\n");
     }

@@ -20,7 +20,8 @@ QString PadText(const QString &text, const QString &padText, qint16 side, qint16
 // The run report of a work grid: one line per row whose status cell is not empty, the row's key cell ("ID"
 // when the grid has a column keyed so, else the NAME its master's first row gives: the master's rows are those after
 // the result or blank row above it) padded or cut to 75 characters, then its last cell, then CR LF; UTF-8. A
-// run-time error when a row with a status lacks the key column.
+// run-time error when a row with a status lacks the key column; a grid without a status column (no sheet loaded,
+// or its load failed) gives an empty report.
 QByteArray ResultReport(const sources::WorkGrid &grid);
 
 // Writes the run report to sPath, replacing the file. A failure is reported as a trapped error of the save and

@@ -194,6 +194,8 @@ QString frmExcel::postUnattended(const CommandLine &commandLine, const CommandLi
     case PostEnd::StagingFailed:
         return QStringLiteral("the staging file failed before any voucher was sent: ") +
                post.run.stagingFailure.simplified();
+    case PostEnd::FailedBeforePosting:
+        return QStringLiteral("the run ended with an error before anything was sent: ") + post.run.failure.simplified();
     case PostEnd::NoCompany:
     case PostEnd::NotRun:
         return QStringLiteral("the Post ended with an error before anything was posted");
@@ -260,8 +262,9 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
                                   (failure ? failure->description.simplified() : QString());
     // Whatever ended the run, a report path given is left holding this run's lines only: a script that reads it
     // must never take an earlier run's CREATED lines for this one's.
+    // A run that an error ended has had its walk of the sheet: a second walk would only meet the error again.
     if (result.autoRunAsked && !commandLine.reportPath().isEmpty()) {
-        if (!result.posted && !hasRunResults())
+        if (!result.posted && !result.run.failed() && !hasRunResults())
             markNotPosted(result.notPostedBecause);
         SaveReport(m_workGrid, commandLine.reportPath());
     }

@@ -117,12 +117,14 @@ sources::RunOutcome postGroupedMasters(sources::ImportWindow &window, const char
     // A failure that repeats from master to master is shown once.
     const errors::RunScope failures;
     sources::RunOutcome outcome;
-    errors::trap(QString::fromLatin1(location), [&] {
+    const std::optional<errors::Failure> failure = errors::trap(QString::fromLatin1(location), [&] {
         window.selectFirstDataTab();
         window.currentCompany() = window.companyListText();
         const std::unique_ptr<GroupedMasterType> type = makeType(window);
         walkMasterGroups(window, progress, columnsRead(), *type, outcome);
     });
+    if (failure)
+        outcome.failure = failure->description;
     outcome.errorsReported = failures.errorsReported();
     return outcome;
 }

@@ -42,7 +42,7 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
     sources::RunOutcome outcome;
     // A failure that repeats from master to master is shown once.
     const errors::RunScope failures;
-    errors::trap(QString::fromLatin1(type.location), [&] {
+    const std::optional<errors::Failure> failure = errors::trap(QString::fromLatin1(type.location), [&] {
         const tally::RunServer server;
         window.selectFirstDataTab();
         window.currentCompany() = window.companyListText();
@@ -97,6 +97,8 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
                 stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
         }
     });
+    if (failure)
+        outcome.failure = failure->description;
     outcome.errorsReported = failures.errorsReported();
     return outcome;
 }

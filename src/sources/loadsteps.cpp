@@ -25,6 +25,7 @@
 #include <numeric>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace sources::loading {
 
@@ -96,6 +97,21 @@ struct VoucherFields
     bool complete() const
     {
         return type >= 0 && date >= 0 && number >= 0 && serial >= 0 && refNo >= 0 && narration >= 0;
+    }
+
+    // The names of the filled fields the source lacks.
+    QStringList missing() const
+    {
+        QStringList names;
+        const std::pair<qsizetype, QLatin1String> filled[] = {
+            {type, QLatin1String("VchType")}, {date, QLatin1String("VchDate")},
+            {number, QLatin1String("VchNo")}, {serial, QLatin1String("SrNo")},
+            {refNo, QLatin1String("RefNo")},  {narration, QLatin1String("Narration")}};
+        for (const auto &[position, name] : filled) {
+            if (position < 0)
+                names.append(name);
+        }
+        return names;
     }
 
     qsizetype id, type, date, number, serial, refNo, narration;
@@ -332,7 +348,8 @@ void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, bool physical
         // A source lacking one of the filled fields cannot be filled; it fails once there is a record to fill.
         for (qsizetype row = 1; row < table.rowCount(); ++row) {
             if (!isBlankRecord(table, row))
-                errors::raise(errors::ErrNo::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+                errors::raise(errors::ErrNo::SubscriptOutOfRange,
+                              QStringLiteral("Subscript out of range. ") + missingColumnsText(fields.missing()));
         }
         if (ordered)
             sortInVoucherOrder(table);

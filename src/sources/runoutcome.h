@@ -24,9 +24,13 @@ struct RunOutcome
     // Why the staging file failed, when no voucher could be read back from it for sending: nothing was posted. ""
     // when it did not fail so.
     QString stagingFailure;
+    // The run-time error that ended the run before its last row, as it was raised (a column the type needs that
+    // the sheet lacks); "" when none did. The error has been reported already.
+    QString failure;
 
     int sent() const { return posted + rejected; }
     bool stagingFailed() const { return !stagingFailure.isEmpty(); }
+    bool failed() const { return !failure.isEmpty(); }
 };
 
 } // namespace sources

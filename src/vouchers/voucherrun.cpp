@@ -567,13 +567,15 @@ sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &
     const errors::RunScope failures;
     staging::StagingStore store;
     VoucherRun run(window, store);
-    errors::trap(QLatin1String(handler.locationCode()), [&] {
+    const std::optional<errors::Failure> failure = errors::trap(QLatin1String(handler.locationCode()), [&] {
         // A voucher staged and not sent is kept when the run ends, also when an error ends it (before that error
         // is reported): a failure to keep it counts in the run's outcome.
         const auto keepUnsent = qScopeGuard([&] { store.keepUnsentVoucher(); });
         run.run(handler);
     });
     sources::RunOutcome outcome = run.m_outcome;
+    if (failure)
+        outcome.failure = failure->description;
     if (const auto failure = store.failureBeforeAnyVoucherRead())
         outcome.stagingFailure = failure->description;
     outcome.errorsReported = failures.errorsReported();

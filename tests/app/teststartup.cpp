@@ -581,56 +581,126 @@ private slots:
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
     }
 
-    // A run given a report path leaves there its own lines only, whatever kept it from posting: with a sheet
-    // loaded, one line for each master or voucher saying why, as the run says it to its caller; without one, or
-    // with a load that failed, an empty file. Nothing is sent or staged.
-    void reportHoldsThisRunsLinesOnly_data()
+    // Every way an unattended run given a report path ends leaves there this run's lines only, never an earlier
+    // run's: a run that posted, its results; one kept from posting with a sheet loaded, one line for each master or
+    // voucher saying why, as the run says it to its caller; one without a sheet, whose load failed, whose type
+    // nothing posts, or that an error ended before it sent anything, an empty file. Such a run sends and stages
+    // nothing, and ends with 2.
+    void everyEndLeavesThisRunsReport_data()
     {
-        QTest::addColumn<QString>("arguments"); // the first four arguments; @ names the sheet below
-        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QString>("arguments"); // the first four arguments; @ names the file below
+        QTest::addColumn<QString>("file");      // written into the program folder under this name
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<bool>("serverDown");
-        QTest::addColumn<QStringList>("keys"); // each line's key; the result of each is "NOT POSTED: " and why
+        QTest::addColumn<QString>("end"); // "" as it comes, or how the run is made to end: server-down, stop
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("because");  // what the reason the run gives must hold
+        QTest::addColumn<int>("errors");       // errors reported on the way, the run's own included
+        QTest::addColumn<QStringList>("keys"); // each line's key; its result is "NOT POSTED: " and the reason
+        QTest::addColumn<QString>("result");   // or this, for a run that posted
         const QString masters = QStringLiteral("XLS \"" PELKO_TEST_DATA "/sources/masters.xls\" ");
         const QString groups = masters + QStringLiteral("\"ledger groups\" ");
         const QStringList groupKeys = {QStringLiteral("Sundry Debtors - North"), QStringLiteral("Branch Expenses"),
                                        QStringLiteral("Project Costs")};
+        const QString transactions = QStringLiteral("Transactions.csv");
         const QByteArray vouchers("VchType,VchDate,VchNo,SrNo,RefNo,Ledger,Debit,Credit,Narration\r\n"
                                   "Payment,20240401,1,1,CHQ-1,Cash,,500,Paid\r\n"
                                   ",,,2,,Rent,500,,\r\n"
                                   "Receipt,20240402,2,1,R-2,Cash,300,,Got\r\n"
                                   ",,,2,,Sales,,300,\r\n");
         const QString silent = QStringLiteral("POSTSILENT");
+        const int notRun = app::ExitStatus::NotRun;
+        QTest::newRow("posted") << groups + QStringLiteral("\"\"") << QString() << QByteArray() << silent << QString()
+                                << app::ExitStatus::Success << QString() << 0 << groupKeys << QStringLiteral("CREATED");
         QTest::newRow("company not on the server")
-            << groups + QStringLiteral("Nobody") << QByteArray() << silent << false << groupKeys;
+            << groups + QStringLiteral("Nobody") << QString() << QByteArray() << silent << QString() << notRun
+            << QStringLiteral("the company \"Nobody\" is not on the server's list") << 0 << groupKeys << QString();
         QTest::newRow("company named in another case")
-            << groups + QStringLiteral("\"abc ltd\"") << QByteArray() << silent << false << groupKeys;
-        QTest::newRow("server down") << groups + QStringLiteral("\"\"") << QByteArray() << silent << true << groupKeys;
+            << groups + QStringLiteral("\"abc ltd\"") << QString() << QByteArray() << silent << QString() << notRun
+            << QStringLiteral("name it as listed") << 0 << groupKeys << QString();
+        QTest::newRow("server down") << groups + QStringLiteral("\"\"") << QString() << QByteArray() << silent
+                                     << QStringLiteral("server-down") << notRun << QStringLiteral("does not answer")
+                                     << 0 << groupKeys << QString();
         QTest::newRow("confirmation answered No")
-            << groups + QStringLiteral("\"\"") << QByteArray() << QStringLiteral("POST") << false << groupKeys;
+            << groups + QStringLiteral("\"\"") << QString() << QByteArray() << QStringLiteral("POST") << QString()
+            << notRun << QStringLiteral("the confirmation was answered No") << 0 << groupKeys << QString();
+        QTest::newRow("told to stop before the listing")
+            << groups + QStringLiteral("\"\"") << QString() << QByteArray() << silent << QStringLiteral("stop")
+            << notRun << QString(sources::toldToStopBeforeSending) << 0 << QStringList() << QString();
         QTest::newRow("vouchers, company not on the server")
-            << QStringLiteral("XLS @ TRANSACTIONS Nobody") << vouchers << silent << false
-            << QStringList{QStringLiteral("Payment-1-20240401-CHQ-1"), QStringLiteral("Receipt-2-20240402-R-2")};
+            << QStringLiteral("XLS @ TRANSACTIONS Nobody") << transactions << vouchers << silent << QString() << notRun
+            << QStringLiteral("the company \"Nobody\" is not on the server's list") << 0
+            << QStringList{QStringLiteral("Payment-1-20240401-CHQ-1"), QStringLiteral("Receipt-2-20240402-R-2")}
+            << QString();
         QTest::newRow("missing source") << QStringLiteral("XLS \"" PELKO_TEST_DATA
                                                           "/sources/missing.xls\" LEDGERS \"\"")
-                                        << QByteArray() << silent << false << QStringList();
+                                        << QString() << QByteArray() << silent << QString() << notRun
+                                        << QStringLiteral("does not exist") << 0 << QStringList() << QString();
+        QTest::newRow("no import type named")
+            << masters + QStringLiteral("\"\" \"\"") << QString() << QByteArray() << silent << QString() << notRun
+            << QStringLiteral("no import type was named (argument 3)") << 0 << QStringList() << QString();
         QTest::newRow("import type not in the source")
-            << masters + QStringLiteral("PAYROLL \"\"") << QByteArray() << silent << false << QStringList();
+            << masters + QStringLiteral("PAYROLL \"\"") << QString() << QByteArray() << silent << QString() << notRun
+            << QStringLiteral("is not among the source's tables") << 0 << QStringList() << QString();
+        // The register is listed, and its load finds no map: nothing posts it, and nothing is an error.
+        QTest::newRow("no posting procedure for the type")
+            << QStringLiteral("XLS @ PURCHASEREGISTER \"\"") << QStringLiteral("PurchaseRegister.csv")
+            << QByteArray("Party,Amount\nA,1\n") << silent << QString() << notRun
+            << QStringLiteral("no posting procedure serves the import type \"PURCHASEREGISTER\"") << 0 << QStringList()
+            << QString();
+        QTest::newRow("load failed") << QStringLiteral("XLS @ TRANSACTIONS \"\"") << transactions << QByteArray("\r\n")
+                                     << silent << QString() << notRun << QStringLiteral("could not be loaded") << 1
+                                     << QStringList() << QString();
         QTest::newRow("load failed, company not on the server")
-            << QStringLiteral("XLS @ TRANSACTIONS Nobody") << QByteArray("\r\n") << silent << false << QStringList();
+            << QStringLiteral("XLS @ TRANSACTIONS Nobody") << transactions << QByteArray("\r\n") << silent << QString()
+            << notRun << QStringLiteral("is not on the server's list") << 1 << QStringList() << QString();
+        QTest::newRow("vouchers without their order's columns")
+            << QStringLiteral("XLS @ TRANSACTIONS \"\"") << transactions
+            << QByteArray("VchType,VchDate,VchNo,Ledger,Debit,Credit,Narration\r\n"
+                          "Payment,20240401,1,Cash,,500,Paid\r\n")
+            << silent << QString() << notRun
+            << QStringLiteral("\"TRANSACTIONS\" could not be loaded: No value given for one or more required "
+                              "parameters. The column \"SrNo\" is missing.")
+            << 1 << QStringList() << QString();
+        QTest::newRow("vouchers without a column the fill-down needs")
+            << QStringLiteral("XLS @ TRANSACTIONS \"\"") << transactions
+            << QByteArray("VchType,VchDate,VchNo,SrNo,Ledger,Debit,Credit\r\n"
+                          "Payment,20240401,1,1,Cash,,500\r\n"
+                          ",,,2,Rent,500,\r\n")
+            << silent << QString() << notRun
+            << QStringLiteral("\"TRANSACTIONS\" could not be loaded: Subscript out of range. The columns \"RefNo\" and "
+                              "\"Narration\" are missing.")
+            << 1 << QStringList() << QString();
+        // The run meets the missing column on its first row: nothing is sent, though the procedure ran.
+        QTest::newRow("masters without their NAME column")
+            << QStringLiteral("XLS @ UNITS \"\"") << QStringLiteral("Units.csv")
+            << QByteArray("Symbol,Decimals\nMtr,2\n") << silent << QString() << notRun
+            << QStringLiteral("the run ended with an error before anything was sent: Subscript out of range (no column "
+                              "keyed \"NAME\")")
+            << 1 << QStringList() << QString();
     }
-    void reportHoldsThisRunsLinesOnly()
+    void everyEndLeavesThisRunsReport()
     {
         QFETCH(QString, arguments);
-        QFETCH(QByteArray, sheet);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, mode);
-        QFETCH(bool, serverDown);
+        QFETCH(QString, end);
+        QFETCH(int, status);
+        QFETCH(QString, because);
+        QFETCH(int, errors);
         QFETCH(QStringList, keys);
-        if (!sheet.isEmpty())
-            arguments.replace(QLatin1Char('@'), transactionsFile(sheet));
+        QFETCH(QString, result);
+        if (!file.isEmpty()) {
+            const QString path = m_env->programFile(file);
+            QVERIFY(biffwriter::writeFile(path, bytes));
+            arguments.replace(QLatin1Char('@'), QLatin1Char('"') + path + QLatin1Char('"'));
+        }
         m_server->configureSettings();
-        if (serverDown)
+        if (end == QLatin1String("server-down"))
             m_server->stop();
+        if (end == QLatin1String("stop"))
+            platform::setStopRequested(true);
         m_prompter->answerNext(platform::MsgBoxResult::No);
         const QString report = m_env->programFile(QStringLiteral("report.txt"));
         QFile earlier(report);
@@ -638,18 +708,23 @@ private slots:
         earlier.write(QByteArray("Sundry Debtors - North").leftJustified(75, ' ') + "CREATED: 1\r\n");
         earlier.close();
 
-        const StartupResult result = m_window->Form_Load(
+        const StartupResult run = m_window->Form_Load(
             CommandLine::read(arguments + QStringLiteral(" \"%1\" \"\" \"\" %2").arg(report, mode)));
 
-        QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
-        QVERIFY(!result.notPostedBecause.isEmpty());
-        QCOMPARE(importRequests(*m_server), 0);
-        QVERIFY(!QFile::exists(m_env->programFile(QStringLiteral("Pelko10.DAT"))));
+        QCOMPARE(app::exitStatus(run), status);
+        QVERIFY2(run.notPostedBecause.contains(because), qPrintable(run.notPostedBecause));
+        QCOMPARE(run.notPostedBecause.isEmpty(), status != app::ExitStatus::NotRun);
+        QCOMPARE(run.errorsReported + run.run.errorsReported, errors);
+        if (status == app::ExitStatus::NotRun) {
+            QCOMPARE(importRequests(*m_server), 0);
+            QVERIFY(!QFile::exists(m_env->programFile(QStringLiteral("Pelko10.DAT"))));
+        }
         QFile written(report);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QByteArray expected;
         for (const QString &key : keys)
-            expected += (key.leftJustified(75) + QStringLiteral("NOT POSTED: ") + result.notPostedBecause +
+            expected += (key.leftJustified(75) +
+                         (result.isEmpty() ? QStringLiteral("NOT POSTED: ") + run.notPostedBecause : result) +
                          QStringLiteral("\r\n"))
                             .toUtf8();
         QCOMPARE(written.readAll(), expected);

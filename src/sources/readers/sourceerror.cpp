@@ -11,9 +11,21 @@ void raiseSourceError(qint32 number, const QString &description, const QString &
     throw errors::RuntimeError(number, description, reader);
 }
 
-QString noValueGivenMessage()
+QString noValueGivenMessage(const QStringList &missingFields)
 {
-    return QStringLiteral("No value given for one or more required parameters.");
+    return QStringLiteral("No value given for one or more required parameters. ") + missingColumnsText(missingFields);
+}
+
+QString missingColumnsText(const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    const QString last = quoted.takeLast();
+    if (quoted.isEmpty())
+        return QStringLiteral("The column ") + last + QStringLiteral(" is missing.");
+    return QStringLiteral("The columns ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last +
+           QStringLiteral(" are missing.");
 }
 
 QString fileNotFoundMessage(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFile;
 
@@ -21,7 +22,10 @@ inline constexpr qint32 ObjectNotFound = qint32(0x80040E37U); // -2147217865
 // Raises errors::RuntimeError with the number, the message and the reader that failed as its source.
 [[noreturn]] void raiseSourceError(qint32 number, const QString &description, const QString &reader);
 
-QString noValueGivenMessage();
+// The error of an ordering by fields the table lacks, naming each of them as the ordering gives it.
+QString noValueGivenMessage(const QStringList &missingFields);
+// A sentence naming the columns a source lacks: 'The column "SrNo" is missing.'; at least one column.
+QString missingColumnsText(const QStringList &columns);
 QString fileNotFoundMessage(const QString &path);
 QString tableNotFoundMessage(const QString &name);
 // Why a whole read of a file came up short: the file system's own words, or that the file was shortened meanwhile.

@@ -367,14 +367,14 @@ Table::CellIds Table::takeCellIds()
 
 QStringList voucherOrderFields()
 {
-    return {QStringLiteral("vchtype"), QStringLiteral("vchdate"), QStringLiteral("vchno"), QStringLiteral("SrNo")};
+    return {QStringLiteral("VchType"), QStringLiteral("VchDate"), QStringLiteral("VchNo"), QStringLiteral("SrNo")};
 }
 
 QList<OrderField> voucherOrder(const QString &idField)
 {
-    const QString type = QStringLiteral("vchtype");
-    const QString date = QStringLiteral("vchdate");
-    const QString number = QStringLiteral("vchno");
+    const QString type = QStringLiteral("VchType");
+    const QString date = QStringLiteral("VchDate");
+    const QString number = QStringLiteral("VchNo");
     QList<OrderField> fields{{type, false}, {date, false}, {number, false}, {type, true}, {date, true}, {number, true}};
     if (!idField.isEmpty())
         fields += {{idField, false}, {idField, true}};
@@ -404,12 +404,16 @@ std::vector<qsizetype> sortedOrder(const Table &table, const QList<OrderField> &
 {
     std::vector<qsizetype> keys;
     keys.reserve(size_t(fields.size()));
+    QStringList missing;
     for (const OrderField &field : fields) {
         const qsizetype index = table.fieldIndex(field.name);
-        if (index < 0)
-            raiseSourceError(SourceErr::NoValueGiven, noValueGivenMessage(), QStringLiteral("Pelko.Order"));
+        if (index < 0 && !missing.contains(field.name, Qt::CaseInsensitive))
+            missing.append(field.name);
         keys.push_back(index);
     }
+    // Each missing field is named, so that one correction of the source is enough.
+    if (!missing.isEmpty())
+        raiseSourceError(SourceErr::NoValueGiven, noValueGivenMessage(missing), QStringLiteral("Pelko.Order"));
 
     // Each key field's distinct values are put in order once and numbered, equal ones alike; the records are
     // then sorted by those numbers alone.

@@ -155,7 +155,7 @@ private:
     QHash<Key, ValueId> m_index;
 };
 
-// The ordering the voucher loaders ask for: "vchtype, vchdate, vchno, SrNo".
+// The ordering the voucher loaders ask for: "VchType, VchDate, VchNo, SrNo".
 QStringList voucherOrderFields();
 
 // One field of an ordering. An exact field tells apart the values compareForOrder finds equal: a text by its
@@ -183,7 +183,8 @@ int compareForOrder(const Value &a, const Value &b);
 // Sorts the records by the fields, the first field first, each ascending by compareForOrder (exactly where the
 // field says so). The sort is stable: records equal in every field keep their order. Field names are matched
 // without regard to letter case; a name that is not a field of the table raises the run-time error the database
-// engine gives for an unknown name in a statement (SourceErr::NoValueGiven), and leaves the table unchanged.
+// engine gives for an unknown name in a statement (SourceErr::NoValueGiven), naming every such field, and leaves
+// the table unchanged.
 void sortInOrder(Table &table, const QList<OrderField> &fields);
 void sortInOrder(Table &table, const QStringList &fieldNames);
 // The order sortInOrder puts the records in, as the permutation Table::reorderRows takes; the table stays as it is.

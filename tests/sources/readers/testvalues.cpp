@@ -242,7 +242,8 @@ private slots:
         } catch (const errors::RuntimeError &error) {
             QCOMPARE(error.number(), sources::SourceErr::NoValueGiven);
             QCOMPARE(error.number(), -2147217904);
-            QCOMPARE(error.description(), QStringLiteral("No value given for one or more required parameters."));
+            QCOMPARE(error.description(), QStringLiteral("No value given for one or more required parameters. The "
+                                                         "columns \"VchDate\" and \"SrNo\" are missing."));
         }
         QCOMPARE(column(table, 0), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
     }
