@@ -17,6 +17,7 @@
 #include "sources/companyrefresh.h"
 #include "sources/importchoice.h"
 #include "sources/importtypes.h"
+#include "sources/readers/readwatch.h"
 #include "sources/sourcelisting.h"
 #include "sources/statusline.h"
 
@@ -142,13 +143,17 @@ private:
     QWidget *m_window;
 };
 
-// Drops the clicks, wheel turns and keys meant for the window while it waits on the server for a Refresh. That
-// wait dispatches no input, so what the user gave meanwhile would otherwise act once it is over, on a window that
-// has changed since (a Post asked, the program closed, seconds later).
+// Drops the clicks, wheel turns and keys meant for the window while it waits on the server for a Refresh, or reads a
+// source. Such a wait dispatches no input, or only a few times a second, so what the user gave meanwhile would
+// otherwise act once it is over, on a window that has changed since (a Post asked, a tab switched, seconds later).
+// The clicks on passed, where one is given, still count.
 class InputWhileWaiting final : public QObject
 {
 public:
-    explicit InputWhileWaiting(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    explicit InputWhileWaiting(QWidget *window, QWidget *passed = nullptr) : m_window(window), m_passed(passed)
+    {
+        qApp->installEventFilter(this);
+    }
     ~InputWhileWaiting() override
     {
         // Input queued while the wait dispatched none still reaches the filter.
@@ -163,15 +168,38 @@ protected:
     {
         if (!isInputForWindow(m_window, watched, event, true))
             return false;
+        const auto *widget = static_cast<const QWidget *>(watched);
+        if (m_passed && (widget == m_passed || m_passed->isAncestorOf(widget)) && event->type() != QEvent::Wheel &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+             event->type() == QEvent::MouseButtonDblClick))
+            return false;
         event->accept();
         return true;
     }
 
 private:
     QWidget *m_window;
+    QWidget *m_passed;
 };
 
 } // namespace
+
+// A listing or a load in the window: the input meant for the window is dropped, a click on Close aside, which ends
+// the read (closeEvent).
+class frmExcel::ReadScope final
+{
+public:
+    explicit ReadScope(frmExcel &window) : m_window(window), m_dropped(&window, window.m_cmdClose)
+    {
+        ++m_window.m_readDepth;
+    }
+    ~ReadScope() { --m_window.m_readDepth; }
+    Q_DISABLE_COPY_MOVE(ReadScope)
+
+private:
+    frmExcel &m_window;
+    InputWhileWaiting m_dropped;
+};
 
 frmExcel::frmExcel(QWidget *parent) : QMainWindow(parent)
 {
@@ -557,6 +585,10 @@ void frmExcel::paintNow()
     QBackingStore *store = top->backingStore();
     if (store && top->isVisible() && top->windowHandle())
         store->flush(QRegion(top->rect()), top->windowHandle());
+    // The window system's events are let in, so that a close asked for ends the read at once and the input given
+    // meanwhile is dropped as it comes (ReadScope); no timer or socket runs inside the read.
+    if (m_readDepth > 0 && top->isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
 }
 
 void frmExcel::selectFirstDataTab()
@@ -666,6 +698,7 @@ frmExcel::BusyScope::~BusyScope()
         before->setFocus(Qt::OtherFocusReason);
     if (m_window.m_closePending) {
         m_window.m_closePending = false;
+        sources::setReadsStopped(false);
         // Closed from the event loop, so that the procedure that held the scope can return first.
         QTimer::singleShot(0, &m_window, &QWidget::close);
     }
@@ -755,6 +788,9 @@ void frmExcel::closeEvent(QCloseEvent *event)
 {
     if (isBusy()) {
         m_closePending = true;
+        // A read the window waits for ends at once, as a stop ends it in an unattended run; a posting run goes on to
+        // its end, as the server may be taking in what it sent.
+        sources::setReadsStopped(true);
         event->ignore();
         return;
     }
@@ -1023,6 +1059,7 @@ QString frmExcel::importTypeTableName() const
 std::optional<errors::Failure> frmExcel::cmbTableName_Click()
 {
     const BusyScope busy(*this);
+    const ReadScope reading(*this);
     std::optional<errors::Failure> failure = sources::cmbTableName_Click(*this);
     // The new sheet's columns are shown from the first, whatever the last one scrolled to.
     m_Gr1->horizontalScrollBar()->setValue(0);
@@ -1032,18 +1069,21 @@ std::optional<errors::Failure> frmExcel::cmbTableName_Click()
 void frmExcel::cmdFilePath_Click()
 {
     const BusyScope busy(*this);
+    const ReadScope reading(*this);
     sources::cmdFilePath_Click(*this);
 }
 
 void frmExcel::cmdMdbPath_Click()
 {
     const BusyScope busy(*this);
+    const ReadScope reading(*this);
     sources::cmdMdbPath_Click(*this);
 }
 
 void frmExcel::cmdODBCPath_Click()
 {
     const BusyScope busy(*this);
+    const ReadScope reading(*this);
     sources::cmdODBCPath_Click(*this);
 }
 
@@ -1053,6 +1093,7 @@ void frmExcel::txtFilePath_Validate()
     if (isBusy())
         return;
     const BusyScope busy(*this);
+    const ReadScope reading(*this);
     sources::txtFilePath_Validate(*this);
 }
 
@@ -1061,6 +1102,7 @@ void frmExcel::txtMdbPath_Validate()
     if (isBusy())
         return;
     const BusyScope busy(*this);
+    const ReadScope reading(*this);
     sources::txtMdbPath_Validate(*this);
 }
 

@@ -240,6 +240,9 @@ private:
     LayoutPlaces m_lastLayout;
 
     int m_busyDepth = 0;
+    // While a source is listed or loaded (ReadScope), the painting of its progress lets the window system's events in.
+    class ReadScope;
+    int m_readDepth = 0;
     // The focus when the outermost busy scope began, and where disabling the commands left it.
     QPointer<QWidget> m_focusBeforeBusy;
     QPointer<QWidget> m_focusWhileBusy;

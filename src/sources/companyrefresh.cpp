@@ -66,10 +66,19 @@ QString cmdRefresh_Click(ImportWindow &window)
         const QString url = tally::TallyServerUrl(server);
         const QString serverAt = QStringLiteral("the Tally server at ") + url;
 
-        if (!tally::isValidPort(server.port))
+        if (!tally::isValidPort(server.port)) {
+            // Nothing was asked of the server, so nothing is said of whether it runs: the box names the port.
             problem = QStringLiteral("the Tally server's port \"%1\" is not valid: it must be a number from 1 to 65535")
                           .arg(server.port);
-        else if (!tally::IsTallyRunning(url))
+            window.stat(QStringLiteral("Port not valid."), state);
+            window.prompter().message(
+                {QStringLiteral("The Tally server's port \"%1\" is not valid: it must be a number "
+                                "from 1 to 65535. Set it in Main > Options.")
+                     .arg(server.port),
+                 Critical | OkOnly, QStringLiteral("Tally Search.")});
+            return;
+        }
+        if (!tally::IsTallyRunning(url))
             problem = serverAt + QStringLiteral(" does not answer");
         if (toldToStopAfterQuery())
             return;

@@ -16,6 +16,7 @@
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -407,6 +408,34 @@ int cellAlignment(int flexAlignment)
 
 } // namespace
 
+namespace {
+
+QString sourceName(const SourceSpec &spec, const QString &fileName)
+{
+    if (spec.kind == SourceKind::Odbc)
+        return QStringLiteral("the data source ") + spec.location;
+    return QLatin1Char('\'') + fileName + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString readingTablesText(const SourceSpec &spec)
+{
+    return QStringLiteral("Reading the tables of ") + sourceName(spec, QFileInfo(spec.location).fileName());
+}
+
+QString readingTypeText(const QString &importType, const SourceSpec &spec, const QString &tableName)
+{
+    const QString file = spec.kind == SourceKind::TextFolder ? tableName : QFileInfo(spec.location).fileName();
+    return QStringLiteral("Reading ") + importType.toUpper() + QStringLiteral(" from ") + sourceName(spec, file);
+}
+
+void showLoadStep(ImportWindow &window, const QString &text)
+{
+    window.stat(text, MsgPanel);
+    paintProgressNow();
+}
+
 std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &location,
                                        const std::function<LoadEnd()> &body)
 {
@@ -456,14 +485,25 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
 
     const QStringList keysRead = window.columnKeysRead(listText);
     const QString listedName = window.importTypeTableName();
-    const std::unique_ptr<SourceReader> source = connectSource(spec);
-    if (route == LoadRoute::Register)
-        return loadRegister(window, *source, importType, profile, keysRead, listedName);
-
-    const std::optional<QString> table = findTable(source->tables(), nameWanted, listedName);
-    if (!table)
-        return LoadEnd::NotInSource;
-    return loadTable(window, *source, *table, importType, listText, profile, keysRead);
+    showLoadStep(window, readingTypeText(importType, spec, nameWanted));
+    LoadEnd end = LoadEnd::Stopped;
+    try {
+        const std::unique_ptr<SourceReader> source = connectSource(spec);
+        if (route == LoadRoute::Register) {
+            end = loadRegister(window, *source, importType, profile, keysRead, listedName);
+        } else if (const std::optional<QString> table = findTable(source->tables(), nameWanted, listedName)) {
+            end = loadTable(window, *source, *table, importType, listText, profile, keysRead);
+        } else {
+            end = LoadEnd::NotInSource;
+        }
+    } catch (...) {
+        // The step would otherwise stand beside the error's box, or under the stop's own text.
+        window.stat(QString(), MsgPanel);
+        throw;
+    }
+    if (end != LoadEnd::Complete)
+        window.stat(QString(), MsgPanel);
+    return end;
 }
 
 std::optional<QString> findTable(const QList<TableEntry> &tables, const QString &nameWanted, const QString &listedName)
@@ -528,6 +568,8 @@ LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tab
         errors::raise(SourceErr::OpenFailed, repeated);
     const bool ordered = readsInVoucherOrder(listTextUpper);
     const bool fillDown = receivesVoucherFillDown(importType);
+    if (ordered || fillDown)
+        showLoadStep(window, sortingRecordsText);
     if (ordered)
         requireOrderFields(table);
     if (fillDown)
@@ -538,6 +580,7 @@ LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tab
     const QStringList fields = table.fieldNames();
     const qsizetype records = table.rowCount();
     SourceGrid &sourceGrid = window.sourceGrid();
+    showLoadStep(window, fillingGridsText);
     fillSourceGrid(sourceGrid, std::move(table));
 
     WorkGrid &grid = window.workGrid();

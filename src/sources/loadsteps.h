@@ -51,6 +51,19 @@ inline constexpr LoaderProfile databaseProfile{true, 0, false, false, true};
 // What the status line says after a load the program was told to stop.
 inline constexpr QLatin1String loadStoppedText{"The load was stopped: the program was told to stop"};
 
+// What the status line says while a listing or a load reads its source: the table list of the source, or the import
+// type from it. A file is named by its name, a data source as such.
+QString readingTablesText(const SourceSpec &spec);
+// For a folder of text files, the file read is the one named as the table.
+QString readingTypeText(const QString &importType, const SourceSpec &spec, const QString &tableName);
+// The steps of a load after the read: the voucher order, then the grids (the work grid's rows counted as they are
+// added, readingRecordsText).
+inline constexpr QLatin1String sortingRecordsText{"Sorting the records"};
+inline constexpr QLatin1String fillingGridsText{"Filling the grids"};
+// Shows a step of a listing or a load on the status line and paints it at once: the window shows what it waits for
+// from the step's first moment, not from the next look at the clock.
+void showLoadStep(ImportWindow &window, const QString &text);
+
 // Runs a loader under its error trap. A load that fails or finds nothing never leaves the previous load's rows
 // in the work grid: after an error or a stop the grid is empty, and every other end appends the blank row. A
 // source that holds nothing of the type chosen takes the choice back to the placeholder, so that the list never
@@ -68,7 +81,8 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);
 // The skeleton every loader shares: routes the import type by the list's text (the placeholder loads nothing,
 // an unknown type gets its message) before anything is opened, connects to the source, and loads either the
 // register with its map or the table findTable finds for the chosen entry. A source without them holds nothing of
-// the type. The keys the window says the type reads are those no two columns may name.
+// the type. The keys the window says the type reads are those no two columns may name. From the connection on, the
+// status line names what is read, and it is cleared again however the load ends.
 LoadEnd loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec, const QString &nameWanted,
                    const LoaderProfile &profile);
 

@@ -170,6 +170,7 @@ LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &
         errors::raise(SourceErr::OpenFailed, repeated);
     const qsizetype count = records.rowCount();
     SourceGrid &sourceGrid = window.sourceGrid();
+    showLoadStep(window, fillingGridsText);
     fillSourceGrid(sourceGrid, std::move(records));
 
     WorkGrid &grid = window.workGrid();

@@ -5,10 +5,12 @@
 #include "sources/gridtext.h"
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
+#include "sources/loadsteps.h"
 #include "sources/readers/readwatch.h"
 #include "sources/readers/workbookreader.h"
 #include "sources/sourceconnection.h"
 #include "sources/sourceconstants.h"
+#include "sources/statusline.h"
 #include "sources/workgrid.h"
 
 #include <functional>
@@ -62,8 +64,22 @@ std::optional<errors::Failure> runListing(ImportWindow &window, QAnyStringView l
             body();
         } catch (const ReadStopped &) {
             // Reported by no box and no log entry; the run that was told to stop says why it ends.
+            window.stat(QString(), MsgPanel);
+        } catch (...) {
+            window.stat(QString(), MsgPanel);
+            throw;
         }
     });
+}
+
+// The source's tables, the status line naming the source while they are read. The source is closed before the list
+// is offered, whose choice of an entry opens it again for the load.
+QList<TableEntry> readTables(ImportWindow &window, const SourceSpec &spec)
+{
+    loading::showLoadStep(window, loading::readingTablesText(spec));
+    QList<TableEntry> tables = connectSource(spec)->tables();
+    window.stat(QString(), MsgPanel);
+    return tables;
 }
 
 } // namespace
@@ -116,8 +132,7 @@ std::optional<errors::Failure> LoadExcelSheets(ImportWindow &window, const QStri
             LoadListTXT(window, textFileListName(fileName, kind));
         } else if (kind == QLatin1String(".XLS") || otherFormatName) {
             startListingAgain(window);
-            const std::unique_ptr<SourceReader> source = connectSource(workbookSource(sFilePath));
-            LoadList(window, source->tables());
+            LoadList(window, readTables(window, workbookSource(sFilePath)));
         }
 
         if (previous.isEmpty())
@@ -144,8 +159,7 @@ std::optional<errors::Failure> LoadAccessTables(ImportWindow &window, const QStr
             return;
 
         startListingAgain(window);
-        const std::unique_ptr<SourceReader> source = connectSource(accessSource(sFilePath, sPassword));
-        LoadList(window, source->tables());
+        LoadList(window, readTables(window, accessSource(sFilePath, sPassword)));
 
         if (previous.isEmpty())
             return;
@@ -169,8 +183,7 @@ std::optional<errors::Failure> LoadODBCTables(ImportWindow &window, const QStrin
             return;
         }
         window.addImportType(SelectImportTypeText);
-        const std::unique_ptr<SourceReader> source = connectSource(odbcSource(dataSourceName, userName, password));
-        LoadList(window, source->tables());
+        LoadList(window, readTables(window, odbcSource(dataSourceName, userName, password)));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "modalhelper.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "sources/statusline.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
@@ -194,6 +195,36 @@ private slots:
         m_window->findChild<QAction *>(QStringLiteral("mnuOptions"))->trigger();
         QCOMPARE(entries(m_companies), (QStringList{QStringLiteral("Acme"), QStringLiteral("Zenith")}));
         QCOMPARE(m_window->companyListText(), QStringLiteral("Zenith"));
+    }
+
+    // A port that is no port, set in the options dialog: the window names it, as an unattended run does, instead of
+    // saying that Tally is not running, and asks the server nothing.
+    void portSetInTheOptionsThatIsNotValid_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("no number") << "abc";
+        QTest::newRow("out of range") << "65536";
+    }
+    void portSetInTheOptionsThatIsNotValid()
+    {
+        QFETCH(QString, port);
+        SimulatedServer server({{QStringLiteral("Acme")}, QStringLiteral("Acme")});
+        apptest::whenModalShows([&](QWidget *dialog) {
+            answerSettingsDialog(dialog, QPair<QString, QString>{QStringLiteral("127.0.0.1"), port});
+        });
+        m_window->findChild<QAction *>(QStringLiteral("mnuOptions"))->trigger();
+
+        QCOMPARE(m_prompter->boxes().size(), 1);
+        const ScriptedPrompter::Box &box = m_prompter->boxes().first();
+        QCOMPARE(box.prompt,
+                 QStringLiteral("The Tally server's port \"%1\" is not valid: it must be a number from 1 to "
+                                "65535. Set it in Main > Options.")
+                     .arg(port));
+        QCOMPARE(box.title, QStringLiteral("Tally Search."));
+        QCOMPARE(m_window->panelText(QStringLiteral("stat")),
+                 sources::statusLineText(QStringLiteral("Port not valid.")));
+        QVERIFY(server.requests().isEmpty());
+        QCOMPARE(m_companies->count(), 0);
     }
 
     void serverDown()

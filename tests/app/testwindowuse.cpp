@@ -7,7 +7,12 @@
 #include "controls/buttonwindow.h"
 #include "modalhelper.h"
 #include "sources/importtypes.h"
+#include "sources/readers/readwatch.h"
+#include "sources/readers/sourcereader.h"
+#include "sources/readers/table.h"
 #include "sources/rowmarking.h"
+#include "sources/sourceconnection.h"
+#include "sources/sourceconstants.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 #include "support/reportederrors.h"
@@ -17,15 +22,20 @@
 #include "support/testenvironment.h"
 #include "support/texts.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -33,6 +43,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 
 using app::frmExcel;
@@ -81,6 +92,120 @@ int pixelsOfColour(QWidget *widget, Qt::GlobalColor colour)
     }
     return count;
 }
+
+// A database another process reads slowly: each wait for it (sources::whileWaiting) is a look at the clock, at which
+// the window paints. At the first look of the slow step ("listing" or "load"), act runs; a read nothing stops ends
+// after its looks with one table of one ledger.
+class SlowDatabase final : public sources::SourceReader
+{
+public:
+    static constexpr int maxLooks = 1000;
+
+    SlowDatabase(const QString &slowStep, const std::function<void()> &act, int &looks)
+        : m_slowStep(slowStep), m_act(act), m_looks(looks)
+    {}
+
+    QList<sources::TableEntry> tables() override
+    {
+        wait(QStringLiteral("listing"));
+        return {{QStringLiteral("Ledgers"), sources::TableType::Table}};
+    }
+    sources::Table readTable(const QString &) override
+    {
+        wait(QStringLiteral("load"));
+        sources::Table table(strings({"Name", "Parent"}));
+        const auto cells = table.appendRow();
+        cells[0] = sources::Value::text(QStringLiteral("Cash"));
+        cells[1] = sources::Value::text(QStringLiteral("Cash-in-hand"));
+        return table;
+    }
+
+private:
+    void wait(const QString &step)
+    {
+        if (step != m_slowStep)
+            return;
+        for (int look = 1; look <= maxLooks; ++look) {
+            sources::whileWaiting();
+            ++m_looks;
+            if (look == 1 && m_act)
+                m_act();
+        }
+    }
+
+    QString m_slowStep;
+    std::function<void()> m_act;
+    int &m_looks;
+};
+
+// Input as the window system queues it: it reaches the widget when events are next dispatched.
+void postClick(QWidget *widget, const QPoint &at)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+void postKey(QWidget *widget, Qt::Key key)
+{
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+// Counts the keys that reach a widget past the application's own filters.
+class KeysReaching final : public QObject
+{
+public:
+    explicit KeysReaching(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~KeysReaching() override { m_widget->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(KeysReaching)
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::KeyPress ? 1 : 0;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+
+// The texts a status-line panel showed each time it was painted, without the dots, each once in a row; the empty
+// text left out.
+class PaintedTexts final : public QObject
+{
+public:
+    explicit PaintedTexts(QLabel *panel) : m_panel(panel) { panel->installEventFilter(this); }
+    ~PaintedTexts() override { m_panel->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(PaintedTexts)
+
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_panel->text().isEmpty())
+            return false;
+        QString text = m_panel->text();
+        if (text.endsWith(QLatin1String(".........")))
+            text.chop(9);
+        // The records counted are one step.
+        if (text.startsWith(QLatin1String("Reading Records => ")))
+            text = QStringLiteral("Reading Records => ");
+        if (texts.isEmpty() || texts.last() != text)
+            texts.append(text);
+        return false;
+    }
+
+private:
+    QLabel *m_panel;
+};
 
 } // namespace
 
@@ -646,7 +771,202 @@ private slots:
         QVERIFY(!sent.contains("Rent for April"));
     }
 
+    // Closing the window while it waits for a source, the Close button or the window's own close (Alt+F4), ends the
+    // read at the next look, as a stop does, and the window closes; meanwhile the status line says what is read.
+    void closingDuringAReadEndsIt_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<QString>("reading");
+        const QString tables = QStringLiteral("Reading the tables of the data source Slow Books");
+        const QString ledgers = QStringLiteral("Reading LEDGERS from the data source Slow Books");
+        QTest::newRow("listing, Close") << "listing" << true << tables;
+        QTest::newRow("listing, window closed") << "listing" << false << tables;
+        QTest::newRow("load, Close") << "load" << true << ledgers;
+        QTest::newRow("load, window closed") << "load" << false << ledgers;
+    }
+    void closingDuringAReadEndsIt()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, button);
+        QFETCH(QString, reading);
+        m_env->tickClock(1000);
+        int looks = 0;
+        QString shown;
+        const sources::SourceConnectorOverride slow([&](const sources::SourceSpec &) {
+            return std::make_unique<SlowDatabase>(
+                step,
+                [&] {
+                    shown = m_window->panelText(sources::MsgPanel);
+                    auto *close = child<ButtonWindow>(*m_window, "cmdClose");
+                    if (button)
+                        postClick(close, close->rect().center());
+                    else
+                        QCoreApplication::postEvent(m_window.get(), new QCloseEvent);
+                },
+                looks);
+        });
+        listSlowBooks();
+        if (step == QLatin1String("load"))
+            QVERIFY(m_window->selectImportType(QStringLiteral("LEDGERS")));
+
+        QCOMPARE(shown, sources::statusLineText(reading));
+        QVERIFY2(looks <= 3, qPrintable(QStringLiteral("%1 looks").arg(looks)));
+        QCOMPARE(m_prompter->boxes().size(), 0);
+        QCOMPARE(m_window->workGrid().columns(), 0);
+        QTRY_VERIFY(!m_window->isVisible());
+    }
+
+    // A click or a key given during a load is dropped, not run when the load ends: Post asks for no confirmation,
+    // the source tab stays, the grid's row stays.
+    void inputDuringALoadIsDropped_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("click on Post") << "Post";
+        QTest::newRow("click on a source tab") << "tab";
+        QTest::newRow("Down in the grid") << "Down";
+    }
+    void inputDuringALoadIsDropped()
+    {
+        QFETCH(QString, input);
+        m_env->tickClock(1000);
+        int looks = 0;
+        QString slowStep;
+        auto *tabs = child<QTabWidget>(*m_window, "TabSource");
+        const sources::SourceConnectorOverride slow([&](const sources::SourceSpec &) {
+            return std::make_unique<SlowDatabase>(
+                slowStep,
+                [&] {
+                    if (input == QLatin1String("Post")) {
+                        auto *post = child<ButtonWindow>(*m_window, "cmdPost");
+                        postClick(post, post->rect().center());
+                    } else if (input == QLatin1String("tab")) {
+                        postClick(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
+                    } else {
+                        postKey(m_grid, Qt::Key_Down);
+                    }
+                },
+                looks);
+        });
+        listSlowBooks();
+        QVERIFY(m_window->selectImportType(QStringLiteral("LEDGERS")));
+        const int tab = tabs->currentIndex();
+        QVERIFY(tab != 0);
+        m_grid->setFocus();
+
+        slowStep = QStringLiteral("load");
+        const KeysReaching keys(m_grid);
+        QVERIFY(m_window->selectImportType(QStringLiteral("LEDGERS")));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(looks, int(SlowDatabase::maxLooks));
+        QCOMPARE(m_window->workGrid().text(1, 1), QStringLiteral("Cash"));
+        QCOMPARE(m_prompter->boxes().size(), 0);
+        QCOMPARE(tabs->currentIndex(), tab);
+        QCOMPARE(keys.count, 0);
+        QVERIFY(m_window->isVisible());
+    }
+
+    // The status line shows the load's step from its first moment, never what the last command left there, and
+    // through every step: the file read, the records sorted, the grids filled; it is empty once the load is done.
+    void statusLineShowsEachStepOfALoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("masters") << "Ledgers.csv"
+                                 << "LEDGERS" << QByteArray("Name,Parent\r\n")
+                                 << QByteArray("Ledger %1,Sundry Debtors\r\n")
+                                 << strings({"Reading LEDGERS from 'Ledgers.csv'", "Filling the grids",
+                                             "Reading Records => "});
+        QTest::newRow("vouchers") << "Transactions.csv"
+                                  << "TRANSACTIONS"
+                                  << QByteArray("VchType,VchDate,VchNo,RefNo,SrNo,Ledger,Debit,Credit,Narration\r\n")
+                                  << QByteArray("Payment,20240402,%1,,1,Office Rent,100,,Rent\r\n")
+                                  << strings({"Reading TRANSACTIONS from 'Transactions.csv'", "Sorting the records",
+                                              "Filling the grids", "Reading Records => "});
+    }
+    void statusLineShowsEachStepOfALoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, steps);
+        QTemporaryDir dir;
+        QByteArray text = header;
+        for (int i = 1; i <= 3000; ++i)
+            text += QByteArray(record).replace("%1", QByteArray::number(i));
+        const QString path = dir.filePath(file);
+        QVERIFY(biffwriter::writeFile(path, text));
+        typePath(path);
+        m_window->stat(QStringLiteral("Finished Posing of Data"), sources::MsgPanel);
+        m_env->tickClock(1000);
+
+        PaintedTexts painted(child<QLabel>(*m_window, "msg"));
+        QVERIFY(m_window->selectImportType(entry));
+
+        QCOMPARE(painted.texts, steps);
+        QCOMPARE(m_window->panelText(sources::MsgPanel), QString());
+        QVERIFY(m_window->workGrid().rows() > 3000);
+    }
+
+    // An Access file cut short, a part of a larger one, is refused as damaged at the listing, whose list then offers
+    // nothing: its catalog is gone, or names tables whose pages are gone, or its end cuts a page.
+    void accessFileCutShortIsRefusedAtTheListing_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the first 24 KiB") << 24 * 1024 << "its catalog of tables lies past its end";
+        QTest::newRow("the first 19 pages") << 19 * 4096 << "on page 21, past its end at 19 pages, so it was cut short";
+        QTest::newRow("a page cut") << 24 * 1024 + 100 << "which is no whole number of its pages of 4096 bytes";
+    }
+    void accessFileCutShortIsRefusedAtTheListing()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, why);
+        QFile original(QStringLiteral(PELKO_SHARED_FIXTURES "/access/DateTestDatabase.mdb"));
+        if (!original.open(QIODevice::ReadOnly))
+            QSKIP("the Access samples of the shared fixtures are not here");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Ledgers.mdb"));
+        QVERIFY(biffwriter::writeFile(path, original.read(length)));
+
+        selectSourceTab(QString(sources::AccessSourceKey));
+        auto *box = child<QLineEdit>(*m_window, "txtMdbPath");
+        box->setFocus();
+        QTest::keyClicks(box, path);
+        QTest::keyClick(box, Qt::Key_Tab);
+
+        QCOMPARE(m_prompter->boxes().size(), 1);
+        const QString prompt = m_prompter->boxes().first().prompt;
+        QVERIFY2(prompt.contains(QStringLiteral("The database '%1' is damaged: ").arg(path)) && prompt.contains(why),
+                 qPrintable(prompt));
+        QCOMPARE(m_window->importTypeEntries(), QStringList{QString(sources::SelectImportTypeText)});
+        QCOMPARE(m_window->panelText(sources::MsgPanel), QString());
+    }
+
 private:
+    void selectSourceTab(const QString &key)
+    {
+        auto *tabs = child<QTabWidget>(*m_window, "TabSource");
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == key)
+                tabs->setCurrentIndex(i);
+        }
+        QCOMPARE(m_window->selectedSourceKey(), key);
+    }
+
+    // Lists the data source Slow Books on the ODBC tab, as a click on its button does.
+    void listSlowBooks()
+    {
+        selectSourceTab(QString(sources::OdbcSourceKey));
+        child<QLineEdit>(*m_window, "txtODBCPath")->setText(QStringLiteral("Slow Books"));
+        QTest::mouseClick(child<ButtonWindow>(*m_window, "cmdODBCPath"), Qt::LeftButton);
+    }
+
     // A payment of one voucher in the layout of the transactions sheet, told apart by its narration.
     static QByteArray transactionsCsv(const char *narration)
     {

@@ -2,6 +2,7 @@
 
 #include "errors/errortrap.h"
 #include "sources/gridtext.h"
+#include "sources/loadsteps.h"
 #include "sources/sourcegrid.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
@@ -86,7 +87,8 @@ QStringList readingTexts(const testsupport::HeadlessWindow &window)
         if (call.panel == sources::MsgPanel)
             texts.append(call.msg);
     }
-    return texts;
+    const qsizetype filling = texts.lastIndexOf(QString(sources::loading::fillingGridsText));
+    return filling >= 0 ? texts.mid(filling + 1) : texts;
 }
 
 } // namespace loadertest

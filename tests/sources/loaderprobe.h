@@ -26,7 +26,8 @@ using testsupport::MemorySource;
 using testsupport::Record;
 using testsupport::strings;
 
-// The texts the loaders wrote to the status line's "msg" panel, in order.
+// The texts the loaders wrote to the status line's "msg" panel while they filled the grids, in order: those after the
+// step sources::loading::fillingGridsText, or all of them where a load showed no such step.
 QStringList readingTexts(const testsupport::HeadlessWindow &window);
 
 // Keys, captions and tags of the work grid's columns.

@@ -294,7 +294,8 @@ private slots:
     }
 
     // A load whose source another process reads has the window painted while it waits for the tables and the
-    // records, once for each wait here, where every look at the clock finds it time to paint.
+    // records, once for each wait here, where every look at the clock finds it time to paint, and once as each step
+    // of the load begins.
     void paintsWhileItWaitsForTheSource()
     {
         MemorySource source;
@@ -302,7 +303,8 @@ private slots:
         source.waitForRecords(true);
         m_env->tickClock(1000);
         load(OdbcSourceKey, QStringLiteral("LEDGERS"));
-        QCOMPARE(m_window->paintCount(), 2);
+        // The two waits, and the steps of reading the source and of filling the grids.
+        QCOMPARE(m_window->paintCount(), 4);
         QCOMPARE(column(m_window->workGrid(), QStringLiteral("NAME")).first(), QStringLiteral("Cash"));
     }
 

@@ -213,15 +213,51 @@ AccessReader::AccessReader(const QString &path, const QString &password)
         raiseSourceError(SourceErr::OpenFailed, fileNotFoundMessage(path), accessReaderSource);
 
     m_database->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (m_database->mdb == nullptr || mdb_read_catalog(m_database->mdb, MDB_ANY) == nullptr) {
+    if (m_database->mdb == nullptr) {
         raiseSourceError(SourceErr::OpenFailed, QStringLiteral("Unrecognized database format '%1'.").arg(path),
                          accessReaderSource);
+    }
+    // A file cut short still opens, and its catalog, near the start, may list tables whose pages are gone: libmdb
+    // then reads past the end, printing errors or going round in circles, and the load says the table is missing.
+    // Such a file is refused at the listing instead.
+    const qint64 size = QFileInfo(path).size();
+    const qint64 pageSize = m_database->mdb->fmt->pg_size;
+    if (size % pageSize != 0) {
+        refuseDamaged(
+            QStringLiteral("it is %1 bytes long, which is no whole number of its pages of %2 bytes, so it was "
+                           "cut short")
+                .arg(size)
+                .arg(pageSize));
+    }
+    if (mdb_read_catalog(m_database->mdb, MDB_ANY) == nullptr) {
+        raiseSourceError(SourceErr::OpenFailed, QStringLiteral("Unrecognized database format '%1'.").arg(path),
+                         accessReaderSource);
+    }
+    // Every database's catalog lists the catalog itself; one that lists nothing lies on pages that are gone.
+    if (m_database->mdb->num_catalog == 0)
+        refuseDamaged(QStringLiteral("its catalog of tables lies past its end, so it was cut short"));
+    const qint64 pages = size / pageSize;
+    for (unsigned int i = 0; i < m_database->mdb->num_catalog; ++i) {
+        const auto *entry = static_cast<const MdbCatalogEntry *>(g_ptr_array_index(m_database->mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && qint64(entry->table_pg) >= pages) {
+            refuseDamaged(QStringLiteral("its catalog puts the table '%1' on page %2, past its end at %3 pages, so it "
+                                         "was cut short")
+                              .arg(QString::fromUtf8(entry->object_name))
+                              .arg(entry->table_pg)
+                              .arg(pages));
+        }
     }
     mdb_set_boolean_fmt_numbers(m_database->mdb);
     mdb_set_bind_size(m_database->mdb, bindSize);
 }
 
 AccessReader::~AccessReader() = default;
+
+void AccessReader::refuseDamaged(const QString &why) const
+{
+    raiseSourceError(SourceErr::OpenFailed, QStringLiteral("The database '%1' is damaged: %2.").arg(m_path, why),
+                     accessReaderSource);
+}
 
 QList<TableEntry> AccessReader::tables()
 {

@@ -18,8 +18,9 @@ class AccessReader final : public SourceReader
 {
 public:
     // The password is accepted for the source description's sake; libmdb reads a password-protected .mdb
-    // without it and does not check it. Raises errors::RuntimeError for a missing file and for a file that is
-    // no Access database.
+    // without it and does not check it. Raises errors::RuntimeError for a missing file, for a file that is
+    // no Access database, and for one cut short: its size no whole number of its pages, or a table of its catalog
+    // on a page past its end.
     AccessReader(const QString &path, const QString &password);
     ~AccessReader() override;
     Q_DISABLE_COPY_MOVE(AccessReader)
@@ -28,6 +29,8 @@ public:
     Table readTable(const QString &name) override;
 
 private:
+    [[noreturn]] void refuseDamaged(const QString &why) const;
+
     struct Database;
     std::unique_ptr<Database> m_database;
     QString m_path;

@@ -17,6 +17,12 @@ constexpr int recordsBetweenLooks = 1024;
 std::function<void()> painter;
 qint64 lastPaintMs = 0;
 int recordsSinceLook = 0;
+bool readsStopped = false;
+
+bool toldToStop()
+{
+    return readsStopped || platform::stopRequested();
+}
 
 } // namespace
 
@@ -26,7 +32,7 @@ ReadStopped::ReadStopped()
 
 void betweenRecords()
 {
-    if (platform::stopRequested())
+    if (toldToStop())
         throw ReadStopped();
     if (!painter || ++recordsSinceLook < recordsBetweenLooks)
         return;
@@ -36,7 +42,7 @@ void betweenRecords()
 
 void whileWaiting()
 {
-    if (platform::stopRequested())
+    if (toldToStop())
         throw ReadStopped();
     if (!painter)
         return;
@@ -45,6 +51,19 @@ void whileWaiting()
         return;
     lastPaintMs = now;
     painter();
+}
+
+void paintProgressNow()
+{
+    if (!painter)
+        return;
+    lastPaintMs = platform::system().elapsedMs();
+    painter();
+}
+
+void setReadsStopped(bool stopped)
+{
+    readsStopped = stopped;
 }
 
 ProgressPainter::ProgressPainter(std::function<void()> paint) : m_before(std::exchange(painter, std::move(paint)))

@@ -6,7 +6,8 @@
 
 namespace sources {
 
-// Raised between the records of a read, or of a load, when the program was told to stop (platform::stopRequested):
+// Raised between the records of a read, or of a load, when the program was told to stop (platform::stopRequested), or
+// its reads were (setReadsStopped):
 // a read cut short hands over nothing, and the load it belongs to leaves no sheet behind. It is no failure of the
 // source, so the loaders and listings end quietly on it instead of reporting it.
 class ReadStopped final : public errors::RuntimeError
@@ -23,6 +24,13 @@ void betweenRecords();
 // load between steps that go through all the records out of its sight (a sort): it looks at the clock on every
 // call, so call it a few times a second at least, and not for every record.
 void whileWaiting();
+// Has the window painted at once, where a ProgressPainter lives: a load that begins a step shows it without waiting
+// for the next look at the clock.
+void paintProgressNow();
+
+// Ends the reads from now on as a stop would (ReadStopped) while set, the rest of the program going on: the window
+// sets it when it is closed during a read, so that the read ends at once and the window closes with it.
+void setReadsStopped(bool stopped);
 
 // While one lives, betweenRecords has the window painted through paint a few times a second, so that a long load's
 // status line shows its progress. paint draws what needs drawing and dispatches no event: no input, timer or socket
