@@ -51,7 +51,7 @@ sources::TypeColumns MasterColumns::typeColumns() const
 }
 
 MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &type)
-    : m_grid(window.workGrid()), m_noun(type.noun())
+    : m_grid(window.workGrid()), m_window(window), m_noun(type.noun())
 {
     for (const LineRule &rule : type.lines()) {
         Line line{rule.what, nullptr, {}};
@@ -90,7 +90,16 @@ void MasterCells::begin(int firstRow)
 
 void MasterCells::mark(int row, const char *key)
 {
-    m_marks.emplace_back(row, m_grid.findColumn(QString::fromLatin1(key)));
+    m_marks.emplace_back(row, gridColumn(key));
+}
+
+const MasterCells::Place &MasterCells::place(const char *key) const
+{
+    const auto found = std::find_if(m_places.cbegin(), m_places.cend(), [&](const Place &at) { return at.key == key; });
+    if (found != m_places.cend())
+        return *found;
+    const QString name = QString::fromLatin1(key);
+    return m_places.emplace_back(Place{key, m_grid.findColumn(name), sourceHasColumn(m_window, key)});
 }
 
 bool MasterCells::marked(int row, int gridColumn) const

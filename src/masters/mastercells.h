@@ -104,6 +104,10 @@ public:
     const char *noun() const { return m_noun; }
     // The row's cell in the column with that key went into the master.
     void mark(int row, const char *key);
+    // The work grid's column keyed so (0 when it has none) and whether the source has a field of that name, each
+    // found once a run: every master of the type reads the same columns.
+    int gridColumn(const char *key) const { return place(key).gridColumn; }
+    bool sourceHas(const char *key) const { return place(key).inSource; }
 
     // The refusal of the master in the rows from its first one to lastRow when one of their cells holds a value
     // nothing took: "ERROR: row 7 gives OPENINGNAME Bill-9, which no part of its ledger takes: <why>; the ledger was
@@ -130,16 +134,27 @@ private:
         std::vector<std::pair<const char *, int>> filled;
     };
 
+    // Where a key's column stands, looked up by the key's address, as the column tables give the same key each row.
+    struct Place
+    {
+        const char *key;
+        int gridColumn;
+        bool inSource;
+    };
+    const Place &place(const char *key) const;
+
     bool marked(int row, int gridColumn) const;
     bool holdsValue(const Watched &column, const QString &text) const;
     QString whyNotTaken(const Watched &column, int row) const;
 
     const sources::WorkGrid &m_grid;
+    sources::ImportWindow &m_window;
     const char *m_noun;
     std::vector<Watched> m_watched;
     std::vector<Line> m_lines;
     int m_firstRow = 0;
     std::vector<std::pair<int, int>> m_marks; // row and grid column
+    mutable std::vector<Place> m_places;
 };
 
 } // namespace masters

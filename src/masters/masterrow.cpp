@@ -24,8 +24,10 @@ QString MasterRow::cell(const char *key)
 
 QString MasterRow::cell(const char *key, const CellRule &rule)
 {
-    const QString column = QString::fromLatin1(key);
-    const int gridColumn = m_grid.columnOfKey(column);
+    const QLatin1StringView column(key);
+    int gridColumn = m_cells ? m_cells->gridColumn(key) : 0;
+    if (gridColumn == 0)
+        gridColumn = m_grid.columnOfKey(QString(column));
     // Without a master's check a text is only looked at, as when a loop tests whether a row gives a line.
     if (!m_check && rule.form == CellForm::Text)
         return sources::columnText(m_grid, m_row, gridColumn, column);
@@ -44,7 +46,7 @@ QString MasterRow::take(const char *key, const CellRule &rule)
 
 bool MasterRow::sourceHas(const char *key) const
 {
-    return sources::ColPos(m_source, QString::fromLatin1(key)) >= 0;
+    return m_cells ? m_cells->sourceHas(key) : sources::ColPos(m_source, QString::fromLatin1(key)) >= 0;
 }
 
 bool sourceHasColumn(sources::ImportWindow &window, const char *key)

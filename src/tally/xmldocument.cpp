@@ -5,8 +5,11 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace tally {
 
@@ -40,12 +43,18 @@ bool hasOneRoot(const pugi::xml_document &document)
     return elements == 1;
 }
 
-// Walks the tree without recursion: replies come from the network and may nest as deep as they like.
+// Walks the tree without recursion: replies come from the network and may nest as deep as they like. A visit that
+// answers false ends the walk.
 template <typename Visit> void walkBelow(pugi::xml_node top, Visit &&visit)
 {
     pugi::xml_node node = top.first_child();
     while (node) {
-        visit(node);
+        if constexpr (std::is_same_v<std::invoke_result_t<Visit, pugi::xml_node>, bool>) {
+            if (!visit(node))
+                return;
+        } else {
+            visit(node);
+        }
         if (node.first_child()) {
             node = node.first_child();
             continue;
@@ -181,24 +190,95 @@ bool textContentIs(pugi::xml_node node, std::string_view text)
     return same && text.empty();
 }
 
-NodeTexts::NodeTexts(pugi::xml_node top)
+namespace {
+
+// The most nodes and bytes of text below an element that is read where it stands; an import reply's counter has
+// one node and a few bytes, its message a line.
+constexpr int fewNodes = 16;
+constexpr std::size_t fewBytes = 1024;
+
+bool holdsText(pugi::xml_node node)
 {
-    const auto isText = [](pugi::xml_node node) {
-        return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-    };
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// The pieces of a node's text, in document order, when it is small enough to be read where it stands: anything but
+// an element or the document, or one with few nodes and little text below it. The walk gives up, answering false,
+// as soon as it finds either too many.
+struct FewPieces
+{
+    std::array<std::string_view, fewNodes> pieces;
+    int count = 0;
+
+    std::span<const std::string_view> all() const { return std::span(pieces).first(std::size_t(count)); }
+};
+
+bool gatherSmall(pugi::xml_node node, FewPieces &few)
+{
+    switch (node.type()) {
+    case pugi::node_null:
+        return true;
+    case pugi::node_element:
+    case pugi::node_document:
+        break;
+    default:
+        few.pieces[0] = node.value();
+        few.count = 1;
+        return true;
+    }
+    int nodes = 0;
+    std::size_t bytes = 0;
+    bool small = true;
+    walkBelow(node, [&](pugi::xml_node below) {
+        if (++nodes > fewNodes) {
+            small = false;
+        } else if (holdsText(below)) {
+            const std::string_view piece(below.value(), strnlen(below.value(), fewBytes + 1));
+            bytes += piece.size();
+            small = bytes <= fewBytes;
+            few.pieces[std::size_t(few.count++)] = piece;
+        }
+        return small;
+    });
+    return small;
+}
+
+QString joined(const FewPieces &few)
+{
+    if (few.count == 1)
+        return QString::fromUtf8(few.pieces[0]);
+    QString text;
+    for (const std::string_view piece : few.all())
+        text += QString::fromUtf8(piece);
+    return text;
+}
+
+} // namespace
+
+NodeTexts::NodeTexts(pugi::xml_node top) : m_top(top) {}
+
+NodeTexts::~NodeTexts() = default;
+
+const NodeTexts::Whole &NodeTexts::whole() const
+{
+    if (m_whole)
+        return *m_whole;
+    m_whole = std::make_unique<Whole>();
+    QString &text = m_whole->text;
+    auto &spans = m_whole->spans;
     const auto enter = [&](pugi::xml_node node) {
-        if (isText(node))
-            m_text += fromXml(node.value());
+        if (holdsText(node))
+            text += fromXml(node.value());
         else if (node.type() == pugi::node_element || node.type() == pugi::node_document)
-            m_spans.emplace(node.internal_object(), Span{m_text.size(), m_text.size()});
+            spans.emplace(node.internal_object(), Span{text.size(), text.size()});
     };
     const auto leave = [&](pugi::xml_node node) {
-        if (const auto span = m_spans.find(node.internal_object()); span != m_spans.end())
-            span->second.end = m_text.size();
+        if (const auto span = spans.find(node.internal_object()); span != spans.end())
+            span->second.end = text.size();
     };
     // As walkBelow, with a step on leaving each node, when all the text below it is in.
-    enter(top);
-    pugi::xml_node node = top.first_child();
+    enter(m_top);
+    pugi::xml_node node = m_top.first_child();
     while (node) {
         enter(node);
         if (node.first_child()) {
@@ -212,47 +292,56 @@ NodeTexts::NodeTexts(pugi::xml_node top)
                 break;
             }
             node = node.parent();
-            if (node == top) {
+            if (node == m_top) {
                 node = pugi::xml_node();
                 break;
             }
         }
     }
-    leave(top);
+    leave(m_top);
+    return *m_whole;
 }
 
 NodeTexts::Span NodeTexts::spanOf(pugi::xml_node node) const
 {
-    const auto span = m_spans.find(node.internal_object());
-    return span == m_spans.end() ? Span() : span->second;
+    const auto &spans = whole().spans;
+    const auto span = spans.find(node.internal_object());
+    return span == spans.end() ? Span() : span->second;
 }
 
 QString NodeTexts::text(pugi::xml_node node, qsizetype limit) const
 {
-    if (node.type() != pugi::node_element && node.type() != pugi::node_document) {
-        const QString text = textContent(node);
+    if (FewPieces few; gatherSmall(node, few)) {
+        const QString text = joined(few);
         return limit < 0 ? text : text.left(limit);
     }
     const Span span = spanOf(node);
     const qsizetype length = span.end - span.start;
-    return m_text.mid(span.start, limit < 0 ? length : std::min(length, limit));
+    return m_whole->text.mid(span.start, limit < 0 ? length : std::min(length, limit));
 }
 
 qsizetype NodeTexts::length(pugi::xml_node node) const
 {
-    if (node.type() != pugi::node_element && node.type() != pugi::node_document)
-        return textContent(node).size();
+    if (FewPieces few; gatherSmall(node, few))
+        return joined(few).size();
     const Span span = spanOf(node);
     return span.end - span.start;
 }
 
 bool NodeTexts::textIs(pugi::xml_node node, std::string_view text) const
 {
-    if (node.type() != pugi::node_element && node.type() != pugi::node_document)
-        return textContentIs(node, text);
+    if (FewPieces few; gatherSmall(node, few)) {
+        for (const std::string_view piece : few.all()) {
+            if (!text.starts_with(piece))
+                return false;
+            text.remove_prefix(piece.size());
+        }
+        return text.empty();
+    }
     const Span span = spanOf(node);
     const QString wanted = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    return span.end - span.start == wanted.size() && QStringView(m_text).sliced(span.start, wanted.size()) == wanted;
+    return span.end - span.start == wanted.size() &&
+           QStringView(m_whole->text).sliced(span.start, wanted.size()) == wanted;
 }
 
 std::vector<pugi::xml_node> elementsNamed(pugi::xml_node top, const QString &name)

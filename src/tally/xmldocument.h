@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -27,12 +28,18 @@ QString textContent(pugi::xml_node node);
 // Whether textContent() of the node is the given UTF-8 text, found without building it.
 bool textContentIs(pugi::xml_node node, std::string_view text);
 
-// The text of every element below a node, gathered in one walk: an element's text is a stretch of the text of the
-// whole, so that asking for the text of each of many nested elements costs no more than the reply that holds them.
+// The text of the elements below a node, each asked for in time that does not grow with the elements nested in it.
+// An element with few nodes and little text below it, as a reply's counters and messages are, is read where it
+// stands; the first larger one asked for gathers the text of the whole in one walk, in which each element's text is
+// a stretch, so that asking for the text of each of many nested elements costs no more than the reply that holds
+// them.
 class NodeTexts
 {
 public:
     explicit NodeTexts(pugi::xml_node top);
+    ~NodeTexts();
+    NodeTexts(const NodeTexts &) = delete;
+    NodeTexts &operator=(const NodeTexts &) = delete;
 
     // What textContent(node) gives for the top or a node below it, cut to its first limit characters when a
     // limit is given.
@@ -48,10 +55,16 @@ private:
         qsizetype start = 0;
         qsizetype end = 0;
     };
+    struct Whole
+    {
+        QString text;
+        std::unordered_map<const pugi::xml_node_struct *, Span> spans;
+    };
+    const Whole &whole() const;
     Span spanOf(pugi::xml_node node) const;
 
-    QString m_text;
-    std::unordered_map<const pugi::xml_node_struct *, Span> m_spans;
+    pugi::xml_node m_top;
+    mutable std::unique_ptr<Whole> m_whole;
 };
 
 // The elements of that name below a node, in document order (what "//NAME" selects in a document).
