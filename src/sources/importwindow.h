@@ -47,8 +47,9 @@ public:
 
     // Lets the event loop run between rows or masters of a long run (painting, the status line).
     virtual void yieldToEvents() = 0;
-    // Paints the window now, the status line and whatever a closed pop-up covered, and lets no event run: a load
-    // calls it a few times a second (ProgressPainter), and nothing else may run inside a load.
+    // Paints the window now, the status line and whatever a closed pop-up covered: a load calls it a few times a
+    // second (ProgressPainter). No timer or socket event runs inside a load, and input given meanwhile is dropped;
+    // only a close asked for is taken, and it ends the read.
     virtual void paintNow() = 0;
 
     // Selects the first tab of the data tabs (TabData).
