@@ -114,7 +114,8 @@ QString CellReader::value(tally::XmlTextCheck &check, int row, QAnyStringView ke
     const QString written = cellInForm(number, cell, rule.form);
     if (!check.passed())
         return written;
-    if (writesFixedDecimals(number, cell, rule.form) && !number.value.isZero() && NumericValue(written).isZero()) {
+    if (writesFixedDecimals(number, cell, rule.form) && !number.value.isZero() &&
+        number.value.rounded(amountDecimals).isZero()) {
         check.cellHolds(
             key.toString(),
             QStringLiteral("\"%1\", a number other than 0 that would go out as %2").arg(trimSpaces(cell), written));

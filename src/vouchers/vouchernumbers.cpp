@@ -3,8 +3,6 @@
 #include "errors/errortrap.h"
 #include "sources/numbertext.h"
 
-#include <algorithm>
-
 namespace vouchers {
 
 QString AmountFormat(const sources::Decimal &value)
@@ -15,20 +13,6 @@ QString AmountFormat(const sources::Decimal &value)
 QString WideAmountFormat(const sources::Decimal &value)
 {
     return sources::FixedNumberText(value, sources::amountDecimals);
-}
-
-QString cellInForm(const QString &cell, sources::CellForm form)
-{
-    if (form == sources::CellForm::Text)
-        return cell;
-    const sources::NumberReading reading = sources::ReadNumberCell(cell, sources::numberClassOf(form));
-    return reading.number ? sources::cellInForm(*reading.number, cell, form) : cell;
-}
-
-bool fitsForm(QStringView cell, sources::CellForm form)
-{
-    return form == sources::CellForm::Text ||
-           sources::ReadNumberCell(cell, sources::numberClassOf(form)).number.has_value();
 }
 
 DebitCredit DebitCreditRule(const QString &debit, const QString &credit)

@@ -17,11 +17,6 @@ QString WideAmountFormat(const sources::Decimal &value);
 
 using sources::CellForm;
 
-// A cell read by its form's usual class (sources::numberClassOf) in that form; a cell the class refuses stays as it
-// stands. And whether the class reads the cell: any text fits a text column.
-QString cellInForm(const QString &cell, CellForm form);
-bool fitsForm(QStringView cell, CellForm form);
-
 // The sign of a ledger line from its DEBIT and CREDIT texts, both already formatted: a DEBIT whose number is not 0
 // makes a debit, whose amount is that number negated in its shortest form (123.500 gives -123.5); anything else is
 // a credit of the CREDIT text as it stands. A line's child rows carry its sign prefix.

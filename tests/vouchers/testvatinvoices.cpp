@@ -1,5 +1,6 @@
 #include "errors/errortrap.h"
 #include "sources/workgrid.h"
+#include "support/cellforms.h"
 #include "support/golden.h"
 #include "support/gridloading.h"
 #include "support/headlesswindow.h"
@@ -374,7 +375,7 @@ private slots:
 
         const vouchers::Currencies currencies{
             voucherCurrency, baseCurrency,
-            rateCell.isEmpty() ? QString() : vouchers::cellInForm(rateCell, vouchers::CellForm::Amount)};
+            rateCell.isEmpty() ? QString() : testsupport::cellInForm(rateCell, vouchers::CellForm::Amount)};
         QCOMPARE(unit.isEmpty() ? vouchers::ForexAmountText(currencies, amount, sign)
                                 : vouchers::ForexRateText(currencies, amount, unit),
                  text);

@@ -1,12 +1,15 @@
 #include "errors/errortrap.h"
 #include "sources/gridtext.h"
 #include "sources/numbertext.h"
+#include "support/cellforms.h"
 #include "vouchers/vouchernumbers.h"
 
 #include <QLocale>
 #include <QTest>
 
 using namespace vouchers;
+using testsupport::cellInForm;
+using testsupport::fitsForm;
 using namespace Qt::StringLiterals;
 
 class TestVoucherNumbers final : public QObject
