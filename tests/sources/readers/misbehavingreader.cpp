@@ -14,7 +14,7 @@
 //   value     lists the tables Ledgers and Stamps, reads Ledgers, and aborts after a message on a value of Stamps,
 //             as a driver may on a value it cannot convert
 //   count     lists the table Ledgers and sends a count of 4,294,967,295 items where the request's user name says:
-//             "tables" in the listing, "fields", "values" or "cells" in the read of a table
+//             "tables" in the listing, "fields" or "records" in the read of a table
 //   failure   fails with a description of 25 million characters
 // It answers request after request, as the real one does, until its input ends.
 
@@ -69,24 +69,15 @@ void sendHostileCount(ResultTag tag)
     send(payload);
 }
 
-// The frames of a table of one field and one record, up to where the count named stands.
+// The frames of a table of one field, up to where the count named stands.
 void sendHostileTable(const QByteArray &where)
 {
     if (where == "fields") {
         sendHostileCount(ResultTag::Fields);
         return;
     }
-    Table table({QStringLiteral("Name")});
-    table.appendRow()[0] = Value::text(QStringLiteral("Cash"));
-    QList<QByteArray> frames;
-    encodeTable(table, [&frames](const QByteArray &payload) { frames.append(payload); });
-    send(frames.takeFirst());
-    if (where == "values") {
-        sendHostileCount(ResultTag::Values);
-        return;
-    }
-    send(frames.takeFirst());
-    sendHostileCount(ResultTag::Cells);
+    RecordEncoder(send).fields({QStringLiteral("Name")});
+    sendHostileCount(ResultTag::Records);
 }
 
 // Answers one request; the status to end with, or -1 to go on to the next request.

@@ -167,15 +167,28 @@ private slots:
     }
 
     // A result that does not hold together is refused, not read as far as it goes.
-    void refusesCellsBeyondTheValues()
+    void refusesATableThatDoesNotHoldTogether_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("records before the field names") << "no fields";
+        QTest::newRow("more records counted than sent") << "short records";
+        QTest::newRow("another record count at the end") << "end count";
+    }
+    void refusesATableThatDoesNotHoldTogether()
+    {
+        QFETCH(QString, fault);
         Table sent({QStringLiteral("Name")});
         sent.appendRow()[0] = Value::text(QStringLiteral("Cash"));
         QList<QByteArray> frames = framesOf([&sent](const auto &send) { sources::encodeTable(sent, send); });
-        // The last cell frame names value 2 of two.
-        QByteArray &cells = frames[frames.size() - 2];
-        QCOMPARE(quint8(cells.at(0)), quint8(sources::ResultTag::Cells));
-        cells[cells.size() - 1] = char(2);
+        QCOMPARE(frames.size(), 3);
+        QCOMPARE(quint8(frames.at(1).at(0)), quint8(sources::ResultTag::Records));
+        // Counts are big-endian, after the tag.
+        if (fault == QLatin1String("no fields"))
+            frames.removeFirst();
+        else if (fault == QLatin1String("short records"))
+            frames[1][4] = char(2);
+        else
+            frames[2][8] = char(2);
         sources::TableAssembler assembler;
         QVERIFY(!assemble(frames, assembler));
         QVERIFY(!assembler.complete());
@@ -230,8 +243,9 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         try {
-            misbehaving(how, std::chrono::milliseconds(silenceMs));
-            QFAIL("the source was opened");
+            // One that fails after a whole result fails the next request.
+            misbehaving(how, std::chrono::milliseconds(silenceMs)).readTable(QStringLiteral("Ledgers"));
+            QFAIL("the source was read");
         } catch (const sources::ReadStopped &) {
             QFAIL("the read was taken as stopped");
         } catch (const errors::RuntimeError &error) {
@@ -245,12 +259,12 @@ private slots:
     }
 
     // A count on the wire is bounded by the frame that carries it before anything makes room for that many items:
-    // a reader that claims 4,294,967,295 table names, field names, values or cells is refused as one whose result
+    // a reader that claims 4,294,967,295 table names, field names or records is refused as one whose result
     // cannot be read, whichever frame holds the count.
     void refusesACountItsFrameCannotHold_data()
     {
         QTest::addColumn<QString>("where");
-        for (const char *where : {"tables", "fields", "values", "cells"})
+        for (const char *where : {"tables", "fields", "records"})
             QTest::newRow(where) << QString::fromLatin1(where);
     }
     void refusesACountItsFrameCannotHold()
@@ -284,12 +298,17 @@ private slots:
         }
     }
 
-    // A driver that aborts on one value of a table ends the reader process that reads that table alone: the table
-    // is refused as damaged with the driver's last words, and the source reads on.
+    // One reader process lists a source and reads its tables. A driver that aborts on one value of a table ends
+    // that process alone: the table is refused as damaged with the driver's last words, and the source reads on.
     void valueThatAbortsTheReader()
     {
         sources::IsolatedReader reader = misbehaving(QStringLiteral("value"));
         QCOMPARE(reader.tables().size(), 2);
+        // The process that listed the source reads from it.
+        const QStringList lister = childProcesses();
+        QCOMPARE(lister.size(), 1);
+        QCOMPARE(reader.readTable(QStringLiteral("Ledgers")).rowCount(), 1);
+        QCOMPARE(childProcesses(), lister);
         try {
             reader.readTable(QStringLiteral("Stamps"));
             QFAIL("the table was read");
