@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <sys/prctl.h>
@@ -119,5 +120,9 @@ int main()
             std::perror("pelko-source-reader: the result could not be written");
             return 1;
         }
+        // A driver may hold a whole result in its own memory while it is read (the SQLite driver does): what it
+        // freed goes back to the system before the wait for the next request, which may last while Pelko fills its
+        // grids.
+        ::malloc_trim(0);
     }
 }
