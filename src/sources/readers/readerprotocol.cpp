@@ -166,6 +166,8 @@ private:
     void start()
     {
         m_payload = QByteArray();
+        // Room for a whole frame at once, so that it is not moved as it grows.
+        m_payload.reserve(frameTarget + frameTarget / 4);
         m_out = std::make_unique<QDataStream>(&m_payload, QIODevice::WriteOnly);
         prepareStream(*m_out);
         *m_out << quint8(m_tag) << quint32(0);
