@@ -25,6 +25,8 @@ struct SourceSpec
     QString location;
     QString user;
     QString password;
+
+    friend bool operator==(const SourceSpec &, const SourceSpec &) = default;
 };
 
 enum class TableType

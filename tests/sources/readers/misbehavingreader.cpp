@@ -7,6 +7,9 @@
 //   new       allocates until operator new fails, and reports that as the real reader does
 //   garbage   prints a message on its standard output instead of a result
 //   exit      ends with status 3 after a message and without a result
+//   quiet     ends with status 0 and without a result
+//   half      lists the table Ledgers; asked for it, sends its field names and a record, and ends with status 0
+//             before the table's end
 //   after     sends a whole table list, then aborts
 //   twice     sends a whole table list twice
 //   leak      sends a whole table list and leaks memory, which the leak checker of the sanitizer build reports
@@ -120,6 +123,22 @@ int answer(const ReaderRequest &request)
     if (how == "exit") {
         std::fputs("libfoo: cannot go on\n", stderr);
         return 3;
+    }
+    if (how == "quiet")
+        return 0;
+    if (how == "half") {
+        if (request.operation == ReaderOperation::ListTables) {
+            sendTables({{QStringLiteral("Ledgers"), TableType::Table}});
+            return -1;
+        }
+        Table table({QStringLiteral("Name")});
+        table.appendRow()[0] = Value::text(QStringLiteral("Cash"));
+        QList<QByteArray> frames;
+        encodeTable(table, [&frames](const QByteArray &payload) { frames.append(payload); });
+        frames.removeLast();
+        for (const QByteArray &payload : std::as_const(frames))
+            send(payload);
+        return 0;
     }
     if (how == "after") {
         sendTables({});

@@ -166,6 +166,43 @@ private slots:
         QCOMPARE(received2, listed);
     }
 
+    // A pipe may cut the stream anywhere: split at every byte, and handed over a byte at a time, it gives back the
+    // payloads sent, each whole, an empty one among them, and holds nothing once the last has arrived.
+    void splitsFramesWhereverThePipeCutsThem()
+    {
+        Table sent({QStringLiteral("Name"), QStringLiteral("Opening")});
+        for (int row = 0; row < 3; ++row) {
+            const auto cells = sent.appendRow();
+            cells[0] = Value::text(QStringLiteral("Ledger %1").arg(row));
+            cells[1] = Value::number(row * 100.5);
+        }
+        QList<QByteArray> payloads = framesOf([&sent](const auto &send) { sources::encodeTable(sent, send); });
+        payloads.insert(1, QByteArray());
+        payloads.append(sources::encodeTag(sources::ResultTag::Alive));
+        QByteArray stream;
+        for (const QByteArray &payload : std::as_const(payloads))
+            stream += sources::frame(payload);
+
+        const auto split = [&stream](const QList<qsizetype> &cuts) {
+            sources::FrameSplitter splitter;
+            QList<QByteArray> taken;
+            qsizetype from = 0;
+            for (const qsizetype cut : cuts) {
+                splitter.append(QByteArrayView(stream).sliced(from, cut - from));
+                from = cut;
+                while (const std::optional<QByteArray> payload = splitter.next())
+                    taken.append(*payload);
+            }
+            return !splitter.malformed() && !splitter.holdsPart() ? taken : QList<QByteArray>{"not whole"};
+        };
+        for (qsizetype at = 0; at <= stream.size(); ++at)
+            QVERIFY2(split({at, stream.size()}) == payloads, qPrintable(QStringLiteral("cut at %1").arg(at)));
+        QList<qsizetype> everyByte;
+        for (qsizetype at = 1; at <= stream.size(); ++at)
+            everyByte.append(at);
+        QCOMPARE(split(everyByte), payloads);
+    }
+
     // A result that does not hold together is refused, not read as far as it goes.
     void refusesATableThatDoesNotHoldTogether_data()
     {
@@ -216,6 +253,10 @@ private slots:
         QTest::newRow("exit") << "exit" << 20'000
                               << QStringList{QStringLiteral("ended with status 3 without a result. Its last words: "
                                                             "\"libfoo: cannot go on\".")};
+        QTest::newRow("exit 0 without a result")
+            << "quiet" << 20'000 << QStringList{QStringLiteral("ended without a result. It wrote no message.")};
+        QTest::newRow("exit 0 after half a table")
+            << "half" << 20'000 << QStringList{QStringLiteral("ended without a result. It wrote no message.")};
         QTest::newRow("abort after result")
             << "after" << 20'000
             << QStringList{QStringLiteral("stopped with signal 6 (Aborted). It wrote no message.")};
