@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "sources/importtypes.h"
 #include "sources/rowmarking.h"
+#include "sources/sourceconnection.h"
 #include "sources/sourcelisting.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
@@ -220,10 +221,14 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
     };
 
     const std::optional<errors::Failure> failure = errors::trap(QLatin1String(locationFormLoad), [&] {
+        // The source is listed and loaded at once: one opening serves both, and is closed before anything is posted.
+        std::optional<sources::HeldSource> heldSource;
+        heldSource.emplace();
         const QString sourceProblem = listCommandLineSource(commandLine);
         if (toldToStop())
             return;
         const CommandLineLoad load = loadCommandLineImportType(commandLine.importType(), sourceProblem);
+        heldSource.reset();
         if (toldToStop())
             return;
 

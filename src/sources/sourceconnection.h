@@ -37,6 +37,23 @@ private:
     SourceConnector m_previous;
 };
 
+// While it lives, a source is opened once: a later connection to the same source (its kind, location, user and
+// password) borrows the reader opened first, whose table list and reader program serve it too. The unattended run
+// holds its source from the listing through the load; the window opens it afresh for each load, as the source may
+// have changed since it was listed.
+class HeldSource final
+{
+public:
+    HeldSource();
+    ~HeldSource();
+    Q_DISABLE_COPY_MOVE(HeldSource)
+
+private:
+    SourceSpec m_spec;
+    std::shared_ptr<SourceReader> m_reader;
+    SourceConnectorOverride m_connector;
+};
+
 // The directory lookup of a path: the name of the file found there, without its folder, or "" when no file is
 // there. Folders and hidden files count as absent.
 QString directoryLookup(const QString &path);

@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "sources/workgrid.h"
+#include "support/memorysource.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
@@ -220,6 +221,34 @@ private slots:
             QVERIFY(m_prompter->boxes().isEmpty());
         }
         QCOMPARE(importRequests(*m_server), 0);
+    }
+
+    // An unattended run lists its source and loads the import type from one opening of it, which it closes before
+    // it posts.
+    void oneOpeningListsAndLoadsTheSource()
+    {
+        m_server->configureSettings();
+        testsupport::MemorySource source;
+        source.addTable(QStringLiteral("Ledgers"), {QStringLiteral("NAME"), QStringLiteral("PARENT")},
+                        {{"Cash", "Cash-in-Hand"}});
+        const QStringList arguments = {QStringLiteral("ODBC"),
+                                       QStringLiteral("Books"),
+                                       QStringLiteral("LEDGERS"),
+                                       QString(),
+                                       QString(),
+                                       QString(),
+                                       QString(),
+                                       QStringLiteral("POSTSILENT")};
+        const StartupResult result = m_window->Form_Load(CommandLine::read(app::rawArgumentText(arguments)));
+
+        QVERIFY2(result.posted, qPrintable(result.notPostedBecause));
+        QCOMPARE(app::exitStatus(result), app::ExitStatus::Success);
+        QCOMPARE(source.connections().size(), 1);
+        QCOMPARE(source.readTables(), QStringList{QStringLiteral("Ledgers")});
+        QCOMPARE(importRequests(*m_server), 1);
+        // The window's own loads open the source afresh.
+        QVERIFY(!m_window->cmbTableName_Click());
+        QCOMPARE(source.connections().size(), 2);
     }
 
     void unattendedRunOfAWorkbookSheet_data()

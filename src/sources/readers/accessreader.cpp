@@ -270,6 +270,13 @@ QList<TableEntry> AccessReader::tables()
 
 Table AccessReader::readTable(const QString &name)
 {
+    TableBuilder table;
+    readRecords(name, table);
+    return table.takeTable();
+}
+
+void AccessReader::readRecords(const QString &name, RecordSink &sink)
+{
     const QList<MdbCatalogEntry *> entries = m_database->userTables();
     MdbCatalogEntry *found = nullptr;
     for (MdbCatalogEntry *entry : entries) {
@@ -313,15 +320,14 @@ Table AccessReader::readTable(const QString &name)
         fieldNames.append(QString::fromUtf8(column.column->name));
     }
 
-    Table table(std::move(fieldNames));
-    table.reserveRows(def.table->num_rows);
+    sink.fields(fieldNames);
+    std::vector<Value> values(bound.size());
     while (mdb_fetch_row(def.table)) {
         betweenRecords();
-        const auto cells = table.appendRow();
         for (size_t i = 0; i < bound.size(); ++i)
-            cells[i] = columnValue(mdb, bound[i]);
+            values[i] = columnValue(mdb, bound[i]);
+        sink.record(values);
     }
-    return table;
 }
 
 } // namespace sources

@@ -27,6 +27,7 @@ public:
 
     QList<TableEntry> tables() override;
     Table readTable(const QString &name) override;
+    void readRecords(const QString &name, RecordSink &sink) override;
 
 private:
     [[noreturn]] void refuseDamaged(const QString &why) const;

@@ -214,17 +214,65 @@ struct Ending
         Hung,
         // It sent what is no result and was killed.
         Malformed,
+        // It sent its whole result and waits for the next request.
+        Answered,
     };
     Kind kind = Kind::Ended;
     int status = 0;
 };
 
+// How the process failed, as the rest of a sentence whose subject is the library; "" when it did not.
+QString failure(const Ending &ending, bool answered, bool outOfMemory, const ReaderLimits &limits)
+{
+    switch (ending.kind) {
+    case Ending::Kind::Hung: {
+        const qint64 seconds = std::chrono::ceil<std::chrono::seconds>(limits.silence).count();
+        return seconds == 1 ? QStringLiteral("sent nothing for 1 second")
+                            : QStringLiteral("sent nothing for %1 seconds").arg(seconds);
+    }
+    case Ending::Kind::Malformed:
+        return QStringLiteral("sent a result this program cannot read");
+    case Ending::Kind::Ended:
+    case Ending::Kind::Answered:
+        break;
+    }
+    if (WIFSIGNALED(ending.status)) {
+        const int signal = WTERMSIG(ending.status);
+        return QStringLiteral("stopped with signal %1 (%2)").arg(signal).arg(QString::fromLocal8Bit(strsignal(signal)));
+    }
+    const int status = WEXITSTATUS(ending.status);
+    if (status != 0) {
+        return answered ? QStringLiteral("ended with status %1").arg(status)
+                        : QStringLiteral("ended with status %1 without a result").arg(status);
+    }
+    if (outOfMemory) {
+        return builtWithAddressSanitizer || limits.memoryBytes == 0
+                   ? QStringLiteral("ran out of memory")
+                   : QStringLiteral("ran out of its memory limit of %1 MiB").arg(limits.memoryBytes >> 20);
+    }
+    return answered ? QString() : QStringLiteral("ended without a result");
+}
+
+QString runningProgram()
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+// The folders pelko-source-reader is looked for in, the first first, for the program running.
+QStringList readerPlaces(const QString &self)
+{
+    const QString folder = QFileInfo(self).absolutePath();
+    return {folder, QDir::cleanPath(folder + QStringLiteral("/" PELKO_READER_FROM_BINDIR))};
+}
+
+} // namespace
+
 // One run of the reader program, in a process group of its own so that a stop given at the terminal reaches Pelko,
 // which then ends it. It is killed and reaped on every way out, an exception's included.
-class ReaderProcess
+class IsolatedReader::Process
 {
 public:
-    ReaderProcess(const QString &program, const ReaderLimits &limits, const QString &source) : m_source(source)
+    Process(const QString &program, const ReaderLimits &limits, const QString &source) : m_source(source)
     {
         int input[2];
         int output[2];
@@ -293,10 +341,10 @@ public:
         }
     }
 
-    ~ReaderProcess() { kill(); }
-    Q_DISABLE_COPY_MOVE(ReaderProcess)
+    ~Process() { kill(); }
+    Q_DISABLE_COPY_MOVE(Process)
 
-    // Sends the request and closes the program's input.
+    // Sends a request; the program's input stays open for the next.
     void send(const QByteArray &bytes)
     {
         qsizetype sent = 0;
@@ -310,27 +358,31 @@ public:
                 break;
             sent += count;
         }
-        m_input.reset();
     }
 
-    // Hands every frame of the result to take, as it arrives, until the process ends; a frame take refuses makes
-    // the result malformed.
-    Ending wait(const std::function<bool(const QByteArray &)> &take, std::chrono::milliseconds silence)
+    // Hands every frame of the result to take, as it arrives, until take has the whole result or the process ends;
+    // a frame take refuses, or anything sent after the whole result, makes the result malformed.
+    Ending wait(const std::function<Taken(const QByteArray &)> &take, std::chrono::milliseconds silence)
     {
-        FrameSplitter frames;
         QElapsedTimer heard;
         heard.start();
+        bool answered = false;
         const auto pump = [&] {
             drain(m_output, [&](QByteArrayView bytes) {
-                frames.append(bytes);
+                m_frames.append(bytes);
                 heard.restart();
             });
             drain(m_errors, [&](QByteArrayView bytes) { m_messages.take(bytes); });
-            while (const std::optional<QByteArray> payload = frames.next()) {
-                if (!take(*payload))
+            while (!answered) {
+                const std::optional<QByteArray> payload = m_frames.next();
+                if (!payload)
+                    break;
+                const Taken taken = take(*payload);
+                if (taken == Taken::Refused)
                     return false;
+                answered = taken == Taken::Whole;
             }
-            return !frames.malformed();
+            return !m_frames.malformed() && !(answered && m_frames.holdsPart());
         };
         for (;;) {
             whileWaiting();
@@ -338,7 +390,9 @@ public:
             if (::poll(ends, std::size(ends), pollMs) < 0 && errno != EINTR)
                 raiseSourceError(SourceErr::OpenFailed, systemError(errno), m_source);
             if (!pump())
-                return killed(Ending::Kind::Malformed);
+                return stop(Ending::Kind::Malformed);
+            if (answered)
+                return {Ending::Kind::Answered, 0};
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
@@ -348,8 +402,16 @@ public:
                 return {wellFormed ? Ending::Kind::Ended : Ending::Kind::Malformed, status};
             }
             if (heard.elapsed() > silence.count())
-                return killed(Ending::Kind::Hung);
+                return stop(Ending::Kind::Hung);
         }
+    }
+
+    // Ends the process at once; the ending is the kind given.
+    Ending stop(Ending::Kind kind)
+    {
+        kill();
+        m_messages.finish();
+        return {kind, 0};
     }
 
     QString lastWords() const { return m_messages.lastWords(); }
@@ -384,13 +446,6 @@ private:
         }
     }
 
-    Ending killed(Ending::Kind kind)
-    {
-        kill();
-        m_messages.finish();
-        return {kind, 0};
-    }
-
     // The whole group, so that nothing the program started lives on.
     void kill()
     {
@@ -407,53 +462,9 @@ private:
     Descriptor m_input;
     Descriptor m_output;
     Descriptor m_errors;
+    FrameSplitter m_frames;
     Messages m_messages;
 };
-
-// How the process failed, as the rest of a sentence whose subject is the library; "" when it did not.
-QString failure(const Ending &ending, bool answered, bool outOfMemory, const ReaderLimits &limits)
-{
-    switch (ending.kind) {
-    case Ending::Kind::Hung: {
-        const qint64 seconds = std::chrono::ceil<std::chrono::seconds>(limits.silence).count();
-        return seconds == 1 ? QStringLiteral("sent nothing for 1 second")
-                            : QStringLiteral("sent nothing for %1 seconds").arg(seconds);
-    }
-    case Ending::Kind::Malformed:
-        return QStringLiteral("sent a result this program cannot read");
-    case Ending::Kind::Ended:
-        break;
-    }
-    if (WIFSIGNALED(ending.status)) {
-        const int signal = WTERMSIG(ending.status);
-        return QStringLiteral("stopped with signal %1 (%2)").arg(signal).arg(QString::fromLocal8Bit(strsignal(signal)));
-    }
-    const int status = WEXITSTATUS(ending.status);
-    if (status != 0) {
-        return answered ? QStringLiteral("ended with status %1").arg(status)
-                        : QStringLiteral("ended with status %1 without a result").arg(status);
-    }
-    if (outOfMemory) {
-        return builtWithAddressSanitizer || limits.memoryBytes == 0
-                   ? QStringLiteral("ran out of memory")
-                   : QStringLiteral("ran out of its memory limit of %1 MiB").arg(limits.memoryBytes >> 20);
-    }
-    return answered ? QString() : QStringLiteral("ended without a result");
-}
-
-QString runningProgram()
-{
-    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-}
-
-// The folders pelko-source-reader is looked for in, the first first, for the program running.
-QStringList readerPlaces(const QString &self)
-{
-    const QString folder = QFileInfo(self).absolutePath();
-    return {folder, QDir::cleanPath(folder + QStringLiteral("/" PELKO_READER_FROM_BINDIR))};
-}
-
-} // namespace
 
 IsolatedReader::IsolatedReader(const SourceSpec &spec, ReaderLimits limits) : m_spec(spec), m_limits(std::move(limits))
 {
@@ -461,6 +472,8 @@ IsolatedReader::IsolatedReader(const SourceSpec &spec, ReaderLimits limits) : m_
         return tag == ResultTag::Tables && decodeTables(in, m_tables) ? Taken::Whole : Taken::Refused;
     });
 }
+
+IsolatedReader::~IsolatedReader() = default;
 
 Table IsolatedReader::readTable(const QString &name)
 {
@@ -485,46 +498,57 @@ void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken
                          source);
     }
 
-    ReaderProcess process(program, m_limits, source);
-    process.send(frame(encodeRequest(request)));
+    if (!m_process)
+        m_process = std::make_unique<Process>(program, m_limits, source);
+    m_process->send(frame(encodeRequest(request)));
     bool answered = false;
     bool outOfMemory = false;
     std::optional<errors::RuntimeError> raised;
-    const Ending ending = process.wait(
-        [&](const QByteArray &payload) {
-            if (answered)
-                return false;
-            QDataStream in(payload);
-            prepareStream(in);
-            quint8 tag = 0;
-            in >> tag;
-            bool fits = in.status() == QDataStream::Ok;
-            switch (ResultTag(tag)) {
-            case ResultTag::Alive:
-                break;
-            case ResultTag::Failure:
-                raised = fits ? decodeFailure(in) : std::nullopt;
-                fits = raised.has_value();
-                answered = true;
-                break;
-            case ResultTag::OutOfMemory:
-                outOfMemory = answered = true;
-                break;
-            default: {
-                const Taken taken = fits ? take(ResultTag(tag), in) : Taken::Refused;
-                fits = taken != Taken::Refused;
+    Ending ending;
+    try {
+        ending = m_process->wait(
+            [&](const QByteArray &payload) {
+                QDataStream in(payload);
+                prepareStream(in);
+                quint8 tag = 0;
+                in >> tag;
+                Taken taken = in.status() == QDataStream::Ok ? Taken::Whole : Taken::Refused;
+                switch (ResultTag(tag)) {
+                case ResultTag::Alive:
+                    taken = Taken::Part;
+                    break;
+                case ResultTag::Failure:
+                    raised = decodeFailure(in);
+                    if (!raised)
+                        taken = Taken::Refused;
+                    break;
+                case ResultTag::OutOfMemory:
+                    outOfMemory = true;
+                    break;
+                default:
+                    if (taken != Taken::Refused)
+                        taken = take(ResultTag(tag), in);
+                    break;
+                }
                 answered = taken == Taken::Whole;
-                break;
-            }
-            }
-            return fits && in.status() == QDataStream::Ok && in.atEnd();
-        },
-        m_limits.silence);
+                return in.status() == QDataStream::Ok && in.atEnd() ? taken : Taken::Refused;
+            },
+            m_limits.silence);
+    } catch (...) {
+        // A read left halfway leaves the program in the middle of its result.
+        m_process.reset();
+        throw;
+    }
+    // A program that ran out of memory holds what is no good for another request.
+    if (outOfMemory && ending.kind == Ending::Kind::Answered)
+        m_process->stop(Ending::Kind::Answered);
+    const QString lastWords = m_process->lastWords();
+    if (ending.kind != Ending::Kind::Answered || outOfMemory)
+        m_process.reset();
 
     const QString how = failure(ending, answered, outOfMemory, m_limits);
     if (!how.isEmpty()) {
         const bool access = m_spec.kind == SourceKind::Access;
-        const QString lastWords = process.lastWords();
         raiseSourceError(
             SourceErr::OpenFailed,
             QStringLiteral("%1 '%2' is taken as damaged: %3 %4. %5")

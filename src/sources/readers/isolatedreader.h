@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QDataStream;
 
@@ -41,7 +42,8 @@ struct ReaderLimits
 };
 
 // Reads an Access database or an ODBC data source in a process of its own, pelko-source-reader, which runs
-// AccessReader or OdbcReader for one request and hands back the table list or the table. A library that loops,
+// AccessReader or OdbcReader and hands back the table list, then the tables asked for, record by record: one run of
+// the program lists the source and reads from it, and ends with the reader. A library that loops,
 // allocates without bound or aborts ends that process alone: the source is then refused as damaged
 // (errors::RuntimeError, SourceErr::OpenFailed), quoting the last lines the process wrote to its standard error.
 // An error the reader raises there reaches the caller as it was raised. While it waits for the process, the read
@@ -51,6 +53,8 @@ class IsolatedReader final : public SourceReader
 public:
     // Opens the source and takes its table list, in one run of the program.
     explicit IsolatedReader(const SourceSpec &spec, ReaderLimits limits = {});
+    ~IsolatedReader() override;
+    Q_DISABLE_COPY_MOVE(IsolatedReader)
 
     // The list taken when the source was opened.
     QList<TableEntry> tables() override { return m_tables; }
@@ -64,12 +68,15 @@ private:
         Part,
         Whole,
     };
-    // Runs the program for the request and hands take every frame of its result but the ones run reads itself.
+    class Process;
+    // Sends the request to the program, started for it unless it runs already, and hands take every frame of its
+    // result but the ones run reads itself. A program that fails is ended; the next request starts it again.
     void run(const ReaderRequest &request, const std::function<Taken(ResultTag, QDataStream &)> &take);
 
     SourceSpec m_spec;
     ReaderLimits m_limits;
     QList<TableEntry> m_tables;
+    std::unique_ptr<Process> m_process;
 };
 
 // Where pelko-source-reader is: beside the running program, in the libexec folder of the installation the program

@@ -564,6 +564,13 @@ QString OdbcReader::quotedIdentifier(const QString &identifier) const
 
 Table OdbcReader::readTable(const QString &name)
 {
+    TableBuilder table;
+    readRecords(name, table);
+    return table.takeTable();
+}
+
+void OdbcReader::readRecords(const QString &name, RecordSink &sink)
+{
     QString tableName = name;
     const QList<TableEntry> listed = tables();
     const bool exact = std::any_of(listed.begin(), listed.end(), [&](const TableEntry &e) { return e.name == name; });
@@ -600,18 +607,18 @@ Table OdbcReader::readTable(const QString &name)
         kinds.push_back(columnKind(sqlType));
     }
 
-    Table table(std::move(fieldNames));
+    sink.fields(fieldNames);
+    std::vector<Value> values(kinds.size());
     for (;;) {
         const SQLRETURN result = SQLFetch(statement.handle());
         if (result == SQL_NO_DATA)
             break;
         statement.check(result);
         betweenRecords();
-        const auto cells = table.appendRow();
         for (size_t i = 0; i < kinds.size(); ++i)
-            cells[i] = columnValue(statement, SQLUSMALLINT(i + 1), kinds[i]);
+            values[i] = columnValue(statement, SQLUSMALLINT(i + 1), kinds[i]);
+        sink.record(values);
     }
-    return table;
 }
 
 } // namespace sources

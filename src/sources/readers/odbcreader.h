@@ -42,6 +42,7 @@ public:
 
     QList<TableEntry> tables() override;
     Table readTable(const QString &name) override;
+    void readRecords(const QString &name, RecordSink &sink) override;
 
     // The identifier in the quotes of the data source's driver, every quote inside it doubled.
     QString quotedIdentifier(const QString &identifier) const;

@@ -11,6 +11,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -139,14 +140,13 @@ std::optional<Value> readValue(QDataStream &in)
     return std::nullopt;
 }
 
+} // namespace
+
 // Writes the frames of one kind of item: each begins with the tag and its number of items.
-class ChunkWriter
+class RecordEncoder::Frames
 {
 public:
-    ChunkWriter(ResultTag tag, const std::function<void(const QByteArray &)> &send) : m_tag(tag), m_send(send)
-    {
-        start();
-    }
+    Frames(ResultTag tag, const std::function<void(const QByteArray &)> &send) : m_tag(tag), m_send(send) { start(); }
     QDataStream &item()
     {
         if (m_payload.size() >= frameTarget) {
@@ -166,6 +166,8 @@ private:
     void start()
     {
         m_payload = QByteArray();
+        // Room for a whole frame at once, so that it is not moved as it grows.
+        m_payload.reserve(frameTarget + frameTarget / 4);
         m_out = std::make_unique<QDataStream>(&m_payload, QIODevice::WriteOnly);
         prepareStream(*m_out);
         *m_out << quint8(m_tag) << quint32(0);
@@ -184,6 +186,8 @@ private:
     std::unique_ptr<QDataStream> m_out;
     quint32 m_count = 0;
 };
+
+namespace {
 
 bool readOk(const QDataStream &in)
 {
@@ -318,21 +322,39 @@ void encodeTables(const QList<TableEntry> &tables, const std::function<void(cons
 
 void encodeTable(const Table &table, const std::function<void(const QByteArray &)> &send)
 {
-    send(written([&](QDataStream &out) {
-        out << quint8(ResultTag::Fields) << table.fieldNames() << qint64(table.rowCount())
-            << quint64(table.valueCount());
-    }));
-    ChunkWriter values(ResultTag::Values, send);
-    for (Table::ValueId id = 0; id < table.valueCount(); ++id)
-        writeValue(values.item(), table.value(id));
-    values.finish();
-    ChunkWriter cells(ResultTag::Cells, send);
+    RecordEncoder encoder(send);
+    encoder.fields(table.fieldNames());
+    std::vector<Value> values(size_t(table.fieldCount()));
     for (qsizetype row = 0; row < table.rowCount(); ++row) {
-        for (const Table::ValueId id : table.ids(row))
-            cells.item() << id;
+        for (qsizetype field = 0; field < table.fieldCount(); ++field)
+            values[size_t(field)] = table.at(row, field);
+        encoder.record(values);
     }
-    cells.finish();
-    send(encodeTag(ResultTag::TableEnd));
+    encoder.finish();
+}
+
+RecordEncoder::RecordEncoder(std::function<void(const QByteArray &)> send) : m_send(std::move(send)) {}
+
+RecordEncoder::~RecordEncoder() = default;
+
+void RecordEncoder::fields(const QStringList &fieldNames)
+{
+    m_send(written([&](QDataStream &out) { out << quint8(ResultTag::Fields) << fieldNames; }));
+    m_frames = std::make_unique<Frames>(ResultTag::Records, m_send);
+}
+
+void RecordEncoder::record(std::span<Value> values)
+{
+    QDataStream &out = m_frames->item();
+    for (const Value &value : values)
+        writeValue(out, value);
+    ++m_records;
+}
+
+void RecordEncoder::finish()
+{
+    m_frames->finish();
+    m_send(written([&](QDataStream &out) { out << quint8(ResultTag::TableEnd) << m_records; }));
 }
 
 QByteArray encodeFailure(const errors::RuntimeError &error)
@@ -374,54 +396,37 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
         return false;
     switch (tag) {
     case ResultTag::Fields: {
-        if (m_started)
+        std::optional<QStringList> fieldNames = readTexts(in);
+        if (m_started || !fieldNames)
             return false;
-        std::optional<QStringList> names = readTexts(in);
-        if (!names)
-            return false;
-        QStringList fieldNames = std::move(*names);
-        in >> m_rows >> m_valuesAnnounced;
-        if (!readOk(in) || m_rows < 0 || (fieldNames.isEmpty() && m_rows > 0) ||
-            (!fieldNames.isEmpty() && m_rows > std::numeric_limits<qint64>::max() / fieldNames.size()))
-            return false;
-        m_table = Table(std::move(fieldNames));
+        m_table = Table(std::move(*fieldNames));
         m_started = true;
         return true;
     }
-    case ResultTag::Values: {
+    case ResultTag::Records: {
+        const qsizetype fields = m_table.fieldCount();
         // A value takes its kind's byte at least.
-        const std::optional<quint32> count = readCount(in, 1);
-        if (!count || !m_started || m_cellsTaken > 0 || m_ids.size() + *count > m_valuesAnnounced)
+        const std::optional<quint32> count = readCount(in, fields);
+        if (!count || !m_started || (fields == 0 && *count > 0))
             return false;
-        for (quint32 i = 0; i < *count && readOk(in); ++i) {
-            const std::optional<Value> value = readValue(in);
-            if (!value)
-                return false;
-            m_ids.push_back(m_table.intern(*value));
-        }
-        return readOk(in);
-    }
-    case ResultTag::Cells: {
-        const std::optional<quint32> count = readCount(in, sizeof(Table::ValueId));
-        const qint64 fields = m_table.fieldCount();
-        if (!count || !m_started || m_ids.size() != m_valuesAnnounced ||
-            m_cellsTaken + qint64(*count) > m_rows * fields)
-            return false;
-        for (quint32 i = 0; i < *count; ++i, ++m_cellsTaken) {
-            Table::ValueId id = 0;
-            in >> id;
-            if (!readOk(in) || id >= m_ids.size())
-                return false;
-            const qint64 field = m_cellsTaken % fields;
-            if (field == 0)
-                m_table.appendRow();
-            m_table.setId(m_cellsTaken / fields, field, m_ids[id]);
+        for (quint32 i = 0; i < *count; ++i) {
+            const qsizetype row = m_table.rowCount();
+            m_table.appendRow();
+            for (qsizetype field = 0; field < fields; ++field) {
+                const std::optional<Value> value = readValue(in);
+                if (!value || !readOk(in))
+                    return false;
+                m_table.setId(row, field, m_table.intern(*value));
+            }
         }
         return true;
     }
-    case ResultTag::TableEnd:
-        m_complete = m_started && m_ids.size() == m_valuesAnnounced && m_cellsTaken == m_rows * m_table.fieldCount();
+    case ResultTag::TableEnd: {
+        qint64 records = 0;
+        in >> records;
+        m_complete = m_started && readOk(in) && records == m_table.rowCount();
         return m_complete;
+    }
     default:
         return false;
     }

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,16 +40,14 @@ enum class ResultTag : quint8
     Alive = 1,
     // The table list, the whole result of ListTables.
     Tables = 2,
-    // A table's field names, its record count and its number of distinct values; then its values in Values frames,
-    // its cells in Cells frames, and TableEnd.
+    // A table's field names; then its records in Records frames, as they are read, and TableEnd with their number.
     Fields = 3,
-    Values = 4,
-    Cells = 5,
-    TableEnd = 6,
+    Records = 4,
+    TableEnd = 5,
     // The errors::RuntimeError the reader raised: its number, description and source.
-    Failure = 7,
+    Failure = 6,
     // The reader ran out of memory.
-    OutOfMemory = 8,
+    OutOfMemory = 7,
 };
 
 // A payload larger than this is no frame of ours: a damaged stream, not a table to make room for.
@@ -63,10 +62,29 @@ QByteArray encodeRequest(const ReaderRequest &request);
 // Nothing when the payload is no request.
 std::optional<ReaderRequest> decodeRequest(const QByteArray &payload);
 
-// The result frames of each outcome, handed whole to send one by one. A table goes in frames of a few hundred
-// kilobytes, so that neither side holds a second copy of it at once.
+// The result frames of each outcome, handed whole to send one by one.
 void encodeTables(const QList<TableEntry> &tables, const std::function<void(const QByteArray &)> &send);
 void encodeTable(const Table &table, const std::function<void(const QByteArray &)> &send);
+
+// Sends a table's records as a reader reads them, in frames of a few hundred kilobytes: the reader program holds
+// no more of the table than one frame. finish ends the table.
+class RecordEncoder final : public RecordSink
+{
+public:
+    explicit RecordEncoder(std::function<void(const QByteArray &)> send);
+    ~RecordEncoder() override;
+    Q_DISABLE_COPY_MOVE(RecordEncoder)
+
+    void fields(const QStringList &fieldNames) override;
+    void record(std::span<Value> values) override;
+    void finish();
+
+private:
+    class Frames;
+    std::function<void(const QByteArray &)> m_send;
+    std::unique_ptr<Frames> m_frames;
+    qint64 m_records = 0;
+};
 QByteArray encodeFailure(const errors::RuntimeError &error);
 QByteArray encodeTag(ResultTag tag);
 
@@ -87,8 +105,9 @@ private:
     bool m_malformed = false;
 };
 
-// Builds a table from its frames. Every take returns false for a frame that does not fit where it stands (a
-// value id beyond the values, more cells than the records announced, a frame after TableEnd).
+// Builds a table from its frames as they arrive. Every take returns false for a frame that does not fit where it
+// stands (records before the field names or of another width, a record count at the end that is not the count
+// taken, a frame after TableEnd).
 class TableAssembler
 {
 public:
@@ -100,11 +119,6 @@ private:
     Table m_table;
     bool m_started = false;
     bool m_complete = false;
-    qint64 m_rows = 0;
-    quint64 m_valuesAnnounced = 0;
-    qint64 m_cellsTaken = 0;
-    // The child's value ids, in order, as this table's ids.
-    std::vector<Table::ValueId> m_ids;
 };
 
 bool decodeTables(QDataStream &in, QList<TableEntry> &tables);

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <vector>
+
 namespace sources {
 
 std::unique_ptr<SourceReader> openSource(const SourceSpec &spec)
@@ -20,6 +22,25 @@ std::unique_ptr<SourceReader> openSource(const SourceSpec &spec)
         return std::make_unique<IsolatedReader>(spec);
     }
     return nullptr;
+}
+
+void SourceReader::readRecords(const QString &name, RecordSink &sink)
+{
+    const Table table = readTable(name);
+    sink.fields(table.fieldNames());
+    std::vector<Value> values(size_t(table.fieldCount()));
+    for (qsizetype row = 0; row < table.rowCount(); ++row) {
+        for (qsizetype field = 0; field < table.fieldCount(); ++field)
+            values[size_t(field)] = table.at(row, field);
+        sink.record(values);
+    }
+}
+
+void TableBuilder::record(std::span<Value> values)
+{
+    const auto cells = m_table.appendRow();
+    for (size_t field = 0; field < values.size(); ++field)
+        cells[field] = values[field];
 }
 
 QString textTableName(const QString &filePath)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 
 namespace sources {
 
@@ -24,6 +25,8 @@ struct SourceSpec
     QString location;
     QString user;
     QString password;
+
+    friend bool operator==(const SourceSpec &, const SourceSpec &) = default;
 };
 
 enum class TableType
@@ -38,6 +41,18 @@ struct TableEntry
     TableType type = TableType::Table;
 
     friend bool operator==(const TableEntry &, const TableEntry &) = default;
+};
+
+// Takes a table's records one by one as a reader reads them, so that a reader that passes a table on (the reader
+// program to Pelko) need not hold it whole.
+class RecordSink
+{
+public:
+    virtual ~RecordSink() = default;
+    // Comes first, once.
+    virtual void fields(const QStringList &fieldNames) = 0;
+    // A record's values in field order; the sink may take them, as the reader fills them again for the next.
+    virtual void record(std::span<Value> values) = 0;
 };
 
 // One open source. Every kind lists its tables under the names the loaders look for and reads any of them
@@ -57,6 +72,22 @@ public:
     // Reads a table or view under a name as tables() lists it; letter case is ignored when no name matches
     // exactly. The first row of a sheet or text file gives the field names.
     virtual Table readTable(const QString &name) = 0;
+
+    // The records readTable reads, handed to the sink as they are read; raises as readTable does, at the record
+    // where the read fails. A reader that builds its table whole first hands it over from there.
+    virtual void readRecords(const QString &name, RecordSink &sink);
+};
+
+// The sink that builds the table readTable returns.
+class TableBuilder final : public RecordSink
+{
+public:
+    void fields(const QStringList &fieldNames) override { m_table = Table(fieldNames); }
+    void record(std::span<Value> values) override;
+    Table takeTable() { return std::move(m_table); }
+
+private:
+    Table m_table;
 };
 
 // Opens the source; raises errors::RuntimeError when it cannot be opened. Access databases and ODBC data sources

@@ -1,8 +1,8 @@
 // pelko-source-reader: reads one Access database or ODBC data source for Pelko, in a process of its own, so that a
 // library that loops, allocates without bound or aborts ends this process and not Pelko (see IsolatedReader). Pelko
-// starts it for each listing or read: the request comes on standard input, the result goes to standard output
-// (readerprotocol.h), and what the libraries print goes to standard error, whose last lines Pelko quotes when this
-// process fails.
+// starts it for a source: requests come on standard input, one after the other, each result goes to standard output
+// (readerprotocol.h) as it is read, and what the libraries print goes to standard error, whose last lines Pelko
+// quotes when this process fails. The source stays open from one request to the next.
 
 #include "errors/errortrap.h"
 #include "sources/readers/accessreader.h"
@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <sys/prctl.h>
@@ -50,24 +51,32 @@ std::unique_ptr<SourceReader> openReader(const SourceSpec &source)
     return std::make_unique<OdbcReader>(source.location, source.user, source.password);
 }
 
-void answer(const ReaderRequest &request, const ResultChannel &result)
+// Answers one request, opening the source at the first; false when this process can answer no more.
+bool answer(const ReaderRequest &request, std::unique_ptr<SourceReader> &reader, const ResultChannel &result)
 {
     try {
         // Between records and between the steps of a read, a reader lets the window paint its progress; here that
         // tells Pelko the read goes on.
         const ProgressPainter alive([&result] { result.send(encodeTag(ResultTag::Alive)); });
-        const std::unique_ptr<SourceReader> reader = openReader(request.source);
-        result.send(encodeTag(ResultTag::Alive));
+        if (!reader) {
+            reader = openReader(request.source);
+            result.send(encodeTag(ResultTag::Alive));
+        }
         const auto send = [&result](const QByteArray &payload) { result.send(payload); };
-        if (request.operation == ReaderOperation::ListTables)
+        if (request.operation == ReaderOperation::ListTables) {
             encodeTables(reader->tables(), send);
-        else
-            encodeTable(reader->readTable(request.table), send);
+        } else {
+            RecordEncoder records(send);
+            reader->readRecords(request.table, records);
+            records.finish();
+        }
     } catch (const std::bad_alloc &) {
         result.send(encodeTag(ResultTag::OutOfMemory));
+        return false;
     } catch (const errors::RuntimeError &error) {
         result.send(encodeFailure(error));
     }
+    return true;
 }
 
 } // namespace
@@ -79,27 +88,41 @@ int main()
     // The libraries read and write numbers and texts in the user's locale, as they did inside Pelko, whose Qt sets it.
     std::setlocale(LC_ALL, "");
 
-    // The result gets a descriptor of its own: what a library prints to standard output joins its other messages on
-    // standard error, and the libraries find nothing to read on standard input.
+    // The requests and the result get descriptors of their own: what a library prints to standard output joins its
+    // other messages on standard error, and the libraries find nothing to read on standard input.
+    const int requestFd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     const int resultFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    const std::optional<ReaderRequest> request = readRequest(STDIN_FILENO);
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (resultFd < 0 || nothing < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0 || ::dup2(nothing, STDIN_FILENO) < 0) {
+    if (requestFd < 0 || resultFd < 0 || nothing < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0 ||
+        ::dup2(nothing, STDIN_FILENO) < 0) {
         std::perror("pelko-source-reader");
         return 2;
     }
     ::close(nothing);
-    if (!request || (request->source.kind != SourceKind::Access && request->source.kind != SourceKind::Odbc)) {
-        std::fputs("pelko-source-reader: no request on standard input; Pelko starts this program for its reads.\n",
-                   stderr);
-        return 2;
-    }
 
-    try {
-        answer(*request, ResultChannel(resultFd));
-    } catch (const ResultLost &) {
-        std::perror("pelko-source-reader: the result could not be written");
-        return 1;
+    const ResultChannel result(resultFd);
+    std::unique_ptr<SourceReader> reader;
+    for (bool first = true;; first = false) {
+        const std::optional<ReaderRequest> request = readRequest(requestFd);
+        // The input ends when Pelko is done with the source.
+        if (!request && !first)
+            return 0;
+        if (!request || (request->source.kind != SourceKind::Access && request->source.kind != SourceKind::Odbc)) {
+            std::fputs("pelko-source-reader: no request on standard input; Pelko starts this program for its "
+                       "reads.\n",
+                       stderr);
+            return 2;
+        }
+        try {
+            if (!answer(*request, reader, result))
+                return 0;
+        } catch (const ResultLost &) {
+            std::perror("pelko-source-reader: the result could not be written");
+            return 1;
+        }
+        // A driver may hold a whole result in its own memory while it is read (the SQLite driver does): what it
+        // freed goes back to the system before the wait for the next request, which may last while Pelko fills its
+        // grids.
+        ::malloc_trim(0);
     }
-    return 0;
 }

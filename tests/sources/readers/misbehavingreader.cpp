@@ -7,6 +7,9 @@
 //   new       allocates until operator new fails, and reports that as the real reader does
 //   garbage   prints a message on its standard output instead of a result
 //   exit      ends with status 3 after a message and without a result
+//   quiet     ends with status 0 and without a result
+//   half      lists the table Ledgers; asked for it, sends its field names and a record, and ends with status 0
+//             before the table's end
 //   after     sends a whole table list, then aborts
 //   twice     sends a whole table list twice
 //   leak      sends a whole table list and leaks memory, which the leak checker of the sanitizer build reports
@@ -14,7 +17,7 @@
 //   value     lists the tables Ledgers and Stamps, reads Ledgers, and aborts after a message on a value of Stamps,
 //             as a driver may on a value it cannot convert
 //   count     lists the table Ledgers and sends a count of 4,294,967,295 items where the request's user name says:
-//             "tables" in the listing, "fields", "values" or "cells" in the read of a table
+//             "tables" in the listing, "fields" or "records" in the read of a table
 //   failure   fails with a description of 25 million characters
 // It answers request after request, as the real one does, until its input ends.
 
@@ -69,24 +72,15 @@ void sendHostileCount(ResultTag tag)
     send(payload);
 }
 
-// The frames of a table of one field and one record, up to where the count named stands.
+// The frames of a table of one field, up to where the count named stands.
 void sendHostileTable(const QByteArray &where)
 {
     if (where == "fields") {
         sendHostileCount(ResultTag::Fields);
         return;
     }
-    Table table({QStringLiteral("Name")});
-    table.appendRow()[0] = Value::text(QStringLiteral("Cash"));
-    QList<QByteArray> frames;
-    encodeTable(table, [&frames](const QByteArray &payload) { frames.append(payload); });
-    send(frames.takeFirst());
-    if (where == "values") {
-        sendHostileCount(ResultTag::Values);
-        return;
-    }
-    send(frames.takeFirst());
-    sendHostileCount(ResultTag::Cells);
+    RecordEncoder(send).fields({QStringLiteral("Name")});
+    sendHostileCount(ResultTag::Records);
 }
 
 // Answers one request; the status to end with, or -1 to go on to the next request.
@@ -129,6 +123,22 @@ int answer(const ReaderRequest &request)
     if (how == "exit") {
         std::fputs("libfoo: cannot go on\n", stderr);
         return 3;
+    }
+    if (how == "quiet")
+        return 0;
+    if (how == "half") {
+        if (request.operation == ReaderOperation::ListTables) {
+            sendTables({{QStringLiteral("Ledgers"), TableType::Table}});
+            return -1;
+        }
+        Table table({QStringLiteral("Name")});
+        table.appendRow()[0] = Value::text(QStringLiteral("Cash"));
+        QList<QByteArray> frames;
+        encodeTable(table, [&frames](const QByteArray &payload) { frames.append(payload); });
+        frames.removeLast();
+        for (const QByteArray &payload : std::as_const(frames))
+            send(payload);
+        return 0;
     }
     if (how == "after") {
         sendTables({});

@@ -166,16 +166,66 @@ private slots:
         QCOMPARE(received2, listed);
     }
 
-    // A result that does not hold together is refused, not read as far as it goes.
-    void refusesCellsBeyondTheValues()
+    // A pipe may cut the stream anywhere: split at every byte, and handed over a byte at a time, it gives back the
+    // payloads sent, each whole, an empty one among them, and holds nothing once the last has arrived.
+    void splitsFramesWhereverThePipeCutsThem()
     {
+        Table sent({QStringLiteral("Name"), QStringLiteral("Opening")});
+        for (int row = 0; row < 3; ++row) {
+            const auto cells = sent.appendRow();
+            cells[0] = Value::text(QStringLiteral("Ledger %1").arg(row));
+            cells[1] = Value::number(row * 100.5);
+        }
+        QList<QByteArray> payloads = framesOf([&sent](const auto &send) { sources::encodeTable(sent, send); });
+        payloads.insert(1, QByteArray());
+        payloads.append(sources::encodeTag(sources::ResultTag::Alive));
+        QByteArray stream;
+        for (const QByteArray &payload : std::as_const(payloads))
+            stream += sources::frame(payload);
+
+        const auto split = [&stream](const QList<qsizetype> &cuts) {
+            sources::FrameSplitter splitter;
+            QList<QByteArray> taken;
+            qsizetype from = 0;
+            for (const qsizetype cut : cuts) {
+                splitter.append(QByteArrayView(stream).sliced(from, cut - from));
+                from = cut;
+                while (const std::optional<QByteArray> payload = splitter.next())
+                    taken.append(*payload);
+            }
+            return !splitter.malformed() && !splitter.holdsPart() ? taken : QList<QByteArray>{"not whole"};
+        };
+        for (qsizetype at = 0; at <= stream.size(); ++at)
+            QVERIFY2(split({at, stream.size()}) == payloads, qPrintable(QStringLiteral("cut at %1").arg(at)));
+        QList<qsizetype> everyByte;
+        for (qsizetype at = 1; at <= stream.size(); ++at)
+            everyByte.append(at);
+        QCOMPARE(split(everyByte), payloads);
+    }
+
+    // A result that does not hold together is refused, not read as far as it goes.
+    void refusesATableThatDoesNotHoldTogether_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("records before the field names") << "no fields";
+        QTest::newRow("more records counted than sent") << "short records";
+        QTest::newRow("another record count at the end") << "end count";
+    }
+    void refusesATableThatDoesNotHoldTogether()
+    {
+        QFETCH(QString, fault);
         Table sent({QStringLiteral("Name")});
         sent.appendRow()[0] = Value::text(QStringLiteral("Cash"));
         QList<QByteArray> frames = framesOf([&sent](const auto &send) { sources::encodeTable(sent, send); });
-        // The last cell frame names value 2 of two.
-        QByteArray &cells = frames[frames.size() - 2];
-        QCOMPARE(quint8(cells.at(0)), quint8(sources::ResultTag::Cells));
-        cells[cells.size() - 1] = char(2);
+        QCOMPARE(frames.size(), 3);
+        QCOMPARE(quint8(frames.at(1).at(0)), quint8(sources::ResultTag::Records));
+        // Counts are big-endian, after the tag.
+        if (fault == QLatin1String("no fields"))
+            frames.removeFirst();
+        else if (fault == QLatin1String("short records"))
+            frames[1][4] = char(2);
+        else
+            frames[2][8] = char(2);
         sources::TableAssembler assembler;
         QVERIFY(!assemble(frames, assembler));
         QVERIFY(!assembler.complete());
@@ -203,6 +253,10 @@ private slots:
         QTest::newRow("exit") << "exit" << 20'000
                               << QStringList{QStringLiteral("ended with status 3 without a result. Its last words: "
                                                             "\"libfoo: cannot go on\".")};
+        QTest::newRow("exit 0 without a result")
+            << "quiet" << 20'000 << QStringList{QStringLiteral("ended without a result. It wrote no message.")};
+        QTest::newRow("exit 0 after half a table")
+            << "half" << 20'000 << QStringList{QStringLiteral("ended without a result. It wrote no message.")};
         QTest::newRow("abort after result")
             << "after" << 20'000
             << QStringList{QStringLiteral("stopped with signal 6 (Aborted). It wrote no message.")};
@@ -230,8 +284,9 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         try {
-            misbehaving(how, std::chrono::milliseconds(silenceMs));
-            QFAIL("the source was opened");
+            // One that fails after a whole result fails the next request.
+            misbehaving(how, std::chrono::milliseconds(silenceMs)).readTable(QStringLiteral("Ledgers"));
+            QFAIL("the source was read");
         } catch (const sources::ReadStopped &) {
             QFAIL("the read was taken as stopped");
         } catch (const errors::RuntimeError &error) {
@@ -245,12 +300,12 @@ private slots:
     }
 
     // A count on the wire is bounded by the frame that carries it before anything makes room for that many items:
-    // a reader that claims 4,294,967,295 table names, field names, values or cells is refused as one whose result
+    // a reader that claims 4,294,967,295 table names, field names or records is refused as one whose result
     // cannot be read, whichever frame holds the count.
     void refusesACountItsFrameCannotHold_data()
     {
         QTest::addColumn<QString>("where");
-        for (const char *where : {"tables", "fields", "values", "cells"})
+        for (const char *where : {"tables", "fields", "records"})
             QTest::newRow(where) << QString::fromLatin1(where);
     }
     void refusesACountItsFrameCannotHold()
@@ -284,12 +339,17 @@ private slots:
         }
     }
 
-    // A driver that aborts on one value of a table ends the reader process that reads that table alone: the table
-    // is refused as damaged with the driver's last words, and the source reads on.
+    // One reader process lists a source and reads its tables. A driver that aborts on one value of a table ends
+    // that process alone: the table is refused as damaged with the driver's last words, and the source reads on.
     void valueThatAbortsTheReader()
     {
         sources::IsolatedReader reader = misbehaving(QStringLiteral("value"));
         QCOMPARE(reader.tables().size(), 2);
+        // The process that listed the source reads from it.
+        const QStringList lister = childProcesses();
+        QCOMPARE(lister.size(), 1);
+        QCOMPARE(reader.readTable(QStringLiteral("Ledgers")).rowCount(), 1);
+        QCOMPARE(childProcesses(), lister);
         try {
             reader.readTable(QStringLiteral("Stamps"));
             QFAIL("the table was read");

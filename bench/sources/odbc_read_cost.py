@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The cost of reading a table through the SQLite ODBC driver: one unattended run of Pelko per build over the same
+table, taking the CPU time of Pelko and its reader process (getrusage of Pelko once ended: its own time and that of the
+children it waited for) and the peak of the two processes' resident memory together, sampled every few milliseconds.
+
+    bench/sources/odbc_read_cost.py BUILD_DIR [BUILD_DIR ...] [--rows 200000] [--rounds 3]
+
+Each BUILD_DIR holds src/pelko and the reader program beside it; tallysim is taken from the first. The table is
+named "Ledgers" and has no NAME column, so each run reads, sorts and shows the whole table and then stops before
+posting anything: what it measures is the read. Runs are taken by turns; the median of each build is printed.
+"""
+
+import argparse
+import os
+import random
+import re
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+DRIVER = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"
+FIELDS = 20
+
+
+def make_table(path, rows):
+    """Twenty columns as a ledger export holds them: a few repeated texts, numbers of both kinds, dates, long
+    texts that hardly repeat."""
+    rng = random.Random(46)
+    groups = [f"Sundry Debtors - Region {i}" for i in range(40)]
+    states = ["Karnataka", "Kerala", "Tamil Nadu", "Maharashtra", "Gujarat", "Delhi"]
+    db = sqlite3.connect(path)
+    columns = (
+        "Parent TEXT, Alias TEXT, Address1 TEXT, Address2 TEXT, State TEXT, PinCode INTEGER, Phone TEXT, "
+        "Email TEXT, OpeningBalance NUMERIC, CreditLimit REAL, CreditDays INTEGER, BillWise INTEGER, "
+        "OpenedOn DATE, Pan TEXT, GstIn TEXT, Contact TEXT, Narration TEXT, Category TEXT, Rate DOUBLE, Code INTEGER"
+    )
+    db.execute(f"CREATE TABLE Ledgers ({columns})")
+
+    def record(i):
+        return (
+            groups[i % len(groups)],
+            f"L{i:07d}",
+            f"{rng.randint(1, 999)} Main Road, Block {i % 97}",
+            f"Ward {i % 31}",
+            states[i % len(states)],
+            560000 + i % 400,
+            f"+91 80 {rng.randint(10000000, 99999999)}",
+            f"ledger{i}@example.in",
+            f"{rng.randint(-99999, 99999)}.{rng.randint(0, 99):02d}",
+            float(rng.randint(0, 500) * 1000),
+            (i % 6) * 15,
+            i % 2,
+            f"20{10 + i % 14:02d}-{1 + i % 12:02d}-{1 + i % 28:02d}",
+            f"ABCDE{i % 10000:04d}F",
+            f"29ABCDE{i % 10000:04d}F1Z{i % 10}",
+            f"Contact person {i % 5000}",
+            f"Opened for the account of customer number {i} in the books of the branch",
+            ["A", "B", "C"][i % 3],
+            rng.random() * 100,
+            i,
+        )
+
+    db.executemany(f"INSERT INTO Ledgers VALUES ({','.join('?' * FIELDS)})", (record(i) for i in range(rows)))
+    db.commit()
+    db.close()
+
+
+def tree_rss_kib(root):
+    """The resident memory of the process and its children, in KiB."""
+    total = 0
+    pids = [root]
+    try:
+        with open(f"/proc/{root}/task/{root}/children") as f:
+            pids += [int(p) for p in f.read().split()]
+    except OSError:
+        return 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                match = re.search(r"^VmRSS:\s+(\d+)", f.read(), re.M)
+            total += int(match.group(1)) if match else 0
+        except OSError:
+            pass
+    return total
+
+
+def run_once(build, env, port, report):
+    pelko = os.path.join(build, "src", "pelko")
+    args = [pelko, "ODBC", "BenchLedgers", "Ledgers", "Bench Traders", report, "127.0.0.1", str(port), "POSTSILENT"]
+    start = time.monotonic()
+    process = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peak = 0
+    while True:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid == process.pid:
+            break
+        peak = max(peak, tree_rss_kib(process.pid))
+        time.sleep(0.005)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return usage.ru_utime + usage.ru_stime, peak / 1024, time.monotonic() - start, process.returncode
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("builds", nargs="+")
+    parser.add_argument("--rows", type=int, default=200_000)
+    parser.add_argument("--rounds", type=int, default=3)
+    options = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="pelko-odbc-cost-")
+    database = os.path.join(work, "ledgers.sqlite")
+    make_table(database, options.rows)
+    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
+        f.write(f"[BenchSQLite]\nDriver={DRIVER}\nUsageCount=1\n")
+    with open(os.path.join(work, "odbc.ini"), "w") as f:
+        f.write(f"[BenchLedgers]\nDriver=BenchSQLite\nDatabase={database}\n")
+    for folder in ("home", "config", "runtime"):
+        os.makedirs(os.path.join(work, folder), mode=0o700)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), PELKO_HOME=os.path.join(work, "home"),
+               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=os.path.join(work, "runtime"))
+
+    tallysim = os.path.join(options.builds[0], "tools", "tallysim", "tallysim")
+    sim = subprocess.Popen([tallysim, "--port", "0", "--company", "Bench Traders", "--current", "Bench Traders"],
+                           stdout=subprocess.PIPE, text=True)
+    try:
+        port = None
+        for line in sim.stdout:
+            found = re.search(r"127\.0\.0\.1:(\d+)", line)
+            if found:
+                port = int(found.group(1))
+                break
+        results = {build: [] for build in options.builds}
+        for round_ in range(options.rounds):
+            for build in options.builds:
+                cpu, peak, wall, status = run_once(build, env, port, os.path.join(work, "report.txt"))
+                results[build].append((cpu, peak))
+                print(f"round {round_ + 1} {build}: cpu {cpu:.2f} s, peak {peak:.0f} MiB, wall {wall:.2f} s, "
+                      f"exit {status}", file=sys.stderr)
+        base = None
+        for build in options.builds:
+            cpu = statistics.median(r[0] for r in results[build])
+            peak = statistics.median(r[1] for r in results[build])
+            ratio = "" if base is None else f"  ({cpu / base[0]:.2f}x cpu, {peak / base[1]:.2f}x peak)"
+            base = base or (cpu, peak)
+            print(f"{build}: cpu {cpu:.2f} s, peak of both processes {peak:.0f} MiB{ratio}")
+    finally:
+        sim.kill()
+        sim.wait()
+
+
+if __name__ == "__main__":
+    main()
