@@ -29,7 +29,8 @@ struct ColumnRead
     const char *key;
     CellForm form = CellForm::Text;
     ColumnLevel level = ColumnLevel::Master;
-    int line = -1; // a line column's kind, an index into the type's lines
+    int line = -1;       // a line column's kind, an index into the type's lines
+    bool needed = false; // a row that reads it stops the run when the source lacks it
 };
 
 // A kind of line as the check sees it: what it is called and the columns that decide whether a row gives one.
@@ -52,7 +53,7 @@ public:
     template <typename Rec> MasterColumns &master(std::span<const Column<Rec>> columns)
     {
         for (const Column<Rec> &column : columns)
-            add(column.key, column.joinedKey, column.form, ColumnLevel::Master, -1);
+            add(column.key, column.joinedKey, column.form, ColumnLevel::Master, -1, column.use == ColumnUse::Required);
         return *this;
     }
 
@@ -65,8 +66,12 @@ public:
             rule.filled.push_back(kind.columns[std::size_t(i)].key);
         m_lines.push_back(std::move(rule));
         m_shapes.push_back({kind.what, kind.shape});
-        for (const Column<Line> &column : kind.columns)
-            add(column.key, column.joinedKey, column.form, ColumnLevel::Line, int(m_lines.size()) - 1);
+        // A gate the source lacks leaves the kind unread; past the gates, a required column is read as any other.
+        for (std::size_t i = 0; i < kind.columns.size(); ++i) {
+            const Column<Line> &column = kind.columns[i];
+            add(column.key, column.joinedKey, column.form, ColumnLevel::Line, int(m_lines.size()) - 1,
+                int(i) >= kind.gates && column.use == ColumnUse::Required);
+        }
         return *this;
     }
 
@@ -81,7 +86,7 @@ public:
     sources::TypeColumns typeColumns() const;
 
 private:
-    void add(const char *key, const char *joinedKey, CellForm form, ColumnLevel level, int line);
+    void add(const char *key, const char *joinedKey, CellForm form, ColumnLevel level, int line, bool needed);
 
     const char *m_noun;
     std::vector<ColumnRead> m_columns;

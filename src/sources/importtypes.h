@@ -89,6 +89,8 @@ struct TypeColumns
     QStringList leftOut;
     std::span<const RowShape> shapes;
     QStringList numbers; // the keys among read whose cells are numbers
+    // The keys among read that a row reading them cannot do without: a sheet that lacks one stops the run there.
+    QStringList needed;
 };
 using ColumnsOfType = TypeColumns (*)();
 

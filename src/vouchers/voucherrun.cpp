@@ -93,6 +93,8 @@ sources::TypeColumns columnsOf(const RowHandler &handler)
             columns.read.append(key.key);
         if (key.number && !columns.numbers.contains(key.key))
             columns.numbers.append(key.key);
+        if (key.needed && !columns.needed.contains(key.key))
+            columns.needed.append(key.key);
     }
     columns.leftOut = handler.columnsLeftOut();
     columns.shapes = handler.rowShapes();

@@ -81,12 +81,14 @@ struct ColumnKey
 {
     QString key;
     bool number = false;
+    bool needed = false;
 };
 
 template <typename Values> void appendColumnKeys(QList<ColumnKey> &keys, std::span<const Column<Values>> columns)
 {
     for (const Column<Values> &column : columns)
-        keys.append({QString::fromLatin1(column.key), column.form != CellForm::Text});
+        keys.append(
+            {QString::fromLatin1(column.key), column.form != CellForm::Text, column.use == ColumnUse::Required});
 }
 
 // How a run turns rows into vouchers.
