@@ -5,6 +5,7 @@
 //   bench_staging [count]        (default 10000)
 
 #include "barereplay.h"
+#include "platform/settings.h"
 #include "postingtimer.h"
 #include "staging/stagingstore.h"
 #include "staging/voucherbuilder.h"
@@ -112,7 +113,7 @@ Times stageOnly(int count)
 Times stageBuildAndPost(int count, const QString &prefix)
 {
     // A voucher run reads the server once for all its vouchers.
-    const tally::RunServer server;
+    const platform::ServerSettings server = platform::readServerSettings();
     staging::StagingStore store;
     store.ClearCompanyStaging(company);
     QElapsedTimer timer;
@@ -121,7 +122,7 @@ Times stageBuildAndPost(int count, const QString &prefix)
     int created = 0;
     for (int number = 1; number <= count; ++number) {
         stageVoucher(store, prefix, number);
-        if (staging::PostStagedVoucher(store, company, QString::number(number), create).summary ==
+        if (staging::PostStagedVoucher(server, store, company, QString::number(number), create).summary ==
             QLatin1String("CREATED"))
             ++created;
     }

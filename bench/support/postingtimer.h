@@ -3,6 +3,7 @@
 #include "sources/workgrid.h"
 #include "support/headlesswindow.h"
 #include "support/simulatedserver.h"
+#include "support/testrun.h"
 
 #include <QElapsedTimer>
 
@@ -29,7 +30,7 @@ double timePosting(testsupport::SimulatedServer &server, testsupport::HeadlessWi
     QElapsedTimer timer;
     timer.start();
     const double cpu = threadSeconds();
-    post(window);
+    post(testsupport::runOn(window));
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     std::fprintf(stderr, "CPU of the posting thread: %.3f s\n", threadSeconds() - cpu);
     const sources::WorkGrid &grid = window.workGrid();

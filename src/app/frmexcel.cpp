@@ -719,9 +719,14 @@ void frmExcel::setCommandsEnabled(bool enabled)
 
 QString frmExcel::cmdRefresh_Click()
 {
+    return refreshCompanies(platform::readServerSettings());
+}
+
+QString frmExcel::refreshCompanies(const platform::ServerSettings &server)
+{
     const BusyScope busy(*this);
     const InputWhileWaiting dropped(this);
-    return sources::cmdRefresh_Click(*this);
+    return sources::cmdRefresh_Click(*this, server);
 }
 
 void frmExcel::setCompanyEntries(const QStringList &names)

@@ -2,6 +2,7 @@
 
 #include "app/formlayout.h"
 #include "errors/errortrap.h"
+#include "platform/settings.h"
 #include "sources/importwindow.h"
 #include "sources/runoutcome.h"
 #include "sources/sourcegrid.h"
@@ -158,7 +159,8 @@ public:
         sources::RunOutcome run;
     };
 
-    // Commands of the import workflow, connected to the buttons, the list and the menu item.
+    // Commands of the import workflow, connected to the buttons, the list and the menu item. The Post posts to the
+    // server the settings name when the run starts.
     PostResult cmdPost_Click();
     // Loads the import type chosen; returns the error that ended the load, nothing when none did.
     std::optional<errors::Failure> cmbTableName_Click();
@@ -190,6 +192,10 @@ private:
     void arrangeFocusOrder();
     void updateClock();
     void setCommandsEnabled(bool enabled);
+    // The refresh of the company list from the server given.
+    QString refreshCompanies(const platform::ServerSettings &server);
+    // The Post, to the server given, or to the one the settings name when the run starts.
+    PostResult postRun(const std::optional<platform::ServerSettings> &server);
     // Empties the status cell and takes the image, colour and bold mark from every row of the work grid.
     void clearRunResults();
     // Whether a row of the work grid carries a result of a run.
@@ -216,7 +222,8 @@ private:
     QString chooseCommandLineCompany(const QString &company, const QString &refreshProblem);
     // Posts as the unattended run asks, noting in the result that it ran and what its run did; returns why it
     // posted nothing, "" when it posted.
-    QString postUnattended(const CommandLine &commandLine, const CommandLineLoad &load, StartupResult &result);
+    QString postUnattended(const CommandLine &commandLine, const CommandLineLoad &load,
+                           const platform::ServerSettings &server, StartupResult &result);
     void flexGridDblClick(QTableView *view, const sources::SourceGrid &grid);
     QGroupBox *sourceFrame(int index) const { return m_frSource.at(std::size_t(index)); }
     QLineEdit *sourceBox(sources::SourceBox box) const;

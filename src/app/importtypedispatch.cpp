@@ -1,6 +1,7 @@
 #include "app/importtypedispatch.h"
 
 #include "masters/masterposting.h"
+#include "sources/runcontext.h"
 #include "vouchers/voucherposting.h"
 
 #include <span>
@@ -43,12 +44,12 @@ QStringList columnKeysRead(const QString &importType)
     return handler && handler->columns ? handler->columns().read : QStringList();
 }
 
-std::optional<sources::RunOutcome> ImportTypeDispatch(const QString &importType, sources::ImportWindow &window)
+std::optional<sources::RunOutcome> ImportTypeDispatch(const sources::RunContext &run)
 {
-    const sources::PostingProcedure post = findPostingProcedure(importType);
+    const sources::PostingProcedure post = findPostingProcedure(run.importType());
     if (!post)
         return std::nullopt;
-    return post(window);
+    return post(run);
 }
 
 } // namespace app

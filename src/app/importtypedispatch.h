@@ -17,8 +17,8 @@ sources::PostingProcedure findPostingProcedure(const QString &importType);
 // type no procedure posts.
 QStringList columnKeysRead(const QString &importType);
 
-// Calls the posting procedure of an upper-case import type and returns what its run did; nothing when no procedure
+// Calls the posting procedure of the run's import type and returns what its run did; nothing when no procedure
 // posts the type.
-std::optional<sources::RunOutcome> ImportTypeDispatch(const QString &importType, sources::ImportWindow &window);
+std::optional<sources::RunOutcome> ImportTypeDispatch(const sources::RunContext &run);
 
 } // namespace app

@@ -8,10 +8,10 @@
 #include "platform/prompter.h"
 #include "platform/system.h"
 #include "sources/importtypes.h"
+#include "sources/runcontext.h"
 #include "sources/runoutcome.h"
 #include "sources/workgrid.h"
 #include "tally/tallyconstants.h"
-#include "tally/transport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,6 +35,11 @@ QString confirmationText(const QString &importType)
 } // namespace
 
 frmExcel::PostResult frmExcel::cmdPost_Click()
+{
+    return postRun(std::nullopt);
+}
+
+frmExcel::PostResult frmExcel::postRun(const std::optional<platform::ServerSettings> &server)
 {
     PostResult post;
     errors::trap(QLatin1String(locationCmdPostClick), [&] {
@@ -79,11 +84,12 @@ frmExcel::PostResult frmExcel::cmdPost_Click()
 
         {
             // No second run, reload or refresh may start while this one yields to the event loop; every request
-            // of the run goes to the server the settings name now; a failure that repeats in it is shown once.
+            // of the run goes to the server it was given or the settings name now, and it posts the type the list
+            // shows now; a failure that repeats in it is shown once.
             const BusyScope busy(*this);
-            const tally::RunServer server;
-            const errors::RunScope failures;
-            const std::optional<sources::RunOutcome> run = ImportTypeDispatch(importType.toUpper(), *this);
+            const sources::RunContext context(*this, server ? *server : platform::readServerSettings(),
+                                              importType.toUpper());
+            const std::optional<sources::RunOutcome> run = ImportTypeDispatch(context);
             post.run = run.value_or(sources::RunOutcome());
             // A run told to stop before it sent anything, whose staging file failed before any voucher could be
             // read back, or that an error ended before it sent anything (a column the type needs missing), posted

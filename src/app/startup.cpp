@@ -12,10 +12,10 @@
 #include "platform/system.h"
 #include "sources/importtypes.h"
 #include "sources/rowmarking.h"
+#include "sources/runcontext.h"
 #include "sources/sourceconnection.h"
 #include "sources/sourcelisting.h"
 #include "sources/workgrid.h"
-#include "tally/transport.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -176,11 +176,12 @@ QString frmExcel::chooseCommandLineCompany(const QString &company, const QString
     return {};
 }
 
-QString frmExcel::postUnattended(const CommandLine &commandLine, const CommandLineLoad &load, StartupResult &result)
+QString frmExcel::postUnattended(const CommandLine &commandLine, const CommandLineLoad &load,
+                                 const platform::ServerSettings &server, StartupResult &result)
 {
     result.autoRunStarted = true;
     m_Silent = commandLine.PostMode().toUpper() == QLatin1String("POSTSILENT");
-    const PostResult post = cmdPost_Click();
+    const PostResult post = postRun(server);
     result.posted = post.end == PostEnd::Posted;
     result.run = post.run;
     switch (post.end) {
@@ -238,16 +239,14 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
             platform::writeConfig(QLatin1String(platform::settingPortNo), commandLine.port());
         // An unattended run keeps to the server it was given, or stored, when it started: another run that
         // stores other settings meanwhile does not turn its requests to that server.
-        std::optional<tally::RunServer> runServer;
+        platform::ServerSettings server = platform::readServerSettings();
         if (result.autoRunAsked) {
-            platform::ServerSettings server = platform::readServerSettings();
             if (!commandLine.serverAddress().isEmpty())
                 server.address = commandLine.serverAddress();
             if (!commandLine.port().isEmpty())
                 server.port = commandLine.port();
-            runServer.emplace(server);
         }
-        const QString refreshProblem = cmdRefresh_Click();
+        const QString refreshProblem = refreshCompanies(server);
         if (toldToStop())
             return;
         const QString companyProblem = chooseCommandLineCompany(commandLine.company(), refreshProblem);
@@ -259,7 +258,7 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         else if (load.failed)
             result.notPostedBecause = load.sourceProblem;
         else
-            result.notPostedBecause = postUnattended(commandLine, load, result);
+            result.notPostedBecause = postUnattended(commandLine, load, server, result);
     });
 
     if (result.autoRunAsked && !result.autoRunStarted && result.notPostedBecause.isEmpty())
@@ -304,11 +303,11 @@ void frmExcel::markNotPosted(const QString &why)
     errors::trap(QLatin1String(locationFormLoad), [&] {
         clearRunResults();
         const BusyScope busy(*this);
-        const errors::RunScope failures;
-        std::optional<sources::HeldBackRun> heldBack;
+        // Held back, or told to stop, the run sends nothing: the server it names is never asked.
+        sources::RunContext run(*this, platform::readServerSettings(), importType.toUpper());
         if (!platform::stopRequested())
-            heldBack.emplace(why);
-        ImportTypeDispatch(importType.toUpper(), *this);
+            run.holdBack(why);
+        ImportTypeDispatch(run);
     });
     m_CurrentCompany = company;
 }

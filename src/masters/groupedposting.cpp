@@ -8,9 +8,9 @@
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
 #include "sources/rowmarking.h"
+#include "sources/runcontext.h"
 #include "sources/runoutcome.h"
 #include "sources/workgrid.h"
-#include "tally/transport.h"
 #include "tally/xmltext.h"
 
 #include <algorithm>
@@ -20,11 +20,10 @@ namespace masters {
 
 namespace {
 
-void walkMasterGroups(sources::ImportWindow &window, const char *progress, const MasterColumns &columns,
+void walkMasterGroups(const sources::RunContext &run, const char *progress, const MasterColumns &columns,
                       GroupedMasterType &type, sources::RunOutcome &outcome)
 {
-    // One server for the whole run, read once rather than for every master.
-    const tally::RunServer server;
+    sources::ImportWindow &window = run.window();
     sources::WorkGrid &grid = window.workGrid();
     const QString progressText = QString::fromLatin1(progress);
     const QString nameKey = QStringLiteral("NAME");
@@ -52,8 +51,8 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
                 return;
         }
         const sources::PostedRows rows = sources::PostedRows::master(lastRow);
-        if (!stopped && sources::runMustStop())
-            stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
+        if (!stopped && run.mustStop())
+            stopped.emplace(run, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
         if (stopped) {
             stopped->markNotTried(rows);
             return;
@@ -62,12 +61,12 @@ void walkMasterGroups(sources::ImportWindow &window, const char *progress, const
         if (check.passed()) {
             if (!refusal)
                 refusal = cells.refusal(lastRow);
-            reply = refusal ? *refusal : type.postMaster();
+            reply = refusal ? *refusal : type.postMaster(run.server());
         }
         lastTriedRow = lastRow;
         if (!sources::PostAndMark(window, rows, reply,
                                   progressText + QString::number(type.progressRow(lastRow, triggeringRow)), outcome))
-            stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
+            stopped.emplace(run, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
     };
 
     const int rows = grid.rows();
@@ -110,22 +109,22 @@ bool namesNoMaster(const QString &name)
     return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
 }
 
-sources::RunOutcome postGroupedMasters(sources::ImportWindow &window, const char *location, const char *progress,
+sources::RunOutcome postGroupedMasters(const sources::RunContext &run, const char *location, const char *progress,
                                        const MasterColumns &(*columnsRead)(),
                                        std::unique_ptr<GroupedMasterType> (*makeType)(sources::ImportWindow &window))
 {
-    // A failure that repeats from master to master is shown once.
-    const errors::RunScope failures;
+    const errors::ErrorCount errorsOfRun;
     sources::RunOutcome outcome;
     const std::optional<errors::Failure> failure = errors::trap(QString::fromLatin1(location), [&] {
+        sources::ImportWindow &window = run.window();
         window.selectFirstDataTab();
         window.currentCompany() = window.companyListText();
         const std::unique_ptr<GroupedMasterType> type = makeType(window);
-        walkMasterGroups(window, progress, columnsRead(), *type, outcome);
+        walkMasterGroups(run, progress, columnsRead(), *type, outcome);
     });
     if (failure)
         outcome.failure = failure->description;
-    outcome.errorsReported = failures.errorsReported();
+    outcome.errorsReported = errorsOfRun.reported();
     return outcome;
 }
 

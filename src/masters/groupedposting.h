@@ -8,8 +8,13 @@ namespace tally {
 struct TallyReply;
 }
 
+namespace platform {
+struct ServerSettings;
+}
+
 namespace sources {
 class ImportWindow;
+class RunContext;
 struct RunOutcome;
 } // namespace sources
 
@@ -29,8 +34,8 @@ public:
     virtual void beginMaster(MasterRow &row, const QString &name) = 0;
     // Adds what one row of the master (its first row included) contributes.
     virtual void addSubLines(MasterRow &row) = 0;
-    // Sends the master gathered so far and returns the server's reply.
-    virtual tally::TallyReply postMaster() = 0;
+    // Sends the master gathered so far to the server and returns its reply.
+    virtual tally::TallyReply postMaster(const platform::ServerSettings &server) = 0;
     // The row number the progress text shows once a master has been posted.
     virtual int progressRow(int lastRow, int triggeringRow) const = 0;
 };
@@ -50,7 +55,7 @@ bool namesNoMaster(const QString &name);
 // master still pending after the last row is posted too. A master one of whose cells holds a character XML cannot carry
 // is not sent, nor is one a cell of whose rows holds a value in one of the type's columns that went nowhere
 // (MasterCells). Each master counts in the run's outcome as it is posted, kept back or not tried.
-sources::RunOutcome postGroupedMasters(sources::ImportWindow &window, const char *location, const char *progress,
+sources::RunOutcome postGroupedMasters(const sources::RunContext &run, const char *location, const char *progress,
                                        const MasterColumns &(*columnsRead)(),
                                        std::unique_ptr<GroupedMasterType> (*makeType)(sources::ImportWindow &window));
 

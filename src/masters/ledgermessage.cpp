@@ -96,7 +96,8 @@ QString OpeningBillsTotalText(const QList<OpeningBill> &bills)
     return total.isNegative() ? sources::NumberText(total) : QLatin1Char(' ') + sources::NumberText(total);
 }
 
-tally::TallyReply ImportLedger(const QString &company, const LedgerRec &ledger, const QString &action)
+tally::TallyReply ImportLedger(const platform::ServerSettings &server, const QString &company, const LedgerRec &ledger,
+                               const QString &action)
 {
     return trappedBuild(locationImportLedger, [&] {
         MasterMessage message(company, "LEDGER", ledger.Name, ledger.OldName, action);
@@ -108,7 +109,7 @@ tally::TallyReply ImportLedger(const QString &company, const LedgerRec &ledger, 
         const QString billsTotal = OpeningBillsTotalText(ledger.OpeningBills);
         message.add("OPENINGBALANCE", billsTotal.isEmpty() ? ledger.OpeningBalance : billsTotal, ChildKind::IfSet);
         message.addNameList(ledger.Name, ledger.Alias);
-        return message.send();
+        return message.send(server);
     });
 }
 

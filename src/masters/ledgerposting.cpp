@@ -113,9 +113,9 @@ public:
 
     void addSubLines(MasterRow &row) override { m_bills.read(row, m_ledger.OpeningBills); }
 
-    tally::TallyReply postMaster() override
+    tally::TallyReply postMaster(const platform::ServerSettings &server) override
     {
-        return ImportLedger(m_window.currentCompany(), m_ledger, QString::fromLatin1(actionCreate));
+        return ImportLedger(server, m_window.currentCompany(), m_ledger, QString::fromLatin1(actionCreate));
     }
 
     // Ledgers have always shown the row that started the next ledger.
@@ -129,10 +129,10 @@ private:
 
 } // namespace
 
-sources::RunOutcome PostLedgers(sources::ImportWindow &window)
+sources::RunOutcome PostLedgers(const sources::RunContext &run)
 {
     return postGroupedMasters(
-        window, locationPostLedgers, progressLedgers, ledgerColumnsRead,
+        run, locationPostLedgers, progressLedgers, ledgerColumnsRead,
         [](sources::ImportWindow &w) -> std::unique_ptr<GroupedMasterType> { return std::make_unique<LedgerType>(w); });
 }
 

@@ -47,9 +47,9 @@ void MasterMessage::addNameList(const QString &name, const QString &alias)
         add(names, "NAME", alias, ChildKind::IfSet);
 }
 
-tally::TallyReply MasterMessage::send()
+tally::TallyReply MasterMessage::send(const platform::ServerSettings &server)
 {
-    return tally::SendTallyRequest(m_writer.finish());
+    return tally::SendTallyRequest(server, m_writer.finish());
 }
 
 } // namespace masters

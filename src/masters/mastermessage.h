@@ -88,8 +88,8 @@ public:
     // NAME.LIST: the name, and the alias as a second name when it is set and differs from the name.
     void addNameList(const QString &name, const QString &alias);
 
-    // Sends the request and returns the server's reply.
-    tally::TallyReply send();
+    // Sends the request to the server and returns its reply.
+    tally::TallyReply send(const platform::ServerSettings &server);
 
 private:
     tally::ImportRequestWriter m_writer;

@@ -7,15 +7,15 @@
 // error report under the loop's location code; rows posted before keep their results.
 namespace masters {
 
-sources::RunOutcome PostLedgerGroups(sources::ImportWindow &window);
-sources::RunOutcome PostUnits(sources::ImportWindow &window);
-sources::RunOutcome PostGodowns(sources::ImportWindow &window);
-sources::RunOutcome PostStockGroups(sources::ImportWindow &window);
-sources::RunOutcome PostStockCategories(sources::ImportWindow &window);
-sources::RunOutcome PostCostCategories(sources::ImportWindow &window);
-sources::RunOutcome PostCostCentres(sources::ImportWindow &window);
-sources::RunOutcome PostLedgers(sources::ImportWindow &window);
-sources::RunOutcome PostStockItems(sources::ImportWindow &window);
+sources::RunOutcome PostLedgerGroups(const sources::RunContext &run);
+sources::RunOutcome PostUnits(const sources::RunContext &run);
+sources::RunOutcome PostGodowns(const sources::RunContext &run);
+sources::RunOutcome PostStockGroups(const sources::RunContext &run);
+sources::RunOutcome PostStockCategories(const sources::RunContext &run);
+sources::RunOutcome PostCostCategories(const sources::RunContext &run);
+sources::RunOutcome PostCostCentres(const sources::RunContext &run);
+sources::RunOutcome PostLedgers(const sources::RunContext &run);
+sources::RunOutcome PostStockItems(const sources::RunContext &run);
 
 // The keys of every column each master type reads, NAME first, from the tables its loop reads its rows by.
 sources::TypeColumns ledgerGroupTypeColumns();

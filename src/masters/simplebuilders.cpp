@@ -88,25 +88,28 @@ constexpr ChildElement<CostCentreRec> costCentreChildren[] = {
 
 // The common shape: single children in table order, then the name list.
 template <typename Rec, std::size_t N>
-tally::TallyReply importNamedMaster(const char *location, const char *element, const QString &company,
-                                    const Rec &record, const QString &action, const ChildElement<Rec> (&children)[N])
+tally::TallyReply importNamedMaster(const char *location, const char *element, const platform::ServerSettings &server,
+                                    const QString &company, const Rec &record, const QString &action,
+                                    const ChildElement<Rec> (&children)[N])
 {
     return trappedBuild(location, [&] {
         MasterMessage message(company, element, record.Name, record.OldName, action);
         message.addChildren(record, std::span<const ChildElement<Rec>>(children));
         message.addNameList(record.Name, record.Alias);
-        return message.send();
+        return message.send(server);
     });
 }
 
 } // namespace
 
-tally::TallyReply ImportGodown(const QString &company, const GodownRec &godown, const QString &action)
+tally::TallyReply ImportGodown(const platform::ServerSettings &server, const QString &company, const GodownRec &godown,
+                               const QString &action)
 {
-    return importNamedMaster(locationImportGodown, "GODOWN", company, godown, action, godownChildren);
+    return importNamedMaster(locationImportGodown, "GODOWN", server, company, godown, action, godownChildren);
 }
 
-tally::TallyReply ImportUnit(const QString &company, const UnitRec &unit, const QString &action)
+tally::TallyReply ImportUnit(const platform::ServerSettings &server, const QString &company, const UnitRec &unit,
+                             const QString &action)
 {
     return trappedBuild(locationImportUnit, [&] {
         MasterMessage message(company, "UNIT", unit.Name, unit.OldName, action);
@@ -115,35 +118,42 @@ tally::TallyReply ImportUnit(const QString &company, const UnitRec &unit, const 
             message.addChildren(unit, std::span<const ChildElement<UnitRec>>(compoundUnitChildren));
         else
             message.addChildren(unit, std::span<const ChildElement<UnitRec>>(simpleUnitChildren));
-        return message.send();
+        return message.send(server);
     });
 }
 
-tally::TallyReply ImportLedgerGroup(const QString &company, const LedgerGroupRec &group, const QString &action)
+tally::TallyReply ImportLedgerGroup(const platform::ServerSettings &server, const QString &company,
+                                    const LedgerGroupRec &group, const QString &action)
 {
-    return importNamedMaster(locationImportLedgerGroup, "GROUP", company, group, action, groupChildren);
+    return importNamedMaster(locationImportLedgerGroup, "GROUP", server, company, group, action, groupChildren);
 }
 
-tally::TallyReply ImportStockGroup(const QString &company, const StockGroupRec &group, const QString &action)
+tally::TallyReply ImportStockGroup(const platform::ServerSettings &server, const QString &company,
+                                   const StockGroupRec &group, const QString &action)
 {
-    return importNamedMaster(locationImportStockGroup, "STOCKGROUP", company, group, action, stockGroupChildren);
+    return importNamedMaster(locationImportStockGroup, "STOCKGROUP", server, company, group, action,
+                             stockGroupChildren);
 }
 
-tally::TallyReply ImportStockCategory(const QString &company, const StockCategoryRec &category, const QString &action)
+tally::TallyReply ImportStockCategory(const platform::ServerSettings &server, const QString &company,
+                                      const StockCategoryRec &category, const QString &action)
 {
-    return importNamedMaster(locationImportStockCategory, "STOCKCATEGORY", company, category, action,
+    return importNamedMaster(locationImportStockCategory, "STOCKCATEGORY", server, company, category, action,
                              stockCategoryChildren);
 }
 
-tally::TallyReply ImportCostCategory(const QString &company, const CostCategoryRec &category, const QString &action)
+tally::TallyReply ImportCostCategory(const platform::ServerSettings &server, const QString &company,
+                                     const CostCategoryRec &category, const QString &action)
 {
-    return importNamedMaster(locationImportCostCategory, "COSTCATEGORY", company, category, action,
+    return importNamedMaster(locationImportCostCategory, "COSTCATEGORY", server, company, category, action,
                              costCategoryChildren);
 }
 
-tally::TallyReply ImportCostCentre(const QString &company, const CostCentreRec &centre, const QString &action)
+tally::TallyReply ImportCostCentre(const platform::ServerSettings &server, const QString &company,
+                                   const CostCentreRec &centre, const QString &action)
 {
-    return importNamedMaster(locationImportCostCentre, "COSTCENTRE", company, centre, action, costCentreChildren);
+    return importNamedMaster(locationImportCostCentre, "COSTCENTRE", server, company, centre, action,
+                             costCentreChildren);
 }
 
 } // namespace masters

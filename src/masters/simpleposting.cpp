@@ -9,6 +9,7 @@
 #include "sources/gridtext.h"
 #include "sources/importwindow.h"
 #include "sources/rowmarking.h"
+#include "sources/runcontext.h"
 #include "sources/runoutcome.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
@@ -31,19 +32,19 @@ template <typename Rec> struct SimpleMasterType
     std::span<const Column<Rec>> columns;
     std::span<const FixedValue<Rec>> fixedValues;
     void (*lastStep)(Rec &record, MasterRow &row);
-    tally::TallyReply (*import)(const QString &company, const Rec &record, const QString &action);
+    tally::TallyReply (*import)(const platform::ServerSettings &server, const QString &company, const Rec &record,
+                                const QString &action);
     // Why the record took none of a cell that holds a value, when its type can say more than the check does.
     QString (*whyNotTaken)(const Rec &record) = nullptr;
 };
 
 template <typename Rec>
-sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const SimpleMasterType<Rec> &type)
+sources::RunOutcome postSimpleMasters(const sources::RunContext &run, const SimpleMasterType<Rec> &type)
 {
     sources::RunOutcome outcome;
-    // A failure that repeats from master to master is shown once.
-    const errors::RunScope failures;
+    sources::ImportWindow &window = run.window();
+    const errors::ErrorCount errorsOfRun;
     const std::optional<errors::Failure> failure = errors::trap(QString::fromLatin1(type.location), [&] {
-        const tally::RunServer server;
         window.selectFirstDataTab();
         window.currentCompany() = window.companyListText();
         sources::WorkGrid &grid = window.workGrid();
@@ -70,8 +71,8 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
                 if (!refusal)
                     continue;
             }
-            if (!stopped && sources::runMustStop())
-                stopped.emplace(window, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
+            if (!stopped && run.mustStop())
+                stopped.emplace(run, sources::StoppedRun::Cause::Told, lastTriedRow, outcome);
             if (stopped) {
                 stopped->markNotTried(sources::PostedRows::master(i));
                 continue;
@@ -90,16 +91,16 @@ sources::RunOutcome postSimpleMasters(sources::ImportWindow &window, const Simpl
 
             tally::TallyReply reply = check.heldBack();
             if (check.passed())
-                reply = refusal ? *refusal : type.import(window.currentCompany(), record, action);
+                reply = refusal ? *refusal : type.import(run.server(), window.currentCompany(), record, action);
             lastTriedRow = i;
             if (!sources::PostAndMark(window, sources::PostedRows::master(i), reply, progress + QString::number(i),
                                       outcome))
-                stopped.emplace(window, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
+                stopped.emplace(run, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
         }
     });
     if (failure)
         outcome.failure = failure->description;
-    outcome.errorsReported = failures.errorsReported();
+    outcome.errorsReported = errorsOfRun.reported();
     return outcome;
 }
 
@@ -248,74 +249,73 @@ const MasterColumns &costCentreColumnsRead()
 
 } // namespace
 
-sources::RunOutcome PostLedgerGroups(sources::ImportWindow &window)
+sources::RunOutcome PostLedgerGroups(const sources::RunContext &run)
 {
-    return postSimpleMasters<LedgerGroupRec>(window,
+    return postSimpleMasters<LedgerGroupRec>(run,
                                              {locationPostLedgerGroups, progressLedgerGroups, groupColumnsRead,
                                               all(groupColumns), all(groupFixedValues), nullptr, ImportLedgerGroup});
 }
 
-sources::RunOutcome PostUnits(sources::ImportWindow &window)
+sources::RunOutcome PostUnits(const sources::RunContext &run)
 {
-    return postSimpleMasters<UnitRec>(window, {locationPostUnits,
-                                               progressUnits,
-                                               unitColumnsRead,
-                                               all(unitColumns),
-                                               {},
-                                               readUnitKind,
-                                               ImportUnit,
-                                               whyUnitTakesNot});
+    return postSimpleMasters<UnitRec>(run, {locationPostUnits,
+                                            progressUnits,
+                                            unitColumnsRead,
+                                            all(unitColumns),
+                                            {},
+                                            readUnitKind,
+                                            ImportUnit,
+                                            whyUnitTakesNot});
 }
 
-sources::RunOutcome PostGodowns(sources::ImportWindow &window)
+sources::RunOutcome PostGodowns(const sources::RunContext &run)
 {
     return postSimpleMasters<GodownRec>(
-        window,
-        {locationPostGodowns, progressGodowns, godownColumnsRead, all(godownColumns), {}, nullptr, ImportGodown});
+        run, {locationPostGodowns, progressGodowns, godownColumnsRead, all(godownColumns), {}, nullptr, ImportGodown});
 }
 
-sources::RunOutcome PostStockGroups(sources::ImportWindow &window)
+sources::RunOutcome PostStockGroups(const sources::RunContext &run)
 {
-    return postSimpleMasters<StockGroupRec>(window, {locationPostStockGroups,
-                                                     progressStockGroups,
-                                                     stockGroupColumnsRead,
-                                                     all(stockGroupColumns),
+    return postSimpleMasters<StockGroupRec>(run, {locationPostStockGroups,
+                                                  progressStockGroups,
+                                                  stockGroupColumnsRead,
+                                                  all(stockGroupColumns),
+                                                  {},
+                                                  nullptr,
+                                                  ImportStockGroup});
+}
+
+sources::RunOutcome PostStockCategories(const sources::RunContext &run)
+{
+    return postSimpleMasters<StockCategoryRec>(run, {locationPostStockCategories,
+                                                     progressStockCategories,
+                                                     stockCategoryColumnsRead,
+                                                     all(stockCategoryColumns),
                                                      {},
                                                      nullptr,
-                                                     ImportStockGroup});
+                                                     ImportStockCategory});
 }
 
-sources::RunOutcome PostStockCategories(sources::ImportWindow &window)
+sources::RunOutcome PostCostCategories(const sources::RunContext &run)
 {
-    return postSimpleMasters<StockCategoryRec>(window, {locationPostStockCategories,
-                                                        progressStockCategories,
-                                                        stockCategoryColumnsRead,
-                                                        all(stockCategoryColumns),
-                                                        {},
-                                                        nullptr,
-                                                        ImportStockCategory});
+    return postSimpleMasters<CostCategoryRec>(run, {locationPostCostCategories,
+                                                    progressCostCategories,
+                                                    costCategoryColumnsRead,
+                                                    all(costCategoryColumns),
+                                                    {},
+                                                    nullptr,
+                                                    ImportCostCategory});
 }
 
-sources::RunOutcome PostCostCategories(sources::ImportWindow &window)
+sources::RunOutcome PostCostCentres(const sources::RunContext &run)
 {
-    return postSimpleMasters<CostCategoryRec>(window, {locationPostCostCategories,
-                                                       progressCostCategories,
-                                                       costCategoryColumnsRead,
-                                                       all(costCategoryColumns),
-                                                       {},
-                                                       nullptr,
-                                                       ImportCostCategory});
-}
-
-sources::RunOutcome PostCostCentres(sources::ImportWindow &window)
-{
-    return postSimpleMasters<CostCentreRec>(window, {locationPostCostCentres,
-                                                     progressCostCentres,
-                                                     costCentreColumnsRead,
-                                                     all(costCentreColumns),
-                                                     {},
-                                                     defaultCostCategory,
-                                                     ImportCostCentre});
+    return postSimpleMasters<CostCentreRec>(run, {locationPostCostCentres,
+                                                  progressCostCentres,
+                                                  costCentreColumnsRead,
+                                                  all(costCentreColumns),
+                                                  {},
+                                                  defaultCostCategory,
+                                                  ImportCostCentre});
 }
 
 sources::TypeColumns ledgerGroupTypeColumns()

@@ -74,7 +74,8 @@ template <typename Line, std::size_t N> std::span<const ListChild<Line>> listOf(
 
 } // namespace
 
-tally::TallyReply ImportStockItem(const QString &company, const StockItemRec &item, const QString &action)
+tally::TallyReply ImportStockItem(const platform::ServerSettings &server, const QString &company,
+                                  const StockItemRec &item, const QString &action)
 {
     return trappedBuild(locationImportStockItem, [&] {
         MasterMessage message(company, "STOCKITEM", item.Name, item.OldName, action);
@@ -91,7 +92,7 @@ tally::TallyReply ImportStockItem(const QString &company, const StockItemRec &it
         }
         message.add("DESCRIPTION", item.Description, ChildKind::IfSet);
         message.add("NARRATION", item.Narration, ChildKind::IfSet);
-        return message.send();
+        return message.send(server);
     });
 }
 

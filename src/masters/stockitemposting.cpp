@@ -136,9 +136,9 @@ public:
         m_exciseGodowns.read(row, m_item.ExciseGodowns);
     }
 
-    tally::TallyReply postMaster() override
+    tally::TallyReply postMaster(const platform::ServerSettings &server) override
     {
-        return ImportStockItem(m_window.currentCompany(), m_item, QString::fromLatin1(actionCreate));
+        return ImportStockItem(server, m_window.currentCompany(), m_item, QString::fromLatin1(actionCreate));
     }
 
     int progressRow(int lastRow, int) const override { return lastRow; }
@@ -155,9 +155,9 @@ private:
 
 } // namespace
 
-sources::RunOutcome PostStockItems(sources::ImportWindow &window)
+sources::RunOutcome PostStockItems(const sources::RunContext &run)
 {
-    return postGroupedMasters(window, locationPostStockItems, progressStockItems, itemColumnsRead,
+    return postGroupedMasters(run, locationPostStockItems, progressStockItems, itemColumnsRead,
                               [](sources::ImportWindow &w) -> std::unique_ptr<GroupedMasterType> {
                                   return std::make_unique<StockItemType>(w);
                               });

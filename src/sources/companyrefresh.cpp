@@ -39,7 +39,7 @@ QString couldNotFindCompanyText()
 
 } // namespace
 
-QString cmdRefresh_Click(ImportWindow &window)
+QString cmdRefresh_Click(ImportWindow &window, const platform::ServerSettings &server)
 {
     QString problem;
     errors::trap(QLatin1String(locationCmdRefreshClick), [&] {
@@ -51,8 +51,6 @@ QString cmdRefresh_Click(ImportWindow &window)
             problem = toldToStopBeforeSending;
             return true;
         };
-        // Inside a run, the run's server; otherwise the settings as stored now, read once for the check and the URL.
-        const platform::ServerSettings server = tally::currentServer();
         if (server.address.isEmpty() || server.port.isEmpty()) {
             problem = QStringLiteral("no Tally server is set: give its address and port as arguments 6 and 7");
             window.editServerSettings();

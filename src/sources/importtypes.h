@@ -12,7 +12,7 @@
 
 namespace sources {
 
-class ImportWindow;
+class RunContext;
 
 // The import-type list's first entry, which chooses nothing.
 inline constexpr QLatin1String SelectImportTypeText{">>Select Import Type<<"};
@@ -60,9 +60,9 @@ struct ImportType
     bool listedUnderOwnName = false;
 };
 
-// A posting procedure: it reads the company list and the work grid of the window it is given, posts, writes each
-// result into the grid, traps its own errors and returns what it did.
-using PostingProcedure = RunOutcome (*)(ImportWindow &window);
+// A posting procedure: it reads the company list and the work grid of the run's window, posts to the run's server,
+// writes each result into the grid, traps its own errors and returns what it did.
+using PostingProcedure = RunOutcome (*)(const RunContext &run);
 // A cell that makes a kind of row, by its column's key.
 struct ShapeCell
 {

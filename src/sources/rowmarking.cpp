@@ -1,8 +1,8 @@
 #include "sources/rowmarking.h"
 
 #include "errors/errortrap.h"
-#include "platform/system.h"
 #include "sources/importwindow.h"
+#include "sources/runcontext.h"
 #include "sources/runoutcome.h"
 #include "sources/sourceconstants.h"
 #include "sources/statusline.h"
@@ -39,33 +39,7 @@ int voucherImage(Outcome outcome)
     return imageUnrecognised;
 }
 
-std::optional<QString> &heldBackBecause()
-{
-    static std::optional<QString> why;
-    return why;
-}
-
 } // namespace
-
-HeldBackRun::HeldBackRun(const QString &why)
-{
-    heldBackBecause() = why;
-}
-
-HeldBackRun::~HeldBackRun()
-{
-    heldBackBecause().reset();
-}
-
-const QString *HeldBackRun::why()
-{
-    return heldBackBecause() ? &*heldBackBecause() : nullptr;
-}
-
-bool runMustStop()
-{
-    return platform::stopRequested() || HeldBackRun::why();
-}
 
 Outcome PostOutcome(const QString &result)
 {
@@ -187,12 +161,13 @@ bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::Tall
     return reply.delivery != tally::Delivery::NoAnswer;
 }
 
-StoppedRun::StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, RunOutcome &outcome)
-    : m_window(window), m_outcome(outcome)
+StoppedRun::StoppedRun(const RunContext &run, Cause cause, int lastTriedRow, RunOutcome &outcome)
+    : m_window(run.window()), m_outcome(outcome)
 {
-    if (cause == Cause::Told && HeldBackRun::why()) {
-        m_rowStatus = QStringLiteral("NOT POSTED: ") + *HeldBackRun::why();
-        const QString line = QStringLiteral("Nothing was posted: %1.").arg(*HeldBackRun::why());
+    ImportWindow &window = m_window;
+    if (const std::optional<QString> &heldBack = run.heldBackBecause(); cause == Cause::Told && heldBack) {
+        m_rowStatus = QStringLiteral("NOT POSTED: ") + *heldBack;
+        const QString line = QStringLiteral("Nothing was posted: %1.").arg(*heldBack);
         window.stat(line, MsgPanel);
         outcome.whyStopped = line;
         return;

@@ -9,6 +9,7 @@ struct TallyReply;
 namespace sources {
 
 class ImportWindow;
+class RunContext;
 class WorkGrid;
 struct RunOutcome;
 
@@ -94,24 +95,6 @@ bool PostAndMark(ImportWindow &window, const PostedRows &rows, const tally::Tall
 // success or refusal.
 void markNotTried(WorkGrid &grid, int row, const QString &status);
 
-// While one lives, the posting procedures send nothing: an unattended run that will not post (its company is not on
-// the server, the confirmation was answered No) still walks its masters or vouchers as a run told to stop does, so
-// that the report has a line for each of them, "NOT POSTED: " and why. Nothing is staged meanwhile.
-class HeldBackRun final
-{
-public:
-    explicit HeldBackRun(const QString &why);
-    ~HeldBackRun();
-    HeldBackRun(const HeldBackRun &) = delete;
-    HeldBackRun &operator=(const HeldBackRun &) = delete;
-
-    // Why the run in hand is held back; nullptr when none is.
-    static const QString *why();
-};
-
-// Whether a posting procedure may send nothing more: the program was told to stop, or the run is held back.
-bool runMustStop();
-
 // A run that stopped before its last row, as the server stopped answering or the program was told to stop
 // (platform::stopRequested). Made when it stops, it says so on the status line with the last row it tried, and
 // in the run's outcome; the run then marks every master or voucher it does not try, so that the report, written
@@ -124,9 +107,10 @@ public:
         ServerGone, // the last row tried is the result row of the post that got no answer
         Told,       // the last row tried is the result row of the last master or voucher tried before the stop
     };
-    // A run stopped as Told while a HeldBackRun lives tried nothing, and its rows say why it was held back.
-    // lastTriedRow: the result row of the last master or voucher the run tried, sent or kept back; 0 for none.
-    StoppedRun(ImportWindow &window, Cause cause, int lastTriedRow, RunOutcome &outcome);
+    // A run held back (RunContext::holdBack) stops as Told before it tries anything, and its rows say why it was
+    // held back. lastTriedRow: the result row of the last master or voucher the run tried, sent or kept back; 0 for
+    // none.
+    StoppedRun(const RunContext &run, Cause cause, int lastTriedRow, RunOutcome &outcome);
 
     // The result row of a master or voucher not tried says so, without an image of success or refusal.
     void markNotTried(const PostedRows &rows);

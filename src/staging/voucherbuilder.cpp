@@ -250,7 +250,10 @@ public:
             tally::raiseObjectNotSet();
     }
 
-    tally::TallyReply send() { return tally::SendTallyRequest(m_writer.finish()); }
+    tally::TallyReply send(const platform::ServerSettings &server)
+    {
+        return tally::SendTallyRequest(server, m_writer.finish());
+    }
 
 private:
     tally::ImportRequestWriter m_writer;
@@ -517,8 +520,8 @@ private:
 
 // Reads the voucher back from the file, where it is committed before its request goes out, and sends it. A voucher
 // whose envelope could not be made is not sent (the envelope reported why).
-tally::TallyReply sendStagedVoucher(StagingStore &store, const QString &company, const QString &vchId,
-                                    const QString &action)
+tally::TallyReply sendStagedVoucher(const platform::ServerSettings &server, StagingStore &store, const QString &company,
+                                    const QString &vchId, const QString &action)
 {
     const StagedVoucher staged(store, company, vchId);
     VoucherMessage message;
@@ -532,17 +535,17 @@ tally::TallyReply sendStagedVoucher(StagingStore &store, const QString &company,
     builder.addInventoryEntries();
     builder.addLedgerEntries(allLedgerEntrySection);
     builder.addStockEntries();
-    return message.send();
+    return message.send(server);
 }
 
 } // namespace
 
-tally::TallyReply PostStagedVoucher(StagingStore &store, const QString &company, const QString &vchId,
-                                    const QString &action)
+tally::TallyReply PostStagedVoucher(const platform::ServerSettings &server, StagingStore &store, const QString &company,
+                                    const QString &vchId, const QString &action)
 {
     return errors::trapResult(
         QLatin1String(locationPostStagedVoucher), tally::TallyReply{},
-        [&](tally::TallyReply &result) { result = sendStagedVoucher(store, company, vchId, action); });
+        [&](tally::TallyReply &result) { result = sendStagedVoucher(server, store, company, vchId, action); });
 }
 
 } // namespace staging

@@ -7,13 +7,12 @@
 #include "tally/tallyconstants.h"
 #include "tally/xmldocument.h"
 
+#include <optional>
 #include <utility>
 
 namespace tally {
 
 namespace {
-
-std::optional<platform::ServerSettings> runServer;
 
 const QString failedPrefix = QStringLiteral("ERROR: ");
 
@@ -85,30 +84,6 @@ QString noAnswerText(const errors::RuntimeError &error, bool requestWritten)
 
 } // namespace
 
-RunServer::RunServer() : RunServer(runServer ? *runServer : platform::readServerSettings()) {}
-
-RunServer::RunServer(const platform::ServerSettings &server) : m_outermost(!runServer)
-{
-    if (m_outermost)
-        runServer = server;
-}
-
-RunServer::~RunServer()
-{
-    if (m_outermost)
-        runServer.reset();
-}
-
-platform::ServerSettings currentServer()
-{
-    return runServer ? *runServer : platform::readServerSettings();
-}
-
-QString TallyServerUrl()
-{
-    return TallyServerUrl(currentServer());
-}
-
 QString TallyServerUrl(const platform::ServerSettings &server)
 {
     // An IPv6 address holds colons of its own, which a URL tells from the port's only inside brackets.
@@ -132,11 +107,11 @@ bool isValidPort(const QString &port)
 namespace {
 
 // Posts a request laid out already; reply takes what happened, and a failure raises.
-void postRequest(QByteArray request, TallyReply &reply)
+void postRequest(const platform::ServerSettings &server, QByteArray request, TallyReply &reply)
 {
     HttpResponse response;
     try {
-        const QUrl url = httpUrl(TallyServerUrl());
+        const QUrl url = httpUrl(TallyServerUrl(server));
         // Name the body's type as an HTTP component does by itself; left out, Qt would warn and call it a form.
         response = sendHttpRequest(
             HttpRequest{"POST",
@@ -169,10 +144,10 @@ void postRequest(QByteArray request, TallyReply &reply)
 
 } // namespace
 
-TallyReply SendTallyRequest(QByteArray request)
+TallyReply SendTallyRequest(const platform::ServerSettings &server, QByteArray request)
 {
     return errors::trapResult(locationSendTallyRequest, TallyReply{},
-                              [&](TallyReply &reply) { postRequest(std::move(request), reply); });
+                              [&](TallyReply &reply) { postRequest(server, std::move(request), reply); });
 }
 
 } // namespace tally

@@ -5,34 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 namespace tally {
 
-// The server a run posts to. A run reads the address and port once, when it starts, and keeps them for the life
-// of this object: another copy of the program that stores other settings meanwhile does not turn the run's
-// requests to its server. Scopes nest; an inner one keeps the outer one's server.
-class RunServer final
-{
-public:
-    // The stored settings, read now, unless a run is going already.
-    RunServer();
-    // The given server, unless a run is going already.
-    explicit RunServer(const platform::ServerSettings &server);
-    ~RunServer();
-    Q_DISABLE_COPY_MOVE(RunServer)
-
-private:
-    std::optional<platform::ServerSettings> m_previous;
-    bool m_outermost = false;
-};
-
-// The server of the run going on, or the settings as the store holds them now when no run is going.
-platform::ServerSettings currentServer();
-
-// "http://" + ServerAddress + ":" + PortNo of currentServer(), an IPv6 address in brackets; missing settings read "".
-QString TallyServerUrl();
-// The same text for settings already read.
+// "http://" + ServerAddress + ":" + PortNo, an IPv6 address in brackets; missing settings read "".
 QString TallyServerUrl(const platform::ServerSettings &server);
 // Whether a port setting names a TCP port: digits only, from 1 to 65535.
 bool isValidPort(const QString &port);
@@ -55,7 +30,7 @@ struct TallyReply
     Delivery delivery = Delivery::NotSent;
 };
 
-// Posts one import request, laid out as ImportRequestWriter writes it, to the run's server and returns the response
+// Posts one import request, laid out as ImportRequestWriter writes it, to the server given and returns the response
 // summary of its reply. An answer with an HTTP error status or a body that is no Tally reply (well-formed XML whose
 // root is RESPONSE or ENVELOPE) is a failed post, so is a Tally reply that imported nothing (no CREATED, ALTERED,
 // COMBINED, ERRORS or EXCEPTIONS counter above 0: "Unknown Request, cannot be processed", or counters all 0), and a
@@ -63,7 +38,8 @@ struct TallyReply
 // own for a run's repeats (errors::RunScope), and its summary holds "ERROR" and what happened. A post without a
 // complete answer says whether it may have been imported: it may when the whole request had been written before
 // the answer was lost (a reset, a close, a time-out, a reply cut off), and it was not when the request never went
-// out whole. The settings are read for every request, unless a run keeps its server (RunServer).
-TallyReply SendTallyRequest(QByteArray request);
+// out whole. A run passes the server it read when it started, so that another copy of the program that stores other
+// settings meanwhile does not turn the run's requests to its server.
+TallyReply SendTallyRequest(const platform::ServerSettings &server, QByteArray request);
 
 } // namespace tally

@@ -76,9 +76,9 @@ constexpr TypeTable<CS> costType{
 
 } // namespace
 
-sources::RunOutcome PostCostTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostCostTransaction(const sources::RunContext &run)
 {
-    return postWithTable(window, costType);
+    return postWithTable(run, costType);
 }
 
 sources::TypeColumns costTransactionColumns()

@@ -52,9 +52,9 @@ constexpr TypeTable<CS> crDrNoteType{locationPostCrDrNotes,
 
 } // namespace
 
-sources::RunOutcome PostCrDrNotes(sources::ImportWindow &window)
+sources::RunOutcome PostCrDrNotes(const sources::RunContext &run)
 {
-    return postWithTable(window, crDrNoteType);
+    return postWithTable(run, crDrNoteType);
 }
 
 sources::TypeColumns crDrNoteColumns()

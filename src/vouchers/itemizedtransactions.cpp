@@ -88,9 +88,9 @@ constexpr TypeTable<IS> itemizedType{locationPostItemizedTransaction,
 
 } // namespace
 
-sources::RunOutcome PostItemizedTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostItemizedTransaction(const sources::RunContext &run)
 {
-    return postWithTable(window, itemizedType);
+    return postWithTable(run, itemizedType);
 }
 
 sources::TypeColumns itemizedTransactionColumns()

@@ -204,9 +204,9 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostOrders(sources::ImportWindow &window)
+sources::RunOutcome PostOrders(const sources::RunContext &run)
 {
-    return postWithTable(window, ordersType);
+    return postWithTable(run, ordersType);
 }
 
 sources::TypeColumns orderColumns()
@@ -214,10 +214,10 @@ sources::TypeColumns orderColumns()
     return columnsOf(TableHandler<OS>(ordersType));
 }
 
-sources::RunOutcome PostNotes(sources::ImportWindow &window)
+sources::RunOutcome PostNotes(const sources::RunContext &run)
 {
     NotesHandler handler;
-    return PostGridVouchers(window, handler);
+    return PostGridVouchers(run, handler);
 }
 
 sources::TypeColumns noteColumns()

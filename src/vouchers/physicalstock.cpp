@@ -83,10 +83,10 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window)
+sources::RunOutcome PostPhysicalStock(const sources::RunContext &run)
 {
     PhysicalStockHandler handler;
-    return PostGridVouchers(window, handler);
+    return PostGridVouchers(run, handler);
 }
 
 sources::TypeColumns physicalStockColumns()

@@ -78,9 +78,9 @@ constexpr TypeTable<TS> transactionType{
 
 } // namespace
 
-sources::RunOutcome PostTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostTransaction(const sources::RunContext &run)
 {
-    return postWithTable(window, transactionType);
+    return postWithTable(run, transactionType);
 }
 
 sources::TypeColumns transactionColumns()

@@ -85,9 +85,9 @@ constexpr TypeTable<QS> quickType{locationPostQuickTransaction,
 
 } // namespace
 
-sources::RunOutcome PostQuickTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostQuickTransaction(const sources::RunContext &run)
 {
-    return postWithTable(window, quickType);
+    return postWithTable(run, quickType);
 }
 
 sources::TypeColumns quickTransactionColumns()

@@ -75,9 +75,9 @@ constexpr TypeTable<SS> serviceTaxType{locationPostServTaxTransaction,
 
 } // namespace
 
-sources::RunOutcome PostServTaxTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostServTaxTransaction(const sources::RunContext &run)
 {
-    return postWithTable(window, serviceTaxType);
+    return postWithTable(run, serviceTaxType);
 }
 
 sources::TypeColumns serviceTaxTransactionColumns()

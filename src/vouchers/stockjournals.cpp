@@ -161,10 +161,10 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostStockJV(sources::ImportWindow &window)
+sources::RunOutcome PostStockJV(const sources::RunContext &run)
 {
     StockJournalHandler handler;
-    return PostGridVouchers(window, handler);
+    return PostGridVouchers(run, handler);
 }
 
 sources::TypeColumns stockJournalColumns()

@@ -149,9 +149,9 @@ constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction,
 
 } // namespace
 
-sources::RunOutcome PostSTTDSTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostSTTDSTransaction(const sources::RunContext &run)
 {
-    return postWithTable(window, serviceTaxTdsType);
+    return postWithTable(run, serviceTaxTdsType);
 }
 
 sources::TypeColumns serviceTaxTdsTransactionColumns()

@@ -134,10 +134,11 @@ constexpr std::array<T, N + M> joined(const std::array<T, N> &first, const std::
 }
 
 // A posting procedure: the run with the handler of the type's tables.
-template <typename State> sources::RunOutcome postWithTable(sources::ImportWindow &window, const TypeTable<State> &type)
+template <typename State>
+sources::RunOutcome postWithTable(const sources::RunContext &run, const TypeTable<State> &type)
 {
     TableHandler<State> handler(type);
-    return PostGridVouchers(window, handler);
+    return PostGridVouchers(run, handler);
 }
 
 } // namespace vouchers

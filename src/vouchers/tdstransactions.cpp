@@ -57,9 +57,9 @@ constexpr TypeTable<DS> tdsType{locationPostTDSTransaction, all(tdsColumns),    
 
 } // namespace
 
-sources::RunOutcome PostTDSTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostTDSTransaction(const sources::RunContext &run)
 {
-    return postWithTable(window, tdsType);
+    return postWithTable(run, tdsType);
 }
 
 sources::TypeColumns tdsTransactionColumns()

@@ -371,9 +371,9 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostVATTransaction(sources::ImportWindow &window)
+sources::RunOutcome PostVATTransaction(const sources::RunContext &run)
 {
-    return postWithTable(window, vatType);
+    return postWithTable(run, vatType);
 }
 
 sources::TypeColumns vatTransactionColumns()
@@ -381,10 +381,10 @@ sources::TypeColumns vatTransactionColumns()
     return columnsOf(TableHandler<VS>(vatType));
 }
 
-sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window)
+sources::RunOutcome PostVATTransactionMC(const sources::RunContext &run)
 {
     ForexHandler handler;
-    return PostGridVouchers(window, handler);
+    return PostGridVouchers(run, handler);
 }
 
 sources::TypeColumns forexVatTransactionColumns()

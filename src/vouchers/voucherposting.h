@@ -7,36 +7,36 @@
 namespace vouchers {
 
 // "TRANSACTIONS" and "H_TRANSACTIONS": one ledger line per row, with a bill reference.
-sources::RunOutcome PostTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostTransaction(const sources::RunContext &run);
 // "QUICKTRANSACTIONS": a debit and a credit line per row, with bills and cost centres.
-sources::RunOutcome PostQuickTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostQuickTransaction(const sources::RunContext &run);
 // "TDSTRANSACTIONS": ledger lines whose bills carry TDS details.
-sources::RunOutcome PostTDSTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostTDSTransaction(const sources::RunContext &run);
 // "SERVICETAXTRANSACTIONS": ledger lines with service-tax bills.
-sources::RunOutcome PostServTaxTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostServTaxTransaction(const sources::RunContext &run);
 // "ITEM TRANSACTIONS" and "I_TRANSACTIONS": item lines and ledger lines of invoices.
-sources::RunOutcome PostItemizedTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostItemizedTransaction(const sources::RunContext &run);
 // "VATTRANSACTIONS": invoices of item and ledger lines with VAT details, despatch and order details.
-sources::RunOutcome PostVATTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostVATTransaction(const sources::RunContext &run);
 // "VATTRANSACTIONSMC": VAT invoices whose amounts are in a foreign currency at an exchange rate.
-sources::RunOutcome PostVATTransactionMC(sources::ImportWindow &window);
+sources::RunOutcome PostVATTransactionMC(const sources::RunContext &run);
 // "COST TRANSACTIONS" and "C_TRANSACTIONS": ledger lines with a bill and cost-centre rows.
-sources::RunOutcome PostCostTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostCostTransaction(const sources::RunContext &run);
 // "ORDERS": orders of item and ledger lines with delivery notes, order numbers, terms, consignee and buyer.
-sources::RunOutcome PostOrders(sources::ImportWindow &window);
+sources::RunOutcome PostOrders(const sources::RunContext &run);
 // "NOTES": delivery and receipt notes of item and ledger lines, their batches bound to orders.
-sources::RunOutcome PostNotes(sources::ImportWindow &window);
+sources::RunOutcome PostNotes(const sources::RunContext &run);
 // "SALE REGISTER", "SALEREGISTER", "V_TRANSACTIONS", "VOUCHERREGISTER" and "VOUCHER REGISTER": one voucher per row,
 // its ledger lines in the columns the register's map names.
-sources::RunOutcome PostVoucherRegister(sources::ImportWindow &window);
+sources::RunOutcome PostVoucherRegister(const sources::RunContext &run);
 // "STTDSTRANSACTIONS": ledger lines with service-tax bills or TDS bills, and cost centres.
-sources::RunOutcome PostSTTDSTransaction(sources::ImportWindow &window);
+sources::RunOutcome PostSTTDSTransaction(const sources::RunContext &run);
 // "CRDRNOTES": credit and debit notes, a ledger line and its bill per row, the first line the party's.
-sources::RunOutcome PostCrDrNotes(sources::ImportWindow &window);
+sources::RunOutcome PostCrDrNotes(const sources::RunContext &run);
 // "STOCKJV": stock journals, items moved into stock and out of it, with their batch rows.
-sources::RunOutcome PostStockJV(sources::ImportWindow &window);
+sources::RunOutcome PostStockJV(const sources::RunContext &run);
 // "PHYSICALSTOCK": counted quantities of stock items, with a batch row per godown counted.
-sources::RunOutcome PostPhysicalStock(sources::ImportWindow &window);
+sources::RunOutcome PostPhysicalStock(const sources::RunContext &run);
 
 // The columns each voucher type reads: the common ones and those of its tables.
 sources::TypeColumns costTransactionColumns();

@@ -299,10 +299,10 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostVoucherRegister(sources::ImportWindow &window)
+sources::RunOutcome PostVoucherRegister(const sources::RunContext &run)
 {
     RegisterHandler handler;
-    return PostGridVouchers(window, handler);
+    return PostGridVouchers(run, handler);
 }
 
 sources::TypeColumns voucherRegisterColumns()

@@ -8,6 +8,7 @@
 #include "sources/lookups.h"
 #include "sources/numbertext.h"
 #include "sources/rowmarking.h"
+#include "sources/runcontext.h"
 #include "sources/statusline.h"
 #include "sources/workgrid.h"
 #include "staging/stagingstore.h"
@@ -119,8 +120,8 @@ void fillCommonHeader(VoucherRun &run, staging::VoucherRec &header, const Common
 
 } // namespace
 
-VoucherRun::VoucherRun(sources::ImportWindow &window, staging::StagingStore &store)
-    : m_window(window), m_store(store), m_reader(window.workGrid())
+VoucherRun::VoucherRun(const sources::RunContext &run, staging::StagingStore &store)
+    : m_run(run), m_window(run.window()), m_store(store), m_reader(m_window.workGrid())
 {}
 
 bool VoucherRun::sourceHas(const char *key)
@@ -336,8 +337,8 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
         return;
     }
     // A stop asked for during the post before takes effect here, once that post has been marked.
-    if (!m_stopped && sources::runMustStop())
-        m_stopped.emplace(m_window, sources::StoppedRun::Cause::Told, m_lastTriedRow, m_outcome);
+    if (!m_stopped && m_run.mustStop())
+        m_stopped.emplace(m_run, sources::StoppedRun::Cause::Told, m_lastTriedRow, m_outcome);
     if (m_stopped) {
         m_refusal.clear();
         m_stopped->markNotTried(rows);
@@ -351,7 +352,8 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
     else if (!m_voucherCheck.passed())
         reply = m_voucherCheck.heldBack();
     else
-        reply = staging::PostStagedVoucher(m_store, m_company, m_vchId, QString::fromLatin1(actionCreate));
+        reply =
+            staging::PostStagedVoucher(m_run.server(), m_store, m_company, m_vchId, QString::fromLatin1(actionCreate));
     // A read or commit that failed while the request was being built.
     if (reply.delivery == tally::Delivery::NotSent && m_store.stagingFailed(m_company, m_vchId))
         reply = {QString::fromLatin1(resultNotStaged), tally::Delivery::NotSent};
@@ -361,7 +363,7 @@ void VoucherRun::postVoucher(const sources::PostedRows &rows)
     // The status line counts the run's own vouchers; their ids grow from run to run.
     if (!sources::PostAndMark(m_window, rows, reply,
                               QString::fromLatin1(statusProcessed) + QString::number(++m_vouchersDone), m_outcome))
-        m_stopped.emplace(m_window, sources::StoppedRun::Cause::ServerGone, m_lastTriedRow, m_outcome);
+        m_stopped.emplace(m_run, sources::StoppedRun::Cause::ServerGone, m_lastTriedRow, m_outcome);
 }
 
 void VoucherRun::markNotStaged(const sources::PostedRows &rows)
@@ -455,7 +457,7 @@ void VoucherRun::findGroupsWithoutTellableIds(const RowHandler &handler)
     // Only a loader that fills IDs within a group leaves some empty on purpose; a type whose rows without an ID
     // continue the voucher above them never has its IDs filled that way.
     if (!m_sourceHasId || handler.idlessRowsContinueAbove() ||
-        !sources::receivesVoucherFillDown(sources::removeBlanks(m_window.importTypeText().toUpper())))
+        !sources::receivesVoucherFillDown(sources::removeBlanks(m_run.importType())))
         return;
     const sources::WorkGrid &grid = m_window.workGrid();
     const int idColumn = grid.columnOfKey(sources::IdKey);
@@ -479,15 +481,13 @@ void VoucherRun::findGroupsWithoutTellableIds(const RowHandler &handler)
 
 void VoucherRun::run(RowHandler &handler)
 {
-    // One server for the whole run, read once rather than for every voucher.
-    const tally::RunServer server;
     m_window.selectFirstDataTab();
     m_window.stat(QString::fromLatin1(statusDeleting), sources::MsgPanel);
     m_company = m_window.currentCompany() = m_window.companyListText();
     // The file is scratch: what earlier runs staged for the company goes before this run stages anything, and a
     // file that cannot be cleared takes none of its vouchers. Each is still walked, to say why it was not posted.
     // A run that may send nothing from its start stages nothing either: its company may be another run's.
-    m_stagesNothing = sources::runMustStop();
+    m_stagesNothing = m_run.mustStop();
     if (!m_stagesNothing) {
         if (const auto failure = m_store.ClearCompanyStaging(m_company))
             m_stagingFailure = failure->description;
@@ -564,23 +564,23 @@ void VoucherRun::run(RowHandler &handler)
         m_window.stat(QString::fromLatin1(statusFinished), sources::MsgPanel);
 }
 
-sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler)
+sources::RunOutcome PostGridVouchers(const sources::RunContext &run, RowHandler &handler)
 {
-    const errors::RunScope failures;
+    const errors::ErrorCount errorsOfRun;
     staging::StagingStore store;
-    VoucherRun run(window, store);
+    VoucherRun voucherRun(run, store);
     const std::optional<errors::Failure> failure = errors::trap(QLatin1String(handler.locationCode()), [&] {
         // A voucher staged and not sent is kept when the run ends, also when an error ends it (before that error
         // is reported): a failure to keep it counts in the run's outcome.
         const auto keepUnsent = qScopeGuard([&] { store.keepUnsentVoucher(); });
-        run.run(handler);
+        voucherRun.run(handler);
     });
-    sources::RunOutcome outcome = run.m_outcome;
+    sources::RunOutcome outcome = voucherRun.m_outcome;
     if (failure)
         outcome.failure = failure->description;
     if (const auto failure = store.failureBeforeAnyVoucherRead())
         outcome.stagingFailure = failure->description;
-    outcome.errorsReported = failures.errorsReported();
+    outcome.errorsReported = errorsOfRun.reported();
     return outcome;
 }
 

@@ -105,7 +105,7 @@ class RowHandler;
 class VoucherRun final
 {
 public:
-    VoucherRun(sources::ImportWindow &window, staging::StagingStore &store);
+    VoucherRun(const sources::RunContext &run, staging::StagingStore &store);
     Q_DISABLE_COPY_MOVE(VoucherRun)
 
     staging::StagingStore &store() { return m_store; }
@@ -192,7 +192,7 @@ private:
         std::optional<QString> lineValue;    // such a column's cell the open voucher's last line took
     };
 
-    friend sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
+    friend sources::RunOutcome PostGridVouchers(const sources::RunContext &run, RowHandler &handler);
     friend sources::TypeColumns columnsOf(const RowHandler &handler);
     void declareColumns(const RowHandler &handler);
     // The index of a declared column.
@@ -236,6 +236,7 @@ private:
     // value its text does not say (sources::cellFault).
     QString text(QAnyStringView key, int gridColumn, bool numberColumn = false);
 
+    const sources::RunContext &m_run;
     sources::ImportWindow &m_window;
     staging::StagingStore &m_store;
     QString m_company;
@@ -260,7 +261,7 @@ private:
     // Set once the server stopped answering or the program was told to stop: the vouchers after it are walked
     // as ever, to mark each as not tried, and neither staged nor sent.
     std::optional<sources::StoppedRun> m_stopped;
-    // Set when the run may send nothing from its start (sources::runMustStop): it neither clears nor stages.
+    // Set when the run may send nothing from its start (RunContext::mustStop): it neither clears nor stages.
     bool m_stagesNothing = false;
     // Set when the staging file could not be cleared for the company, before the first voucher: the run stages and
     // sends nothing, and every voucher's result row says so, the first of them with the file's failure.
@@ -322,13 +323,13 @@ public:
 };
 
 // The voucher posting run: takes the company from the window's list, clears its staged rows, walks the work grid
-// once, stages each voucher as the handler says and posts it through the staging store, and marks its rows with
-// the result. A voucher one of whose cells (as the handler reads them through the run) holds a character XML
-// cannot carry, or a cell of a number column that is no number, is not sent: its last row says which column holds
-// what, and the run goes on. A staging file that cannot be cleared takes none of the run's vouchers: nothing is
-// sent, and each voucher's result row says why. A run-time error ends the run with an error report under the
+// once, stages each voucher as the handler says and posts it through the staging store to the run's server, and
+// marks its rows with the result. A voucher one of whose cells (as the handler reads them through the run) holds a
+// character XML cannot carry, or a cell of a number column that is no number, is not sent: its last row says which
+// column holds what, and the run goes on. A staging file that cannot be cleared takes none of the run's vouchers:
+// nothing is sent, and each voucher's result row says why. A run-time error ends the run with an error report under the
 // handler's location code; vouchers posted before keep their results. Returns what the run did.
-sources::RunOutcome PostGridVouchers(sources::ImportWindow &window, RowHandler &handler);
+sources::RunOutcome PostGridVouchers(const sources::RunContext &run, RowHandler &handler);
 
 // The columns a voucher import type reads: the common ones and the handler's.
 sources::TypeColumns columnsOf(const RowHandler &handler);

@@ -7,6 +7,7 @@
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
+#include "support/testrun.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -209,7 +210,7 @@ private slots:
         }
         testsupport::loadRows(*m_window, keyword, fields, rows);
         // Alone in a sheet, the column may need another one the sheet lacks, whatever its cell holds.
-        const bool stopsAlone = loop(*m_window).errorsReported > 0;
+        const bool stopsAlone = loop(testsupport::runOn(*m_window)).errorsReported > 0;
         QVERIFY(!stopsAlone || otherKeys.isEmpty());
         const QStringList without = requestBodies(*m_server);
         QCOMPARE(without.size(), stopsAlone ? 0 : 1);
@@ -222,7 +223,7 @@ private slots:
         rows.last()[fields.indexOf(
             QRegularExpression(QRegularExpression::escape(key), QRegularExpression::CaseInsensitiveOption))] = value;
         testsupport::loadRows(*m_window, keyword, fields, rows);
-        const sources::RunOutcome outcome = loop(*m_window);
+        const sources::RunOutcome outcome = loop(testsupport::runOn(*m_window));
 
         const QStringList with = requestBodies(*m_server);
         const QString status = m_window->workGrid().text(int(rows.size()), sources::ProcessStatusKey);
@@ -275,7 +276,7 @@ private slots:
         QStringList lastRow = master->row;
         lastRow.first() = last;
         testsupport::loadRows(*m_window, keyword, master->fields, {master->row, nameless, lastRow});
-        const sources::RunOutcome outcome = loop(*m_window);
+        const sources::RunOutcome outcome = loop(testsupport::runOn(*m_window));
 
         QCOMPARE(sentNames(*m_server), (QStringList{first, last}));
         const sources::WorkGrid &grid = m_window->workGrid();
@@ -321,7 +322,7 @@ private slots:
         QStringList nameless = master->row;
         nameless.first() = QString();
         testsupport::loadRows(*m_window, keyword, master->fields, {master->row, nameless});
-        loop(*m_window);
+        loop(testsupport::runOn(*m_window));
 
         const QString name = master->row.first();
         QCOMPARE(sentNames(*m_server), QStringList{name});
@@ -432,7 +433,7 @@ private slots:
         QFETCH(QList<QStringList>, rows);
         QFETCH(QString, status);
         testsupport::loadRows(*m_window, listText, fields, rows);
-        const sources::RunOutcome outcome = loop(*m_window);
+        const sources::RunOutcome outcome = loop(testsupport::runOn(*m_window));
 
         const int refusedRow = int(rows.size()) - 1;
         sources::WorkGrid &grid = m_window->workGrid();
@@ -499,7 +500,7 @@ private slots:
         QFETCH(QList<QStringList>, rows);
         QFETCH(QString, status);
         testsupport::loadRows(*m_window, listText, fields, rows);
-        loop(*m_window);
+        loop(testsupport::runOn(*m_window));
 
         QCOMPARE(m_window->workGrid().text(int(rows.size()), sources::ProcessStatusKey), status);
         QCOMPARE(m_server->requests().size(), status == QLatin1String("CREATED") ? 1 : 0);
@@ -621,7 +622,7 @@ private slots:
         QFETCH(QString, sent);
         QFETCH(QString, status);
         testsupport::loadRows(*m_window, listText, fields, {row});
-        loop(*m_window);
+        loop(testsupport::runOn(*m_window));
 
         QCOMPARE(m_window->workGrid().text(1, sources::ProcessStatusKey), status);
         const QStringList bodies = requestBodies(*m_server);
@@ -638,7 +639,7 @@ private slots:
                                u"AdditionalUnits"_s, u"Conversion"_s},
                               {{u"pcs"_s, u"yes"_s, u"Pieces"_s, u"0"_s, u"Box"_s, u"Nos"_s, u"5"_s},
                                {u"Dozen"_s, u"No"_s, u"Twelves"_s, u"0"_s, u"Nos"_s, {}, u"12"_s}});
-        masters::PostUnits(*m_window);
+        masters::PostUnits(testsupport::runOn(*m_window));
 
         sources::WorkGrid &grid = m_window->workGrid();
         QCOMPARE(grid.text(1, sources::ProcessStatusKey),

@@ -6,6 +6,7 @@
 #include "support/reportederrors.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
+#include "support/testrun.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -125,7 +126,7 @@ private slots:
         }
 
         testsupport::loadRows(*m_window, keyword, fields, sheet);
-        posting.post(*m_window);
+        posting.post(testsupport::runOn(*m_window));
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(int(rows.size()), sources::ProcessStatusKey);
 

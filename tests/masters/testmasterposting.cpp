@@ -2,6 +2,7 @@
 #include "masters/masterbuilders.h"
 #include "masters/mastermessage.h"
 #include "masters/masterposting.h"
+#include "platform/settings.h"
 #include "platform/system.h"
 #include "sources/rowmarking.h"
 #include "sources/workgrid.h"
@@ -15,6 +16,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testenvironment.h"
+#include "support/testrun.h"
 
 #include <QTest>
 
@@ -134,12 +136,12 @@ private slots:
         if (setupLoop) {
             testsupport::loadTextFile(*m_window, QStringLiteral("UNITS"),
                                       testsupport::testDataPath(u"masters/"_s + setupSheet + u".csv"_s));
-            setupLoop(*m_window);
+            setupLoop(testsupport::runOn(*m_window));
             m_server->clearRequests();
             m_window = newWindow();
         }
         testsupport::loadTextFile(*m_window, listText, testsupport::testDataPath(u"masters/"_s + sheet + u".csv"_s));
-        loop(*m_window);
+        loop(testsupport::runOn(*m_window));
 
         QCOMPARE(m_window->selectFirstDataTabCount(), 1);
         QCOMPARE(m_window->currentCompany(), company);
@@ -206,7 +208,7 @@ private slots:
                               {u"Name"_s, u"Parent"_s, u"OpeningBillDate"_s, u"OpeningName"_s, u"OpeningCreditPeriod"_s,
                                u"OpeningBalance"_s},
                               rows, LoadedAs::Table);
-        PostLedgers(*m_window);
+        PostLedgers(testsupport::runOn(*m_window));
 
         QCOMPARE(postedLedgers(m_server->requests()), posted);
         QCOMPARE(markedRows(m_window->workGrid()), marked);
@@ -228,7 +230,7 @@ private slots:
                                {QString(), QString(), QString(), u"checked in May"_s},
                                {u"Annex"_s, QString(), u"No"_s, QString()}},
                               LoadedAs::Table);
-        PostGodowns(*m_window);
+        PostGodowns(testsupport::runOn(*m_window));
 
         QCOMPARE(m_server->requests().size(), 2);
         QCOMPARE(markedRows(m_window->workGrid()), QStringLiteral("1,3,4,6"));
@@ -279,7 +281,7 @@ private slots:
         QFETCH(QString, expected);
 
         testsupport::loadRows(*m_window, listText, fields, {row});
-        loop(*m_window);
+        loop(testsupport::runOn(*m_window));
 
         QCOMPARE(m_server->requests().size(), 1);
         const QByteArray body = m_server->requests().first().body;
@@ -338,7 +340,7 @@ private slots:
         QFETCH(QString, marked);
 
         testsupport::loadRows(*m_window, listText, fields, rows);
-        loop(*m_window);
+        loop(testsupport::runOn(*m_window));
 
         QCOMPARE(markedRows(m_window->workGrid()), marked);
         QCOMPARE(m_server->requests().size(), marked.isEmpty() ? 0 : int(marked.count(QLatin1Char(',')) + 1));
@@ -386,7 +388,7 @@ private slots:
             else
                 m_server->stop();
         });
-        const sources::RunOutcome outcome = PostLedgers(window);
+        const sources::RunOutcome outcome = PostLedgers(testsupport::runOn(window));
 
         sources::WorkGrid &grid = m_window->workGrid();
         for (int row = 1; row <= 2; ++row) {
@@ -437,7 +439,7 @@ private slots:
             if (posted == 2)
                 platform::setStopRequested(true);
         });
-        const sources::RunOutcome outcome = loop(window);
+        const sources::RunOutcome outcome = loop(testsupport::runOn(window));
         platform::setStopRequested(false);
 
         QCOMPARE(m_server->requests().size(), 2);
@@ -509,7 +511,7 @@ private slots:
             {u"Name"_s, u"Parent"_s, u"SubLedger"_s},
             {{u"L1"_s, u"Nowhere"_s, u"No"_s}, {u"L2"_s, u"Nowhere"_s, u"No"_s}, {u"L3"_s, u"Nowhere"_s, u"No"_s}});
         const errors::ErrorCount errorsReported;
-        const sources::RunOutcome outcome = loop(*m_window);
+        const sources::RunOutcome outcome = loop(testsupport::runOn(*m_window));
 
         QCOMPARE(m_server->requests().size(), 3);
         sources::WorkGrid &grid = m_window->workGrid();
@@ -555,7 +557,7 @@ private slots:
                               {u"Name"_s, u"Parent"_s, u"OpeningBillDate"_s, u"OpeningName"_s, u"OpeningCreditPeriod"_s,
                                u"OpeningBalance"_s},
                               rows);
-        PostLedgers(*m_window);
+        PostLedgers(testsupport::runOn(*m_window));
 
         QCOMPARE(postedLedgers(m_server->requests()), QStringList{u"Good:"_s});
         sources::WorkGrid &grid = m_window->workGrid();
@@ -642,7 +644,7 @@ private slots:
         QFETCH(int, statusRow);
         QFETCH(QString, status);
         testsupport::loadRows(*m_window, listText, fields, rows);
-        loop(*m_window);
+        loop(testsupport::runOn(*m_window));
 
         QCOMPARE(m_server->requests().size(), 1);
         pugi::xml_document document;
@@ -662,7 +664,7 @@ private slots:
     {
         testsupport::loadRows(*m_window, u"GODOWNS"_s, {u"Name"_s, u"Parent"_s, u"HasNoStock"_s},
                               {{u"North\r\nStore"_s, QString(), u"No"_s}, {u"South\rStore"_s, QString(), u"No"_s}});
-        PostGodowns(*m_window);
+        PostGodowns(testsupport::runOn(*m_window));
 
         QCOMPARE(m_server->requests().size(), 2);
         for (const tallysim::RecordedRequest &request : m_server->requests()) {
@@ -714,7 +716,7 @@ private slots:
         GodownRec godown;
         godown.Name = QStringLiteral("New Store");
         godown.OldName = QStringLiteral("Old Store");
-        ImportGodown(target, godown, action);
+        ImportGodown(platform::readServerSettings(), target, godown, action);
 
         QCOMPARE(m_server->requests().size(), 1);
         const QByteArray body = m_server->requests().first().body;

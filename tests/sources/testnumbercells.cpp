@@ -3,6 +3,7 @@
 #include "support/postingbed.h"
 #include "support/reportederrors.h"
 #include "support/testbed.h"
+#include "support/testrun.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTest>
@@ -97,7 +98,7 @@ private slots:
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, fields,
                               {{payment, date, u"1"_s, u"1"_s, {}, u"Rent"_s, debit, {}, {}},
                                {payment, date, u"1"_s, u"2"_s, {}, u"Cash"_s, {}, credit, {}}});
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2, status);
         QCOMPARE(amountsSent(*m_server), amounts);

@@ -11,6 +11,7 @@
 #include "support/postingbed.h"
 #include "support/reportederrors.h"
 #include "support/testbed.h"
+#include "support/testrun.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTemporaryDir>
@@ -356,7 +357,7 @@ private slots:
         SheetRows rows = rentPayment();
         rows[row][column] = cell;
         testsupport::loadWorkbook(*m_window, u"TRANSACTIONS"_s, saveSheet(m_dir, u"Transactions"_s, header, rows));
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2, refusal);
         if (refusal.isEmpty())
@@ -372,7 +373,7 @@ private slots:
         rows[2][2] = StoredCell::errorValue(0x17);
         testsupport::loadWorkbook(*m_window, u"TRANSACTIONS"_s,
                                   saveSheet(m_dir, u"Transactions"_s, voucherHeader, rows));
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(m_server->requests().size(), 1);
@@ -431,7 +432,7 @@ private slots:
         const QString path = m_dir.filePath(u"register.xls"_s);
         QVERIFY(book.save(path));
         testsupport::loadWorkbook(*m_window, u"VOUCHERREGISTER"_s, path);
-        vouchers::PostVoucherRegister(*m_window);
+        vouchers::PostVoucherRegister(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 1, refusal);
     }
@@ -464,14 +465,14 @@ private slots:
         testsupport::loadWorkbook(*m_window, u"VATTRANSACTIONS"_s,
                                   saveSheet(m_dir, u"VatTransactions"_s, header, invoice(cell)));
         QCOMPARE(m_window->workGrid().text(3, u"TAXRATE"_s), shown);
-        vouchers::PostVATTransaction(*m_window);
+        vouchers::PostVATTransaction(testsupport::runOn(*m_window));
         const QString typed = requestsSent(*m_server);
 
         cleanup();
         init();
         testsupport::loadWorkbook(*m_window, u"VATTRANSACTIONS"_s,
                                   saveSheet(m_dir, u"VatTransactions"_s, header, invoice(shown)));
-        vouchers::PostVATTransaction(*m_window);
+        vouchers::PostVATTransaction(testsupport::runOn(*m_window));
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(typed, requestsSent(*m_server));
         QCOMPARE(elementsSent(*m_server, u"BASICRATEOFINVOICETAX"_s), QStringList{sentRate});
@@ -513,7 +514,7 @@ private slots:
         rows[0][column] = cell;
         testsupport::loadWorkbook(*m_window, u"LEDGERS"_s,
                                   saveSheet(m_dir, u"Ledgers"_s, {u"Name"_s, u"Parent"_s, u"OpeningBalance"_s}, rows));
-        masters::PostLedgers(*m_window);
+        masters::PostLedgers(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 1, refusal);
         if (refusal.isEmpty())
@@ -586,7 +587,7 @@ private slots:
             }
             if (m_window->workGrid().findColumn(sources::ProcessStatusKey) == 0)
                 return {};
-            post(*m_window);
+            post(testsupport::runOn(*m_window));
             return {requestsSent(*m_server), m_window->workGrid().text(1, sources::ProcessStatusKey)};
         };
         // A text that every column takes, a number column as a number: where it does not reach the request of a
@@ -724,7 +725,7 @@ private slots:
                                                  u"INSERT INTO Transactions VALUES (%1)"_s.arg(second.join(u", "_s))});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         loadDatabase(m_odbc->dataSourceName());
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2, refusal);
         if (refusal.isEmpty())
@@ -756,7 +757,7 @@ private slots:
              u"'2024-04-01 10:30:15', 'Cash', NULL, 100.1)"_s});
         QVERIFY2(created.isEmpty(), qPrintable(created));
         loadDatabase(dataSource, user, password);
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2, QString());
         QCOMPARE(elementsSent(*m_server, u"DATE"_s), QStringList{u"20240410"_s});

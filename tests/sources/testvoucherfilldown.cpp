@@ -5,6 +5,7 @@
 #include "support/postingrecord.h"
 #include "support/reportederrors.h"
 #include "support/testbed.h"
+#include "support/testrun.h"
 #include "vouchers/voucherposting.h"
 
 #include <QFile>
@@ -95,7 +96,7 @@ private slots:
     void longVoucherKeepsItsLinesInOrder()
     {
         testsupport::loadTextFile(*m_window, u"TRANSACTIONS"_s, fillDownFile(u"long-journal.csv"_s));
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QStringList sent = vouchersSent(*m_server);
@@ -145,7 +146,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, sent);
         testsupport::loadTextFile(*m_window, u"TRANSACTIONS"_s, fillDownFile(file));
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(vouchersSent(*m_server), sent);
@@ -191,7 +192,7 @@ private slots:
         file.close();
 
         testsupport::loadTextFile(*m_window, u"TRANSACTIONS"_s, padded);
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(testsupport::requestsText(m_server->requests()),

@@ -1,3 +1,4 @@
+#include "platform/settings.h"
 #include "staging/stagingconstants.h"
 #include "staging/stagingstore.h"
 #include "staging/voucherbuilder.h"
@@ -295,7 +296,8 @@ private slots:
         if (cleared)
             QVERIFY(!m_store->ClearCompanyStaging(company)); // emptied
         stage(*m_store, company);
-        const tally::TallyReply reply = PostStagedVoucher(*m_store, company, vch, u"Create"_s);
+        const tally::TallyReply reply =
+            PostStagedVoucher(platform::readServerSettings(), *m_store, company, vch, u"Create"_s);
         QCOMPARE(reply.summary, u"CREATED"_s);
         QCOMPARE(reply.delivery, tally::Delivery::Answered);
         if (cleared) {
@@ -317,7 +319,8 @@ private slots:
         for (const QString &vchId : {u"1"_s, u"2"_s}) {
             m_store->SaveVoucher(company, voucherHeader(u"Receipt"_s, u"R-"_s + vchId, u"20240401"_s), vchId);
             m_store->SaveLedgerEntry(company, ledgerLine(u"Cash"_s, u"-10"_s, u"Yes"_s), vchId, u"1"_s);
-            QCOMPARE(PostStagedVoucher(*m_store, company, vchId, u"Create"_s).summary, u"CREATED"_s);
+            QCOMPARE(PostStagedVoucher(platform::readServerSettings(), *m_store, company, vchId, u"Create"_s).summary,
+                     u"CREATED"_s);
         }
         QCOMPARE(committedVouchers(), 2);
     }
@@ -666,7 +669,8 @@ private:
     // Builds and sends the voucher; the reply's summary, its delivery kept for the test to look at.
     QString build(const QString &action = u"Create"_s)
     {
-        const tally::TallyReply reply = PostStagedVoucher(*m_store, company, vch, action);
+        const tally::TallyReply reply =
+            PostStagedVoucher(platform::readServerSettings(), *m_store, company, vch, action);
         m_delivery = reply.delivery;
         return reply.summary;
     }

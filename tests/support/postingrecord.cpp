@@ -7,6 +7,7 @@
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"
+#include "support/testrun.h"
 
 #include <QTest>
 
@@ -64,7 +65,7 @@ void postFileAsExpected(HeadlessWindow &window, const ScriptedPrompter &prompter
 {
     const QString base = QStringLiteral("vouchers/") + file;
     loadTextFile(window, listText, testDataPath(base + QStringLiteral(".csv")));
-    const sources::RunOutcome outcome = procedure(window);
+    const sources::RunOutcome outcome = procedure(testsupport::runOn(window));
 
     QCOMPARE(reportedErrors(prompter), QStringList());
     QCOMPARE(outcome.errorsReported, 0);

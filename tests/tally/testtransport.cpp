@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, url);
         if (!settings.isEmpty())
             writeSettings(settings.at(0), settings.at(1));
-        QCOMPARE(TallyServerUrl(), url);
+        QCOMPARE(TallyServerUrl(platform::readServerSettings()), url);
     }
 
     void postsTheRequest()
@@ -106,8 +106,8 @@ private slots:
         SimulatedServer server(serverConfig());
         server.configureSettings();
 
-        QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("CREATED"));
-        QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("ALTERED"));
+        QCOMPARE(SendTallyRequest(platform::readServerSettings(), ledgerRequest()).summary, QStringLiteral("CREATED"));
+        QCOMPARE(SendTallyRequest(platform::readServerSettings(), ledgerRequest()).summary, QStringLiteral("ALTERED"));
         QVERIFY(m_prompter->boxes().isEmpty());
 
         const auto requests = server.requests();
@@ -136,30 +136,27 @@ private slots:
         SimulatedServer first(serverConfig());
         SimulatedServer second(serverConfig());
         first.configureSettings();
-        QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("CREATED"));
+        QCOMPARE(SendTallyRequest(platform::readServerSettings(), ledgerRequest()).summary, QStringLiteral("CREATED"));
         second.configureSettings();
-        QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("CREATED"));
+        QCOMPARE(SendTallyRequest(platform::readServerSettings(), ledgerRequest()).summary, QStringLiteral("CREATED"));
         first.configureSettings();
-        QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("ALTERED"));
+        QCOMPARE(SendTallyRequest(platform::readServerSettings(), ledgerRequest()).summary, QStringLiteral("ALTERED"));
         QCOMPARE(first.requests().size(), 2);
         QCOMPARE(second.requests().size(), 1);
         QVERIFY(m_prompter->boxes().isEmpty());
     }
 
-    // Inside a run every request goes to the server the run started with, whatever the settings say meanwhile.
+    // A run posts to the server it read when it started, whatever the settings say meanwhile.
     void aRunKeepsItsServer()
     {
         SimulatedServer first(serverConfig());
         SimulatedServer second(serverConfig());
         first.configureSettings();
-        {
-            const RunServer run;
-            second.configureSettings();
-            QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("CREATED"));
-            const RunServer nested(platform::ServerSettings{QStringLiteral("127.0.0.1"), QStringLiteral("1")});
-            QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("ALTERED"));
-        }
-        QCOMPARE(SendTallyRequest(ledgerRequest()).summary, QStringLiteral("CREATED"));
+        const platform::ServerSettings run = platform::readServerSettings();
+        second.configureSettings();
+        QCOMPARE(SendTallyRequest(run, ledgerRequest()).summary, QStringLiteral("CREATED"));
+        QCOMPARE(SendTallyRequest(run, ledgerRequest()).summary, QStringLiteral("ALTERED"));
+        QCOMPARE(SendTallyRequest(platform::readServerSettings(), ledgerRequest()).summary, QStringLiteral("CREATED"));
         QCOMPARE(first.requests().size(), 2);
         QCOMPARE(second.requests().size(), 1);
         QVERIFY(m_prompter->boxes().isEmpty());
@@ -304,7 +301,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        const TallyReply reply = SendTallyRequest(request);
+        const TallyReply reply = SendTallyRequest(platform::readServerSettings(), request);
         QVERIFY2(clock.elapsed() < 5000, "a failed request must not hold the program up");
         QCOMPARE(reply.summary, summary);
         QCOMPARE(int(reply.delivery), delivery);
@@ -323,7 +320,7 @@ private slots:
         writeSettings(QStringLiteral("127.0.0.1"), QString::number(unread.serverPort()));
         setHttpTimeouts(HttpTimeouts{300, 300});
 
-        const TallyReply reply = SendTallyRequest(QByteArray(32 * 1024 * 1024, ' '));
+        const TallyReply reply = SendTallyRequest(platform::readServerSettings(), QByteArray(32 * 1024 * 1024, ' '));
         QCOMPARE(reply.summary, QStringLiteral("ERROR: no answer from Tally (The operation timed out); it was not "
                                                "imported: the request never reached the server whole"));
         QCOMPARE(reply.delivery, Delivery::NoAnswer);

@@ -6,6 +6,7 @@
 #include "support/shard.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
+#include "support/testrun.h"
 #include "support/voucherrows.h"
 #include "vouchers/voucherposting.h"
 
@@ -84,7 +85,7 @@ private slots:
         // The row of its kind alone posts without a word.
         testsupport::loadRows(*m_window, posting.keyword, fields,
                               {testsupport::rowOf(fields, first), testsupport::rowOf(fields, later)});
-        posting.post(*m_window);
+        posting.post(testsupport::runOn(*m_window));
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QVERIFY2(m_server->requests().size() == 1, qPrintable(m_window->workGrid().text(2, sources::ProcessStatusKey)));
         const QByteArray without = m_server->requests().front().body;
@@ -93,7 +94,7 @@ private slots:
         later.insert(key, cellValue);
         testsupport::loadRows(*m_window, posting.keyword, fields,
                               {testsupport::rowOf(fields, first), testsupport::rowOf(fields, later)});
-        posting.post(*m_window);
+        posting.post(testsupport::runOn(*m_window));
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(2, sources::ProcessStatusKey);
         if (m_server->requests().isEmpty()) {
@@ -148,7 +149,7 @@ private slots:
 
         testsupport::loadRows(*m_window, posting.keyword, fields,
                               {testsupport::rowOf(fields, first), testsupport::rowOf(fields, later)});
-        posting.post(*m_window);
+        posting.post(testsupport::runOn(*m_window));
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(2, sources::ProcessStatusKey);
         if (same) {

@@ -10,6 +10,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testenvironment.h"
+#include "support/testrun.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTest>
@@ -87,14 +88,14 @@ private slots:
         testsupport::loadRows(*m_window, u"COST TRANSACTIONS"_s, costFields,
                               {costRow(u"1"_s, u"Rent"_s, u"5"_s, {}, u"Admin"_s, u"5"_s),
                                costRow(u"1"_s, u"Bank"_s, {}, u"5"_s, u"Admin"_s, u"5"_s)});
-        vouchers::PostCostTransaction(*m_window);
+        vouchers::PostCostTransaction(testsupport::runOn(*m_window));
         m_server->clearRequests();
 
         m_window = newWindow();
         m_window->currentCompany() = u"Other Traders"_s;
         testsupport::loadRows(*m_window, u"COST TRANSACTIONS"_s, costFields,
                               {costRow(u"2"_s, u"Rent"_s, u"7"_s, {}, u"Admin"_s, u"7"_s)});
-        vouchers::PostCostTransaction(*m_window);
+        vouchers::PostCostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(m_window->currentCompany(), company);
@@ -156,7 +157,7 @@ private slots:
         for (qsizetype i = 0; i < rows.size(); ++i)
             rows[i][costFields.indexOf(u"SrNo"_s)] = QString::number(i + 1);
         testsupport::loadRows(*m_window, u"COST TRANSACTIONS"_s, costFields, rows);
-        vouchers::PostCostTransaction(*m_window);
+        vouchers::PostCostTransaction(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, int(rows.size()), status);
     }
@@ -170,7 +171,7 @@ private slots:
         QStringList row = costRow(u"1"_s, u"Rent"_s, u"5"_s, {}, u"Admin"_s, u"5"_s);
         row.removeLast();
         testsupport::loadRows(*m_window, u"COST TRANSACTIONS"_s, fields, {row});
-        vouchers::PostCostTransaction(*m_window);
+        vouchers::PostCostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError(u"F01-0025"_s, errors::ErrNo::SubscriptOutOfRange)});

@@ -6,6 +6,7 @@
 #include "support/shard.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
+#include "support/testrun.h"
 #include "support/voucherrows.h"
 #include "vouchers/voucherposting.h"
 
@@ -117,7 +118,7 @@ private slots:
             sheet.append(testsupport::rowOf(fields, cells));
 
         testsupport::loadRows(*m_window, posting.keyword, fields, sheet);
-        posting.post(*m_window);
+        posting.post(testsupport::runOn(*m_window));
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(int(rows.size()), sources::ProcessStatusKey);
 

@@ -9,6 +9,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testenvironment.h"
+#include "support/testrun.h"
 #include "vouchers/voucherposting.h"
 
 #include <QSqlDatabase>
@@ -141,7 +142,7 @@ private slots:
             orderRow(type, u"3"_s, {{u"Ledger"_s, u"Sales"_s}, {u"Credit"_s, u"5"_s}}),
         };
         testsupport::loadRows(*m_window, listText, orderFields, rows);
-        (listText == u"ORDERS"_s ? vouchers::PostOrders : vouchers::PostNotes)(*m_window);
+        (listText == u"ORDERS"_s ? vouchers::PostOrders : vouchers::PostNotes)(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 3, status);
     }

@@ -9,6 +9,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testenvironment.h"
+#include "support/testrun.h"
 #include "vouchers/voucherposting.h"
 
 #include <QSqlDatabase>
@@ -149,7 +150,7 @@ private slots:
             direction.clear();
         }
         testsupport::loadRows(*m_window, u"STOCKJV"_s, fields, {row});
-        vouchers::PostStockJV(*m_window);
+        vouchers::PostStockJV(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(1, u"PROCESSSTATUS"_s);
@@ -178,7 +179,7 @@ private slots:
         sources::WorkGrid &grid = m_window->workGrid();
         grid.setText(2, u"ID"_s, QString());
         grid.setText(3, u"ID"_s, QString());
-        vouchers::PostPhysicalStock(*m_window);
+        vouchers::PostPhysicalStock(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QList<tallysim::RecordedRequest> requests = m_server->requests();
@@ -204,7 +205,7 @@ private slots:
                               {physicalRow(u"1"_s, u"Widget"_s, u"PS-A"_s), otherDate, secondVoucher});
         sources::WorkGrid &grid = m_window->workGrid();
         grid.setText(2, u"ID"_s, QString());
-        vouchers::PostPhysicalStock(*m_window);
+        vouchers::PostPhysicalStock(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QList<tallysim::RecordedRequest> requests = m_server->requests();
@@ -223,7 +224,7 @@ private slots:
     {
         testsupport::loadRows(*m_window, u"PHYSICALSTOCK"_s, physicalFields,
                               {physicalRow(u"1"_s, u"Widget"_s, {}), physicalRow(u"2"_s, u"Gadget"_s, u"PS-A"_s)});
-        vouchers::PostPhysicalStock(*m_window);
+        vouchers::PostPhysicalStock(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(m_server->requests().size(), 1);
@@ -297,7 +298,7 @@ private slots:
         QFETCH(QString, status);
 
         testsupport::loadRows(*m_window, listText, stockFields, rows);
-        (listText == u"STOCKJV"_s ? vouchers::PostStockJV : vouchers::PostPhysicalStock)(*m_window);
+        (listText == u"STOCKJV"_s ? vouchers::PostStockJV : vouchers::PostPhysicalStock)(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, int(rows.size()), status);
     }

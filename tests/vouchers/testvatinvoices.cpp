@@ -11,6 +11,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testenvironment.h"
+#include "support/testrun.h"
 #include "vouchers/invoicelines.h"
 #include "vouchers/vouchernumbers.h"
 #include "vouchers/voucherposting.h"
@@ -130,7 +131,7 @@ private slots:
         if (fields.size() > row.size())
             row.append(assessable);
         testsupport::loadRows(*m_window, u"VATTRANSACTIONS"_s, fields, {row});
-        vouchers::PostVATTransaction(*m_window);
+        vouchers::PostVATTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QList<tallysim::RecordedRequest> requests = m_server->requests();
@@ -223,7 +224,7 @@ private slots:
         testsupport::loadRows(
             *m_window, procedure == &vouchers::PostVATTransaction ? u"VATTRANSACTIONS"_s : u"VATTRANSACTIONSMC"_s,
             invoiceFields, rows);
-        procedure(*m_window);
+        procedure(testsupport::runOn(*m_window));
 
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, int(rows.size()), status);
     }
@@ -264,7 +265,7 @@ private slots:
             }
         }
         testsupport::loadRows(*m_window, u"VATTRANSACTIONSMC"_s, fields, rows);
-        vouchers::PostVATTransactionMC(*m_window);
+        vouchers::PostVATTransactionMC(testsupport::runOn(*m_window));
 
         if (sent.isEmpty()) {
             testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 2,
@@ -309,7 +310,7 @@ private slots:
         later[invoiceFields.indexOf(u"BaseCurrency"_s)] = baseCurrency;
         testsupport::loadRows(*m_window, u"VATTRANSACTIONSMC"_s, invoiceFields,
                               {invoiceRow(u"1"_s, {{u"Ledger"_s, u"Foreign Buyer"_s}, {u"Debit"_s, u"5"_s}}), later});
-        vouchers::PostVATTransactionMC(*m_window);
+        vouchers::PostVATTransactionMC(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(m_server->requests().size(), 1);
@@ -514,7 +515,7 @@ private slots:
                                  u"50"_s}};
         rows[row - 1][fields.indexOf(column)] = cell;
         testsupport::loadRows(*m_window, listText, fields, rows);
-        procedure(*m_window);
+        procedure(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QStringList references;

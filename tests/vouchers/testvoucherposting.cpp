@@ -14,6 +14,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testenvironment.h"
+#include "support/testrun.h"
 #include "vouchers/voucherposting.h"
 #include "vouchers/voucherrun.h"
 
@@ -340,7 +341,7 @@ private slots:
         QFETCH(QString, progress);
 
         testsupport::loadRows(*m_window, listText, fields, rows, LoadedAs(loadedAs));
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(postedVouchers(m_server->requests()), posted);
@@ -387,7 +388,7 @@ private slots:
         QFETCH(QString, failed);
 
         testsupport::loadRows(*m_window, listText, fields, rows);
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         sources::WorkGrid &grid = m_window->workGrid();
         QCOMPARE(m_server->requests().size(), 3);
@@ -490,7 +491,7 @@ private slots:
         QFETCH(QStringList, statuses);
 
         testsupport::loadRows(*m_window, listText, fields, rows);
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         sources::WorkGrid &grid = m_window->workGrid();
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
@@ -606,7 +607,7 @@ private slots:
         QFETCH(QStringList, statuses);
 
         testsupport::loadRows(*m_window, listText, fields, rows);
-        procedure(*m_window);
+        procedure(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QList<tallysim::RecordedRequest> requests = m_server->requests();
@@ -623,7 +624,7 @@ private slots:
         m_server->clearRequests();
         m_window = newWindow(company);
         testsupport::loadRows(*m_window, listText, fields, alike);
-        procedure(*m_window);
+        procedure(testsupport::runOn(*m_window));
         QCOMPARE(requestsById(requests), requestsById(m_server->requests()));
     }
 
@@ -667,7 +668,7 @@ private slots:
         fields.removeOne(missing);
         QStringList row(fields.size(), u"1"_s);
         testsupport::loadRows(*m_window, listText, fields, {row, row});
-        procedure(*m_window);
+        procedure(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError(location, errors::ErrNo::SubscriptOutOfRange)});
@@ -684,7 +685,7 @@ private slots:
         fields.prepend(u"LineNarration"_s);
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, fields,
                               {QStringList{u"by cheque"_s} + line(u"Payment"_s, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s)});
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(m_server->requests().size(), 1);
         const pugi::xml_document document = parsed(m_server->requests().first().body);
@@ -705,7 +706,7 @@ private slots:
                 grid.setText(row, column, grid.text(2, column));
             grid.setText(row, u"LEDGER"_s, u"Cash"_s);
         }
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(postedVouchers(m_server->requests()),
                  (QStringList{u"Payment-1-20240401 [] Rent"_s, u"Payment-2-20240401 [] Rent,Cash,Cash"_s}));
@@ -720,13 +721,13 @@ private slots:
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), line(p, u"1"_s, u"2"_s, u"Cash"_s),
                                line(p, u"1"_s, u"3"_s, u"Bank"_s)});
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
         m_server->clearRequests();
 
         m_window = newWindow(company);
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(p, u"7"_s, u"1"_s, u"Travel"_s, u"5"_s)});
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(postedVouchers(m_server->requests()), QStringList{u"Payment-7-20240401 [] Travel"_s});
     }
@@ -806,7 +807,7 @@ private slots:
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(p, u"1"_s, u"1"_s, ledger, u"5"_s), line(p, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s),
                                line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(m_server->requests().size(), 2);
         const QString text = QString::fromUtf8(testsupport::marksText(*m_window));
@@ -824,10 +825,10 @@ private slots:
         const QList<QStringList> rows{line(u"Payment"_s, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s),
                                       line(u"Payment"_s, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s)};
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields, rows);
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
         m_window = newWindow(company);
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields, rows);
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         sources::WorkGrid &grid = m_window->workGrid();
         QVERIFY2(grid.text(2, sources::ProcessStatusKey).startsWith(u"ALTERED"_s),
@@ -890,8 +891,8 @@ private slots:
                                line(p, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s),
                                line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
         EachRowHandler handler;
-        const sources::RunOutcome outcome =
-            eachRow ? vouchers::PostGridVouchers(*m_window, handler) : vouchers::PostTransaction(*m_window);
+        const sources::RunOutcome outcome = eachRow ? vouchers::PostGridVouchers(testsupport::runOn(*m_window), handler)
+                                                    : vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList{u"C01--0023"_s});
         QCOMPARE(m_server->requests().size(), 0);
@@ -974,7 +975,7 @@ private slots:
             m_server->setMode(tallysim::Mode::HangUp);
         else
             m_server->stop();
-        const sources::RunOutcome outcome = vouchers::PostTransaction(*m_window);
+        const sources::RunOutcome outcome = vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         sources::WorkGrid &grid = m_window->workGrid();
         QTEST(grid.text(1, sources::ProcessStatusKey), "status");
@@ -1004,7 +1005,7 @@ private slots:
                                withIdCell(line(p, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s), u"A"_s),
                                withIdCell(line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s), u"A"_s)});
         m_server->stop();
-        const sources::RunOutcome outcome = vouchers::PostTransaction(*m_window);
+        const sources::RunOutcome outcome = vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         sources::WorkGrid &grid = m_window->workGrid();
         QCOMPARE(grid.image(2, 1), sources::imageRejected);
@@ -1023,7 +1024,7 @@ private slots:
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
         platform::setStopRequested(true);
-        const sources::RunOutcome outcome = vouchers::PostTransaction(*m_window);
+        const sources::RunOutcome outcome = vouchers::PostTransaction(testsupport::runOn(*m_window));
         platform::setStopRequested(false);
 
         sources::WorkGrid &grid = m_window->workGrid();
@@ -1055,7 +1056,7 @@ private slots:
             if (!grid.text(2, sources::ProcessStatusKey).isEmpty())
                 platform::setStopRequested(true);
         });
-        const sources::RunOutcome outcome = vouchers::PostTransaction(window);
+        const sources::RunOutcome outcome = vouchers::PostTransaction(testsupport::runOn(window));
         platform::setStopRequested(false);
 
         QCOMPARE(grid.text(2, sources::ProcessStatusKey), u"CREATED"_s);
@@ -1120,9 +1121,9 @@ private slots:
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields, rows);
         EachRowHandler handler;
         if (eachRow)
-            vouchers::PostGridVouchers(*m_window, handler);
+            vouchers::PostGridVouchers(testsupport::runOn(*m_window), handler);
         else
-            vouchers::PostTransaction(*m_window);
+            vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(postedVouchers(m_server->requests()), posted);
@@ -1145,7 +1146,7 @@ private slots:
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(u"Payment"_s, u"1"_s, u"1"_s, u"Rent"_s, u"1,234.5"_s),
                                line(u"Payment"_s, u"1"_s, u"2"_s, u"Cash"_s, {}, u"1234.5"_s)});
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
         QLocale::setDefault(previous);
         std::setlocale(LC_ALL, previousC.constData());
 
@@ -1166,7 +1167,7 @@ private slots:
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(u"Payment"_s, u"1"_s, u"1"_s, u"Cash"_s, u"5"_s),
                                line(u"Payment"_s, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s)});
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(m_server->requests().size(), 1);
@@ -1180,7 +1181,7 @@ private slots:
         testsupport::loadRows(*m_window, u"SERVICETAXTRANSACTIONS"_s, transactionFields,
                               {line(u"Payment"_s, u"1"_s, u"1"_s, u"Cash"_s, u"5"_s),
                                line(u"Payment"_s, u"1"_s, u"2"_s, u"Cash"_s, {}, u"5"_s)});
-        vouchers::PostServTaxTransaction(*m_window);
+        vouchers::PostServTaxTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(postedVouchers(m_server->requests()), QStringList{u"Payment-1-20240401 [] Cash,Cash"_s});
@@ -1215,7 +1216,7 @@ private slots:
         else if (fields.size() > row.size())
             row.append(assessable);
         testsupport::loadRows(*m_window, u"STTDSTRANSACTIONS"_s, fields, {row});
-        vouchers::PostSTTDSTransaction(*m_window);
+        vouchers::PostSTTDSTransaction(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         QCOMPARE(m_server->requests().size(), 1);
@@ -1364,7 +1365,7 @@ private slots:
         QFETCH(QString, status);
 
         testsupport::loadRows(*m_window, listText, lineFields, rows);
-        procedure(*m_window);
+        procedure(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString last = m_window->workGrid().text(int(rows.size()), sources::ProcessStatusKey);
@@ -1386,7 +1387,7 @@ private slots:
                               {line(u"Payment"_s, u"1"_s, u"1"_s, u"Cash"_s), line(u"Payment"_s, u"2"_s, u"1"_s, {}),
                                line(u"Payment"_s, u"3"_s, u"1"_s, u"Nowhere"_s)});
         EachRowHandler handler;
-        vouchers::PostGridVouchers(*m_window, handler);
+        vouchers::PostGridVouchers(testsupport::runOn(*m_window), handler);
 
         sources::WorkGrid &grid = m_window->workGrid();
         QCOMPARE(postedVouchers(m_server->requests()),
@@ -1431,7 +1432,7 @@ private:
                                               sources::RunOutcome &outcome)
     {
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields, rows);
-        vouchers::PostTransaction(*m_window);
+        vouchers::PostTransaction(testsupport::runOn(*m_window));
         {
             QSqlDatabase database = stagingFile();
             QSqlQuery query(database);
@@ -1442,7 +1443,7 @@ private:
         m_server->clearRequests();
         m_window = newWindow(company);
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields, rows);
-        outcome = vouchers::PostTransaction(*m_window);
+        outcome = vouchers::PostTransaction(testsupport::runOn(*m_window));
     }
 
     QSqlDatabase stagingFile() const

@@ -14,6 +14,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testenvironment.h"
+#include "support/testrun.h"
 #include "vouchers/voucherposting.h"
 
 #include <QTest>
@@ -143,7 +144,7 @@ private slots:
             mapRow({u"Discount"_s, u"Discount Allowed"_s, u"Dx"_s, u"6"_s}),
         };
         loadRegister(rows, map);
-        vouchers::PostVoucherRegister(*m_window);
+        vouchers::PostVoucherRegister(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList());
         testsupport::compareWithGolden(testsupport::requestsText(m_server->requests()),
@@ -185,7 +186,7 @@ private slots:
 
         loadRegister({sale(u"1"_s, u"Patel & Sons"_s, {{u"Sales"_s, u"30"_s}, {u"TotalAmount"_s, u"99"_s}})},
                      {mapRow({u"Sales"_s, ledger, sign, u"2"_s})});
-        vouchers::PostVoucherRegister(*m_window);
+        vouchers::PostVoucherRegister(testsupport::runOn(*m_window));
 
         sources::WorkGrid &grid = m_window->workGrid();
         if (result.startsWith(u"ERROR"_s)) {
@@ -211,7 +212,7 @@ private slots:
             {row},
             {mapRow({u"Sales"_s, u"Sales"_s, u"Cr"_s, u"2"_s}), mapRow({u"Freight"_s, u"Auto"_s, u"Dr"_s, u"1"_s})},
             fields);
-        vouchers::PostVoucherRegister(*m_window);
+        vouchers::PostVoucherRegister(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError(u"F01-0026"_s, errors::ErrNo::SubscriptOutOfRange)});
@@ -275,7 +276,7 @@ private slots:
                             {u"STax"_s, u"12"_s},
                             {u"TotalAmount"_s, u"112.5"_s}})},
                      {mapRow({u"TotalAmount"_s, u"Auto"_s, u"Dr"_s, u"1"_s}), mapRow(line)});
-        vouchers::PostVoucherRegister(*m_window);
+        vouchers::PostVoucherRegister(testsupport::runOn(*m_window));
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter),
                  QStringList{testsupport::reportedError(u"F01-0026"_s, errors::ErrNo::SubscriptOutOfRange)});
@@ -304,14 +305,14 @@ private slots:
         const QList<testsupport::Record> map{mapRow({u"TotalAmount"_s, u"Auto"_s, u"Dr"_s, u"1"_s}),
                                              mapRow({u"Sales"_s, u"Sales"_s, u"Cr"_s, u"2"_s})};
         loadRegister({walkedSale(QString(), QString())}, map, walkFields());
-        vouchers::PostVoucherRegister(*m_window);
+        vouchers::PostVoucherRegister(testsupport::runOn(*m_window));
         QCOMPARE(m_server->requests().size(), 1);
         const QByteArray without = m_server->requests().front().body;
         m_server->clearRequests();
 
         const QString value = u"4321.75"_s;
         loadRegister({walkedSale(key, value)}, map, walkFields());
-        vouchers::PostVoucherRegister(*m_window);
+        vouchers::PostVoucherRegister(testsupport::runOn(*m_window));
         QCOMPARE(testsupport::reportedLocations(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(1, sources::ProcessStatusKey);
         if (m_server->requests().isEmpty()) {
