@@ -436,12 +436,12 @@ void showLoadStep(ImportWindow &window, const QString &text)
     paintProgressNow();
 }
 
-std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &location,
-                                       const std::function<LoadEnd()> &body)
+errors::Outcome runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body)
 {
     const ProgressPainter painter([&window] { window.paintNow(); });
-    return errors::trap(location, [&] {
-        LoadEnd end = LoadEnd::Stopped;
+    bool toldToStop = false;
+    LoadEnd end = LoadEnd::Stopped;
+    const std::optional<errors::Failure> failure = errors::trap(location, [&] {
         try {
             end = body();
         } catch (const ReadStopped &) {
@@ -449,6 +449,7 @@ std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &loca
             // was loaded.
             window.workGrid().clear();
             window.stat(loadStoppedText, MsgPanel);
+            toldToStop = true;
             return;
         } catch (...) {
             window.workGrid().clear();
@@ -461,6 +462,16 @@ std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &loca
         if (end != LoadEnd::Stopped)
             window.workGrid().appendRow();
     });
+    if (failure)
+        return errors::Outcome::failure(*failure);
+    if (toldToStop)
+        return errors::Outcome::stop();
+    return end == LoadEnd::Complete ? errors::Outcome::success() : notLoaded();
+}
+
+errors::Outcome notLoaded()
+{
+    return errors::Outcome::failure(QString());
 }
 
 LoadEnd reportUnknownType(ImportWindow &window, const QString &importType)
