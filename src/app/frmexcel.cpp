@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace app {
 
@@ -665,7 +666,8 @@ bool frmExcel::selectImportType(const QString &text)
 {
     if (!selectListEntry(m_cmbTableName, text))
         return false;
-    cmbTableName_Click();
+    // The load has reported its own errors; whoever set the text reads the grid it left.
+    std::ignore = cmbTableName_Click();
     return true;
 }
 
@@ -717,12 +719,12 @@ void frmExcel::setCommandsEnabled(bool enabled)
 
 // --- Company list and server settings -------------------------------------------------------------------------
 
-QString frmExcel::cmdRefresh_Click()
+errors::Outcome frmExcel::cmdRefresh_Click()
 {
     return refreshCompanies(platform::readServerSettings());
 }
 
-QString frmExcel::refreshCompanies(const platform::ServerSettings &server)
+errors::Outcome frmExcel::refreshCompanies(const platform::ServerSettings &server)
 {
     const BusyScope busy(*this);
     const InputWhileWaiting dropped(this);
@@ -765,7 +767,8 @@ void frmExcel::mnuOptions_Click()
 {
     errors::trap(QLatin1String(locationMnuOptionsClick), [&] {
         ShowServerDialog();
-        cmdRefresh_Click();
+        // The refresh has reported its own errors, and the list shows what it found.
+        std::ignore = cmdRefresh_Click();
     });
 }
 
@@ -1061,14 +1064,14 @@ QString frmExcel::importTypeTableName() const
     return m_cmbTableName->currentData().toString();
 }
 
-std::optional<errors::Failure> frmExcel::cmbTableName_Click()
+errors::Outcome frmExcel::cmbTableName_Click()
 {
     const BusyScope busy(*this);
     const ReadScope reading(*this);
-    std::optional<errors::Failure> failure = sources::cmbTableName_Click(*this);
+    errors::Outcome loaded = sources::cmbTableName_Click(*this);
     // The new sheet's columns are shown from the first, whatever the last one scrolled to.
     m_Gr1->horizontalScrollBar()->setValue(0);
-    return failure;
+    return loaded;
 }
 
 void frmExcel::cmdFilePath_Click()

@@ -124,8 +124,8 @@ public:
     int twipsToPixelsY(double twips) const;
 
     // Handlers of the window's commands. The refresh returns what kept the company list from naming the server's
-    // companies, "" when nothing did.
-    QString cmdRefresh_Click();
+    // companies (sources::cmdRefresh_Click).
+    errors::Outcome cmdRefresh_Click();
     void ShowServerDialog();
     void mnuOptions_Click();
     void mnuAbout_Click();
@@ -162,8 +162,8 @@ public:
     // Commands of the import workflow, connected to the buttons, the list and the menu item. The Post posts to the
     // server the settings name when the run starts.
     PostResult cmdPost_Click();
-    // Loads the import type chosen; returns the error that ended the load, nothing when none did.
-    std::optional<errors::Failure> cmbTableName_Click();
+    // Loads the import type chosen; returns what the load came to (sources::cmbTableName_Click).
+    errors::Outcome cmbTableName_Click();
     void cmdFilePath_Click();
     void cmdMdbPath_Click();
     void cmdODBCPath_Click();
@@ -193,7 +193,7 @@ private:
     void updateClock();
     void setCommandsEnabled(bool enabled);
     // The refresh of the company list from the server given.
-    QString refreshCompanies(const platform::ServerSettings &server);
+    errors::Outcome refreshCompanies(const platform::ServerSettings &server);
     // The Post, to the server given, or to the one the settings name when the run starts.
     PostResult postRun(const std::optional<platform::ServerSettings> &server);
     // Empties the status cell and takes the image, colour and bold mark from every row of the work grid.
@@ -205,9 +205,9 @@ private:
     void markNotPosted(const QString &why);
 
     // The steps of start-up, in their order; each returns what the steps after it need.
-    // Prepares the window and lists the source the command line names; returns what is wrong with the source, ""
-    // when nothing is.
-    QString listCommandLineSource(const CommandLine &commandLine);
+    // Prepares the window and lists the source the command line names; returns a failure that says what is wrong
+    // with the source, the stop of a listing told to stop, or success.
+    errors::Outcome listCommandLineSource(const CommandLine &commandLine);
     // What the load of the import type the command line names left for the run.
     struct CommandLineLoad
     {
@@ -216,14 +216,14 @@ private:
         QString importTypeProblem; // why no type was chosen, "" when one was
     };
     // Chooses the import type the listing offers under that name, blanks and letter case aside, and loads it.
-    CommandLineLoad loadCommandLineImportType(const QString &importType, const QString &sourceProblem);
-    // Chooses the company the command line names, as the refreshed list names it; returns what keeps the run from
-    // posting to it, "" when nothing does.
-    QString chooseCommandLineCompany(const QString &company, const QString &refreshProblem);
-    // Posts as the unattended run asks, noting in the result that it ran and what its run did; returns why it
-    // posted nothing, "" when it posted.
-    QString postUnattended(const CommandLine &commandLine, const CommandLineLoad &load,
-                           const platform::ServerSettings &server, StartupResult &result);
+    CommandLineLoad loadCommandLineImportType(const QString &importType, const errors::Outcome &listing);
+    // Chooses the company the command line names, as the refreshed list names it; returns a failure that says what
+    // keeps the run from posting to it, the stop of a refresh told to stop, or success.
+    errors::Outcome chooseCommandLineCompany(const QString &company, const errors::Outcome &refreshed);
+    // Posts as the unattended run asks, noting in the result that it ran and what its run did; returns a failure that
+    // says why it posted nothing, the stop of a run told to stop before it sent anything, or success when it posted.
+    errors::Outcome postUnattended(const CommandLine &commandLine, const CommandLineLoad &load,
+                                   const platform::ServerSettings &server, StartupResult &result);
     void flexGridDblClick(QTableView *view, const sources::SourceGrid &grid);
     QGroupBox *sourceFrame(int index) const { return m_frSource.at(std::size_t(index)); }
     QLineEdit *sourceBox(sources::SourceBox box) const;

@@ -66,6 +66,19 @@ QString sourceFileProblem(const QString &path)
     return {};
 }
 
+// What failed, followed by the error the step reported, in one line; what failed alone when the step reported none.
+QString withError(const QString &whatFailed, const errors::Outcome &outcome)
+{
+    const QString error = outcome.failed() ? outcome.failure().description.simplified() : QString();
+    return error.isEmpty() ? whatFailed : whatFailed + QStringLiteral(": ") + error;
+}
+
+// Why a step that did not succeed keeps the run from posting, as its caller is told.
+QString whyNotPosted(const errors::Outcome &outcome)
+{
+    return outcome.stopped() ? QString(sources::toldToStopBeforeSending) : outcome.failure().description;
+}
+
 } // namespace
 
 int exitStatus(const StartupResult &result)
@@ -78,38 +91,39 @@ int exitStatus(const StartupResult &result)
     return errorsReported || !result.run.whyStopped.isEmpty() ? ExitStatus::ErrorsReported : ExitStatus::Success;
 }
 
-QString frmExcel::listCommandLineSource(const CommandLine &commandLine)
+errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine)
 {
     const QString kind = commandLine.SourceKind().toUpper();
     // A source that cannot be opened leaves the list of import types empty; its own message is the reason.
-    std::optional<errors::Failure> listingFailure;
+    errors::Outcome listing = errors::Outcome::success();
     prepareWindow(commandLine, [&] {
         if (kind == QLatin1String("XLS")) {
             if (!m_txtFilePath->text().trimmed().isEmpty())
-                listingFailure = sources::LoadExcelSheets(*this, m_txtFilePath->text());
+                listing = sources::LoadExcelSheets(*this, m_txtFilePath->text());
         } else if (kind == QLatin1String("MDB")) {
             if (!m_txtMdbPath->text().trimmed().isEmpty())
-                listingFailure =
+                listing =
                     sources::LoadAccessTables(*this, m_txtMdbPath->text(), m_txtMDBUser->text(), m_txtMDBPass->text());
         } else if (kind == QLatin1String("ODBC")) {
             if (!m_txtODBCPath->text().trimmed().isEmpty())
-                listingFailure =
+                listing =
                     sources::LoadODBCTables(*this, m_txtODBCPath->text(), m_txtODBCUser->text(), m_txtPass->text());
         }
     });
     if (kind == QLatin1String("XLS") || kind == QLatin1String("MDB")) {
         if (QString problem = sourceFileProblem(commandLine.sourcePath()); !problem.isEmpty())
-            return problem;
+            return errors::Outcome::failure(problem);
     }
-    if (listingFailure)
-        return QStringLiteral("the source could not be opened: ") + listingFailure->description.simplified();
-    return {};
+    if (listing.failed())
+        return errors::Outcome::failure(withError(QStringLiteral("the source could not be opened"), listing));
+    return listing;
 }
 
-frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &importType, const QString &sourceProblem)
+frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &importType, const errors::Outcome &listing)
 {
     CommandLineLoad load;
-    load.sourceProblem = sourceProblem;
+    if (listing.failed())
+        load.sourceProblem = listing.failure().description;
     if (importType.isEmpty()) {
         load.importTypeProblem = QStringLiteral("no import type was named (argument 3)");
         return load;
@@ -124,16 +138,14 @@ frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &imp
             continue;
         }
         m_cmbTableName->setCurrentIndex(i);
-        const std::optional<errors::Failure> failure = cmbTableName_Click();
-        // A load that failed leaves the work grid without its status column: nothing can be posted.
-        load.failed = m_workGrid.findColumn(sources::ProcessStatusKey) == 0;
+        const errors::Outcome loaded = cmbTableName_Click();
+        load.failed = !loaded.succeeded();
         // A type that nothing posts (a purchase register) loads as no type at all; the reason is that nothing
         // posts it, not the sheet its load did not find.
         if (load.failed && load.sourceProblem.isEmpty() && findPostingProcedure(entry.toUpper()) == nullptr)
             load.sourceProblem = QStringLiteral("no posting procedure serves the import type ") + quoted(entry);
         else if (load.failed && load.sourceProblem.isEmpty())
-            load.sourceProblem = quoted(entry) + QStringLiteral(" could not be loaded") +
-                                 (failure ? QStringLiteral(": ") + failure->description.simplified() : QString());
+            load.sourceProblem = withError(quoted(entry) + QStringLiteral(" could not be loaded"), loaded);
         return load;
     }
     load.importTypeProblem = QStringLiteral("the import type ") + quoted(importType) +
@@ -141,7 +153,7 @@ frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &imp
     return load;
 }
 
-QString frmExcel::chooseCommandLineCompany(const QString &company, const QString &refreshProblem)
+errors::Outcome frmExcel::chooseCommandLineCompany(const QString &company, const errors::Outcome &refreshed)
 {
     QStringList listed;
     for (int i = 0; i < m_cmbCurrentCompanyList->count(); ++i)
@@ -160,51 +172,59 @@ QString frmExcel::chooseCommandLineCompany(const QString &company, const QString
 
     // The run posts to the company the argument names as the server lists it, or to the open one when it names none.
     if (!m_CurrentCompany.isEmpty() && (company.isEmpty() || company == withoutApostrophes(m_CurrentCompany)))
-        return {};
-    if (!refreshProblem.isEmpty())
-        return refreshProblem;
+        return errors::Outcome::success();
+    // What the refresh found says why; an error it met instead is told as such.
+    if (refreshed.failed() && refreshed.failure().number != 0)
+        return errors::Outcome::failure(
+            withError(QStringLiteral("the company list could not be refreshed"), refreshed));
+    if (!refreshed.succeeded())
+        return refreshed;
     if (!company.isEmpty() &&
         (m_CurrentCompany.isEmpty() || withoutApostrophes(m_CurrentCompany).toUpper() != company.toUpper()))
-        return QStringLiteral("the company ") + quoted(company) +
-               QStringLiteral(" is not on the server's list; it holds ") + listOf(listed);
+        return errors::Outcome::failure(QStringLiteral("the company ") + quoted(company) +
+                                        QStringLiteral(" is not on the server's list; it holds ") + listOf(listed));
     if (!company.isEmpty() && company != withoutApostrophes(m_CurrentCompany))
-        return QStringLiteral("the company ") + quoted(company) + QStringLiteral(" is listed as ") +
-               quoted(m_CurrentCompany) + QStringLiteral(": name it as listed");
+        return errors::Outcome::failure(QStringLiteral("the company ") + quoted(company) +
+                                        QStringLiteral(" is listed as ") + quoted(m_CurrentCompany) +
+                                        QStringLiteral(": name it as listed"));
     if (m_CurrentCompany.isEmpty())
-        return QStringLiteral("no company is open in Tally and argument 4 names none; the server holds ") +
-               listOf(listed);
-    return {};
+        return errors::Outcome::failure(
+            QStringLiteral("no company is open in Tally and argument 4 names none; the server holds ") +
+            listOf(listed));
+    return errors::Outcome::success();
 }
 
-QString frmExcel::postUnattended(const CommandLine &commandLine, const CommandLineLoad &load,
-                                 const platform::ServerSettings &server, StartupResult &result)
+errors::Outcome frmExcel::postUnattended(const CommandLine &commandLine, const CommandLineLoad &load,
+                                         const platform::ServerSettings &server, StartupResult &result)
 {
     result.autoRunStarted = true;
     m_Silent = commandLine.PostMode().toUpper() == QLatin1String("POSTSILENT");
     const PostResult post = postRun(server);
     result.posted = post.end == PostEnd::Posted;
     result.run = post.run;
+    const auto notPosted = [](const QString &why) { return errors::Outcome::failure(why); };
     switch (post.end) {
     case PostEnd::NoImportType:
-        return load.sourceProblem.isEmpty() ? load.importTypeProblem : load.sourceProblem;
+        return notPosted(load.sourceProblem.isEmpty() ? load.importTypeProblem : load.sourceProblem);
     case PostEnd::Declined:
-        return QStringLiteral("the confirmation was answered No");
+        return notPosted(QStringLiteral("the confirmation was answered No"));
     case PostEnd::NothingPosted:
-        return QStringLiteral("nothing posts the import type ") + quoted(m_cmbTableName->currentText());
+        return notPosted(QStringLiteral("nothing posts the import type ") + quoted(m_cmbTableName->currentText()));
     case PostEnd::StoppedBeforePosting:
-        return sources::toldToStopBeforeSending;
+        return errors::Outcome::stop();
     case PostEnd::StagingFailed:
-        return QStringLiteral("the staging file failed before any voucher was sent: ") +
-               post.run.stagingFailure.simplified();
+        return notPosted(QStringLiteral("the staging file failed before any voucher was sent: ") +
+                         post.run.stagingFailure.simplified());
     case PostEnd::FailedBeforePosting:
-        return QStringLiteral("the run ended with an error before anything was sent: ") + post.run.failure.simplified();
+        return notPosted(QStringLiteral("the run ended with an error before anything was sent: ") +
+                         post.run.failure.simplified());
     case PostEnd::NoCompany:
     case PostEnd::NotRun:
-        return QStringLiteral("the Post ended with an error before anything was posted");
+        return notPosted(QStringLiteral("the Post ended with an error before anything was posted"));
     case PostEnd::Posted:
         break;
     }
-    return {};
+    return errors::Outcome::success();
 }
 
 StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
@@ -221,14 +241,14 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         return true;
     };
 
-    const std::optional<errors::Failure> failure = errors::trap(QLatin1String(locationFormLoad), [&] {
+    const errors::Outcome started = errors::Outcome::ofTrap(errors::trap(QLatin1String(locationFormLoad), [&] {
         // The source is listed and loaded at once: one opening serves both, and is closed before anything is posted.
         std::optional<sources::HeldSource> heldSource;
         heldSource.emplace();
-        const QString sourceProblem = listCommandLineSource(commandLine);
+        const errors::Outcome listing = listCommandLineSource(commandLine);
         if (toldToStop())
             return;
-        const CommandLineLoad load = loadCommandLineImportType(commandLine.importType(), sourceProblem);
+        const CommandLineLoad load = loadCommandLineImportType(commandLine.importType(), listing);
         heldSource.reset();
         if (toldToStop())
             return;
@@ -246,24 +266,24 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
             if (!commandLine.port().isEmpty())
                 server.port = commandLine.port();
         }
-        const QString refreshProblem = refreshCompanies(server);
+        const errors::Outcome refreshed = refreshCompanies(server);
         if (toldToStop())
             return;
-        const QString companyProblem = chooseCommandLineCompany(commandLine.company(), refreshProblem);
+        const errors::Outcome companyChosen = chooseCommandLineCompany(commandLine.company(), refreshed);
 
         if (!result.autoRunAsked)
             return;
-        if (!companyProblem.isEmpty())
-            result.notPostedBecause = companyProblem;
+        if (!companyChosen.succeeded())
+            result.notPostedBecause = whyNotPosted(companyChosen);
         else if (load.failed)
             result.notPostedBecause = load.sourceProblem;
-        else
-            result.notPostedBecause = postUnattended(commandLine, load, server, result);
-    });
+        else if (const errors::Outcome posted = postUnattended(commandLine, load, server, result); !posted.succeeded())
+            result.notPostedBecause = whyNotPosted(posted);
+    }));
 
     if (result.autoRunAsked && !result.autoRunStarted && result.notPostedBecause.isEmpty())
-        result.notPostedBecause = QStringLiteral("start-up ended with an error: ") +
-                                  (failure ? failure->description.simplified() : QString());
+        result.notPostedBecause =
+            QStringLiteral("start-up ended with an error: ") + started.failure().description.simplified();
     // Whatever ended the run, a report path given is left holding this run's lines only: a script that reads it
     // must never take an earlier run's CREATED lines for this one's.
     // A run that an error ended has had its walk of the sheet: a second walk would only meet the error again.

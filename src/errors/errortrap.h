@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/outcome.h"
+
 #include <QAnyStringView>
 #include <QString>
 
@@ -94,7 +96,6 @@ void clearCurrentError();
 // Fills CurrentError from whatever exception is being handled.
 void captureCurrentException();
 
-struct Failure;
 // The number and description of whatever exception is being handled, as captureCurrentException reads them.
 Failure failureOfCurrentException();
 
@@ -147,13 +148,6 @@ public:
 private:
     bool m_outermost;
     ErrorCount m_errors;
-};
-
-// An error a trapped procedure reported: its number and its description as raised.
-struct Failure
-{
-    qint32 number = 0;
-    QString description;
 };
 
 // Runs a trapped procedure's body. An error escaping it is reported through ErrorIn with the procedure's

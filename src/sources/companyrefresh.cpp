@@ -4,7 +4,6 @@
 #include "platform/prompter.h"
 #include "platform/system.h"
 #include "sources/importwindow.h"
-#include "sources/runoutcome.h"
 #include "sources/sourceconstants.h"
 #include "sources/statusline.h"
 #include "tally/serverqueries.h"
@@ -12,6 +11,8 @@
 #include "tally/transport.h"
 
 #include <QStringList>
+
+#include <optional>
 
 namespace sources {
 
@@ -39,16 +40,17 @@ QString couldNotFindCompanyText()
 
 } // namespace
 
-QString cmdRefresh_Click(ImportWindow &window, const platform::ServerSettings &server)
+errors::Outcome cmdRefresh_Click(ImportWindow &window, const platform::ServerSettings &server)
 {
     QString problem;
-    errors::trap(QLatin1String(locationCmdRefreshClick), [&] {
+    bool toldToStop = false;
+    const std::optional<errors::Failure> failure = errors::trap(QLatin1String(locationCmdRefreshClick), [&] {
         // A query given up as the program was told to stop says nothing of the server: the refresh ends there, with
         // neither a box nor a guess at what the server would have said.
         const auto toldToStopAfterQuery = [&] {
             if (!platform::stopRequested())
                 return false;
-            problem = toldToStopBeforeSending;
+            toldToStop = true;
             return true;
         };
         if (server.address.isEmpty() || server.port.isEmpty()) {
@@ -138,7 +140,13 @@ QString cmdRefresh_Click(ImportWindow &window, const platform::ServerSettings &s
             window.selectCompany(currentCompany);
         window.stat(QString(), msg);
     });
-    return problem;
+    // A query given up says nothing of the server, whatever was found before it. What the refresh found wrong comes
+    // before an error it met afterwards, while it told the user, which is its sequel.
+    if (toldToStop)
+        return errors::Outcome::stop();
+    if (!problem.isEmpty())
+        return errors::Outcome::failure(problem);
+    return errors::Outcome::ofTrap(failure);
 }
 
 } // namespace sources

@@ -7,8 +7,8 @@
 
 namespace sources {
 
-std::optional<errors::Failure> LoadAccessData(ImportWindow &window, const QString &importType, const QString &userName,
-                                              const QString &password)
+errors::Outcome LoadAccessData(ImportWindow &window, const QString &importType, const QString &userName,
+                               const QString &password)
 {
     Q_UNUSED(userName) // a database password is all an Access file asks for
     return loading::runLoad(window, QString::fromLatin1(locationLoadAccessData), [&] {
@@ -19,9 +19,8 @@ std::optional<errors::Failure> LoadAccessData(ImportWindow &window, const QStrin
     });
 }
 
-std::optional<errors::Failure> LoadODBCData(ImportWindow &window, const QString &importType,
-                                            const QString &dataSourceName, const QString &userName,
-                                            const QString &password)
+errors::Outcome LoadODBCData(ImportWindow &window, const QString &importType, const QString &dataSourceName,
+                             const QString &userName, const QString &password)
 {
     return loading::runLoad(window, QString::fromLatin1(locationLoadODBCData), [&] {
         return loading::loadSource(window, importType, odbcSource(dataSourceName, userName, password), importType,

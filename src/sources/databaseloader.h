@@ -1,8 +1,6 @@
 #pragma once
 
-#include "errors/errortrap.h"
-
-#include <optional>
+#include "errors/outcome.h"
 
 #include <QString>
 
@@ -15,10 +13,9 @@ class ImportWindow;
 // map gives its four required fields only, and one blank row follows the data. importType is the list's text
 // without blanks. Errors are trapped and reported; a load the program is told to stop reports nothing and leaves
 // the work grid without columns (loading::runLoad).
-std::optional<errors::Failure> LoadAccessData(ImportWindow &window, const QString &importType, const QString &userName,
-                                              const QString &password);
-std::optional<errors::Failure> LoadODBCData(ImportWindow &window, const QString &importType,
-                                            const QString &dataSourceName, const QString &userName,
-                                            const QString &password);
+errors::Outcome LoadAccessData(ImportWindow &window, const QString &importType, const QString &userName,
+                               const QString &password);
+errors::Outcome LoadODBCData(ImportWindow &window, const QString &importType, const QString &dataSourceName,
+                             const QString &userName, const QString &password);
 
 } // namespace sources

@@ -4,14 +4,16 @@
 #include "sources/databaseloader.h"
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
+#include "sources/loadsteps.h"
 #include "sources/sheetloader.h"
 #include "sources/sourceconstants.h"
 
 namespace sources {
 
-std::optional<errors::Failure> cmbTableName_Click(ImportWindow &window)
+errors::Outcome cmbTableName_Click(ImportWindow &window)
 {
-    std::optional<errors::Failure> loadFailure;
+    // A source tab of no known kind loads nothing either.
+    errors::Outcome loaded = loading::notLoaded();
     const std::optional<errors::Failure> failure = errors::trap(QLatin1String(locationCmbTableNameClick), [&] {
         const QString text = window.importTypeText();
         if (text == SelectImportTypeText)
@@ -19,17 +21,16 @@ std::optional<errors::Failure> cmbTableName_Click(ImportWindow &window)
         const QString key = window.selectedSourceKey();
         const QString importType = removeBlanks(text);
         if (key == ExcelSourceKey) {
-            loadFailure = LoadExcelData(window, importType);
+            loaded = LoadExcelData(window, importType);
         } else if (key == AccessSourceKey) {
-            loadFailure = LoadAccessData(window, importType, window.sourceText(SourceBox::txtMDBUser),
-                                         window.sourceText(SourceBox::txtMDBPass));
+            loaded = LoadAccessData(window, importType, window.sourceText(SourceBox::txtMDBUser),
+                                    window.sourceText(SourceBox::txtMDBPass));
         } else if (key == OdbcSourceKey) {
-            loadFailure =
-                LoadODBCData(window, importType, window.sourceText(SourceBox::txtODBCPath),
-                             window.sourceText(SourceBox::txtODBCUser), window.sourceText(SourceBox::txtPass));
+            loaded = LoadODBCData(window, importType, window.sourceText(SourceBox::txtODBCPath),
+                                  window.sourceText(SourceBox::txtODBCUser), window.sourceText(SourceBox::txtPass));
         }
     });
-    return failure ? failure : loadFailure;
+    return failure ? errors::Outcome::failure(*failure) : loaded;
 }
 
 } // namespace sources

@@ -24,7 +24,7 @@ constexpr ImportType ImportTypeTable[] = {
     {{{{L("VATTRANSACTIONSMC"), Filled}}}, General, false},
     {{{{L("ORDERS"), Filled}}}, General, false},
     {{{{L("NOTES"), Filled}}}, General, false},
-    {{{{L("PHYSICALSTOCK"), Filled}}}, General, false},
+    {{{{L("PHYSICALSTOCK"), Filled}}}, General, false, IdlessRows::ContinueAbove},
     {{{{L("STOCKJV"), Filled}}}, General, false},
     {{{{L("CRDRNOTES"), Filled}}}, General, false},
     {{{{L("SERVICETAXTRANSACTIONS"), Filled}}}, General, false},
@@ -107,10 +107,17 @@ bool readsInVoucherOrder(const QString &listTextUpper)
     return found.keyword && found.keyword->reading != Reading::AsStored;
 }
 
-bool receivesVoucherFillDown(const QString &importType)
+VoucherFilling voucherFillingOf(const QString &importType)
 {
     const Found found = findKeyword([&](QLatin1String keyword) { return importType == removeBlanks(keyword); });
-    return found.keyword && found.keyword->reading == Reading::FilledVoucherOrder;
+    if (!found.keyword || found.keyword->reading != Reading::FilledVoucherOrder)
+        return {};
+    return {true, found.type->idlessRows};
+}
+
+bool receivesVoucherFillDown(const QString &importType)
+{
+    return voucherFillingOf(importType).fills;
 }
 
 QString removeBlanks(const QString &text)

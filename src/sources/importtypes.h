@@ -41,6 +41,16 @@ enum class Reading
     FilledVoucherOrder,
 };
 
+// How the rows of a voucher sheet or table without an ID, where the source has an ID column, find their voucher.
+enum class IdlessRows
+{
+    // Filled by the loader with the ID of their group of voucher type, date and number, when the group holds one
+    // ID: one they share with the row above, or else the only one of their group.
+    JoinTheirGroup,
+    // Each continues whatever voucher stands above it in the source, in the loader and in the posting run.
+    ContinueAbove,
+};
+
 struct ImportKeyword
 {
     QLatin1String text;
@@ -58,6 +68,7 @@ struct ImportType
     // A sheet or table found under one of the keywords adds that keyword itself to the list rather than the
     // first one, so that a register keeps the form under which it was found.
     bool listedUnderOwnName = false;
+    IdlessRows idlessRows = IdlessRows::JoinTheirGroup;
 };
 
 // A posting procedure: it reads the company list and the work grid of the run's window, posts to the run's server,
@@ -121,8 +132,15 @@ LoadRoute loadRoute(const QString &listTextUpper);
 // kept.
 bool readsInVoucherOrder(const QString &listTextUpper);
 
-// Whether blank voucher header cells take the value of the row above; tested on the import type as the loader
-// receives it, without blanks.
+// How the loader fills a voucher table down for the import type as it receives it, without blanks: whether blank
+// voucher header cells take the value of the row above (the keyword's FilledVoucherOrder), and how the rows without
+// an ID find their voucher (the type's row).
+struct VoucherFilling
+{
+    bool fills = false;
+    IdlessRows idlessRows = IdlessRows::JoinTheirGroup;
+};
+VoucherFilling voucherFillingOf(const QString &importType);
 bool receivesVoucherFillDown(const QString &importType);
 
 // The text with every blank (the space character) removed.

@@ -152,7 +152,7 @@ void fillFromAbove(Table &table, qsizetype row, qsizetype field)
 
 // In the order the records come: a continuation row joins the voucher, and the line, above it. Its empty type,
 // date, number and serial number take the cells above, then its empty ID the ID above when the record above is of
-// the same voucher; a physical stock row without an ID continues whatever voucher stands above it.
+// the same voucher; for a type whose rows without an ID continue the voucher above, whatever voucher stands there.
 void fillVoucherAndLine(Table &table, const VoucherFields &fields, bool idContinuesAbove)
 {
     for (qsizetype row = 1; row < table.rowCount(); ++row) {
@@ -342,7 +342,7 @@ void sortVouchers(Table &table, const QString &idField, const VoucherFields &vou
 // records over already sorted, so they are filled in that order. The ID, reference and narration are left to
 // after the sort, where a voucher's rows stand together, so that no voucher takes them from another that only
 // stood above it in the source.
-void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, bool physicalStock)
+void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, IdlessRows idlessRows)
 {
     const VoucherFields fields(table.fieldNames());
     if (!fields.complete()) {
@@ -358,12 +358,13 @@ void VoucherFillDown(Table &table, bool ordered, bool sourceSorts, bool physical
     }
     if (ordered && sourceSorts)
         sortInVoucherOrder(table);
-    fillVoucherAndLine(table, fields, physicalStock);
-    // Physical stock's rows without an ID follow the voucher above them in the source instead of taking the ID of
-    // their run, so this sort is its last and brings its vouchers together.
+    const bool idContinuesAbove = idlessRows == IdlessRows::ContinueAbove;
+    fillVoucherAndLine(table, fields, idContinuesAbove);
+    // Rows without an ID that continue the voucher above them in the source take no ID of their run, so this sort is
+    // their type's last and brings its vouchers together.
     if (ordered)
-        sortVouchers(table, QString(), fields, physicalStock);
-    if (ordered && fields.id >= 0 && !physicalStock) {
+        sortVouchers(table, QString(), fields, idContinuesAbove);
+    if (ordered && fields.id >= 0 && !idContinuesAbove) {
         fillIdWithinRuns(table, fields);
         sortVouchers(table, table.fieldNames().at(fields.id), fields, true);
     }
@@ -436,12 +437,12 @@ void showLoadStep(ImportWindow &window, const QString &text)
     paintProgressNow();
 }
 
-std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &location,
-                                       const std::function<LoadEnd()> &body)
+errors::Outcome runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body)
 {
     const ProgressPainter painter([&window] { window.paintNow(); });
-    return errors::trap(location, [&] {
-        LoadEnd end = LoadEnd::Stopped;
+    bool toldToStop = false;
+    LoadEnd end = LoadEnd::Stopped;
+    const std::optional<errors::Failure> failure = errors::trap(location, [&] {
         try {
             end = body();
         } catch (const ReadStopped &) {
@@ -449,6 +450,7 @@ std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &loca
             // was loaded.
             window.workGrid().clear();
             window.stat(loadStoppedText, MsgPanel);
+            toldToStop = true;
             return;
         } catch (...) {
             window.workGrid().clear();
@@ -461,6 +463,16 @@ std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &loca
         if (end != LoadEnd::Stopped)
             window.workGrid().appendRow();
     });
+    if (failure)
+        return errors::Outcome::failure(*failure);
+    if (toldToStop)
+        return errors::Outcome::stop();
+    return end == LoadEnd::Complete ? errors::Outcome::success() : notLoaded();
+}
+
+errors::Outcome notLoaded()
+{
+    return errors::Outcome::failure(QString());
 }
 
 LoadEnd reportUnknownType(ImportWindow &window, const QString &importType)
@@ -567,13 +579,14 @@ LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tab
     if (const QString repeated = repeatedReadColumns(table.fieldNames(), keysRead); !repeated.isEmpty())
         errors::raise(SourceErr::OpenFailed, repeated);
     const bool ordered = readsInVoucherOrder(listTextUpper);
-    const bool fillDown = receivesVoucherFillDown(importType);
+    const VoucherFilling filling = voucherFillingOf(importType);
+    const bool fillDown = filling.fills;
     if (ordered || fillDown)
         showLoadStep(window, sortingRecordsText);
     if (ordered)
         requireOrderFields(table);
     if (fillDown)
-        VoucherFillDown(table, ordered, profile.sourceSortsRecords, importType == QLatin1String("PHYSICALSTOCK"));
+        VoucherFillDown(table, ordered, profile.sourceSortsRecords, filling.idlessRows);
     else if (ordered)
         sortVouchers(table, QString(), VoucherFields(table.fieldNames()), true);
 

@@ -71,9 +71,13 @@ void showLoadStep(ImportWindow &window, const QString &text);
 // (ProgressPainter). A load the program is told to stop (ReadStopped, from the reader or from the steps that fill
 // the grids) leaves the work grid without columns, so that nothing can be posted, says so on the status line and
 // reports no error.
-// Returns the error the load reported; nothing when it reported none.
-std::optional<errors::Failure> runLoad(ImportWindow &window, const QString &location,
-                                       const std::function<LoadEnd()> &body);
+// Returns success for a complete load, the stop for a load told to stop, and otherwise a failure: the error the load
+// reported, or a failure of number 0 and no description for a load that found nothing to load (notLoaded), whose
+// messages the load has shown.
+errors::Outcome runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body);
+
+// What a load that found nothing to load, or refused what it found without an error, comes to.
+errors::Outcome notLoaded();
 
 // The message for an import type no loader reads; the text speaks of an Excel file for every source.
 LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);

@@ -14,7 +14,7 @@ namespace sources {
 
 using loading::LoadEnd;
 
-std::optional<errors::Failure> LoadExcelData(ImportWindow &window, const QString &importType)
+errors::Outcome LoadExcelData(ImportWindow &window, const QString &importType)
 {
     return loading::runLoad(window, QString::fromLatin1(locationLoadExcelData), [&] {
         const QString path = window.sourceText(SourceBox::txtFilePath);

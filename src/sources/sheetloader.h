@@ -1,8 +1,6 @@
 #pragma once
 
-#include "errors/errortrap.h"
-
-#include <optional>
+#include "errors/outcome.h"
 
 #include <QString>
 
@@ -15,7 +13,7 @@ class ImportWindow;
 // nothing of the type (a text file listed under another, a missing one, a workbook without the sheet) empties
 // the work grid and chooses the placeholder; an .xlsx, .xlsm or .ods workbook does too and is refused with the
 // reason. importType is the list's text without blanks. Errors are trapped and reported; a load the program is told
-// to stop reports nothing and leaves the work grid without columns (loading::runLoad).
-std::optional<errors::Failure> LoadExcelData(ImportWindow &window, const QString &importType);
+// to stop reports nothing and leaves the work grid without columns. Returns what the load came to (loading::runLoad).
+errors::Outcome LoadExcelData(ImportWindow &window, const QString &importType);
 
 } // namespace sources

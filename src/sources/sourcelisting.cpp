@@ -14,6 +14,7 @@
 #include "sources/workgrid.h"
 
 #include <functional>
+#include <tuple>
 
 namespace sources {
 
@@ -55,21 +56,25 @@ void startListingAgain(ImportWindow &window)
 // Runs a listing under its error trap, the window painted meanwhile as during a load. A listing the program is told
 // to stop (ReadStopped, from a reader that reads, or waits for, the source's tables) leaves the list as a listing
 // that failed there would, and ends quietly: a stop is no failure of the source.
-std::optional<errors::Failure> runListing(ImportWindow &window, QAnyStringView location,
-                                          const std::function<void()> &body)
+errors::Outcome runListing(ImportWindow &window, QAnyStringView location, const std::function<void()> &body)
 {
     const ProgressPainter painter([&window] { window.paintNow(); });
-    return errors::trap(location, [&] {
+    bool toldToStop = false;
+    const std::optional<errors::Failure> failure = errors::trap(location, [&] {
         try {
             body();
         } catch (const ReadStopped &) {
             // Reported by no box and no log entry; the run that was told to stop says why it ends.
             window.stat(QString(), MsgPanel);
+            toldToStop = true;
         } catch (...) {
             window.stat(QString(), MsgPanel);
             throw;
         }
     });
+    if (toldToStop && !failure)
+        return errors::Outcome::stop();
+    return errors::Outcome::ofTrap(failure);
 }
 
 // The source's tables, the status line naming the source while they are read. The source is closed before the list
@@ -111,7 +116,7 @@ QString textFileListName(const QString &fileName, const QString &ending)
     return fileName.toUpper().remove(ending);
 }
 
-std::optional<errors::Failure> LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
+errors::Outcome LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
 {
     return runListing(window, QLatin1String(locationLoadExcelSheets), [&] {
         if (trimSpaces(sFilePath).isEmpty()) {
@@ -143,8 +148,8 @@ std::optional<errors::Failure> LoadExcelSheets(ImportWindow &window, const QStri
     });
 }
 
-std::optional<errors::Failure> LoadAccessTables(ImportWindow &window, const QString &sFilePath,
-                                                const QString &sUsername, const QString &sPassword)
+errors::Outcome LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QString &sUsername,
+                                 const QString &sPassword)
 {
     Q_UNUSED(sUsername) // a database password is all an Access file asks for
     return runListing(window, QLatin1String(locationLoadAccessTables), [&] {
@@ -173,8 +178,8 @@ std::optional<errors::Failure> LoadAccessTables(ImportWindow &window, const QStr
     });
 }
 
-std::optional<errors::Failure> LoadODBCTables(ImportWindow &window, const QString &dataSourceName,
-                                              const QString &userName, const QString &password)
+errors::Outcome LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const QString &userName,
+                               const QString &password)
 {
     return runListing(window, QLatin1String(locationLoadODBCTables), [&] {
         window.clearImportTypes();
@@ -226,7 +231,8 @@ void cmdFilePath_Click(ImportWindow &window)
             return;
         }
         window.setSourceText(SourceBox::txtFilePath, chosen);
-        LoadExcelSheets(window, window.sourceText(SourceBox::txtFilePath));
+        // The listing has reported its own errors; the handler has nothing left to do after one.
+        std::ignore = LoadExcelSheets(window, window.sourceText(SourceBox::txtFilePath));
     });
 }
 
@@ -240,8 +246,9 @@ void cmdMdbPath_Click(ImportWindow &window)
             return;
         }
         window.setSourceText(SourceBox::txtMdbPath, chosen);
-        LoadAccessTables(window, window.sourceText(SourceBox::txtMdbPath), window.sourceText(SourceBox::txtMDBUser),
-                         window.sourceText(SourceBox::txtMDBPass));
+        std::ignore =
+            LoadAccessTables(window, window.sourceText(SourceBox::txtMdbPath), window.sourceText(SourceBox::txtMDBUser),
+                             window.sourceText(SourceBox::txtMDBPass));
     });
 }
 
@@ -252,8 +259,8 @@ void cmdODBCPath_Click(ImportWindow &window)
             resetImportTypeList(window);
             return;
         }
-        LoadODBCTables(window, window.sourceText(SourceBox::txtODBCPath), window.sourceText(SourceBox::txtODBCUser),
-                       window.sourceText(SourceBox::txtPass));
+        std::ignore = LoadODBCTables(window, window.sourceText(SourceBox::txtODBCPath),
+                                     window.sourceText(SourceBox::txtODBCUser), window.sourceText(SourceBox::txtPass));
     });
 }
 
@@ -266,7 +273,7 @@ void txtFilePath_Validate(ImportWindow &window)
             resetListAndGrid(window);
             return;
         }
-        LoadExcelSheets(window, path);
+        std::ignore = LoadExcelSheets(window, path);
     });
 }
 
@@ -279,8 +286,8 @@ void txtMdbPath_Validate(ImportWindow &window)
             resetListAndGrid(window);
             return;
         }
-        LoadAccessTables(window, path, window.sourceText(SourceBox::txtMDBUser),
-                         window.sourceText(SourceBox::txtMDBPass));
+        std::ignore = LoadAccessTables(window, path, window.sourceText(SourceBox::txtMDBUser),
+                                       window.sourceText(SourceBox::txtMDBPass));
     });
 }
 

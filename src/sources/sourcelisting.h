@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errors/errortrap.h"
+#include "errors/outcome.h"
 #include "sources/readers/sourcereader.h"
 
 #include <QList>
@@ -14,9 +14,9 @@ class ImportWindow;
 
 // Turning a named source into the entries of the import-type list: the browse and connect handlers of the three
 // source frames, the list builders and the name mappers. Each traps its own run-time errors under its location
-// code and returns it, for a caller that goes on differently after a failure; nothing when it reported none. A listing
+// code; the three listings return what they came to, for a caller that goes on differently after a failure. A listing
 // the program is told to stop (ReadStopped) ends without an error, its list as a listing that failed at that point
-// leaves it.
+// leaves it, and comes to the stop.
 
 // Appends the entry of every listed table that the ImportTypeTable knows (names upper-cased, "$" removed), in
 // listing order, then selects the placeholder. Each entry keeps the table's name as listed, which its choice loads:
@@ -34,14 +34,14 @@ QString textFileListName(const QString &fileName, const QString &ending);
 // chooses the previous import type again when the list has it; that choice loads it from the file the path now
 // names. A path to no file, or to an .xlsx, .xlsm or .ods workbook (refused with the reason), lists nothing and
 // takes an import type chosen back to the placeholder. Other endings list nothing.
-std::optional<errors::Failure> LoadExcelSheets(ImportWindow &window, const QString &sFilePath);
+errors::Outcome LoadExcelSheets(ImportWindow &window, const QString &sFilePath);
 // Lists an Access database's tables (the list and the work grid start again) and chooses the previous import type
 // again for every entry equal to it.
-std::optional<errors::Failure> LoadAccessTables(ImportWindow &window, const QString &sFilePath,
-                                                const QString &sUsername, const QString &sPassword);
+errors::Outcome LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QString &sUsername,
+                                 const QString &sPassword);
 // Lists an ODBC data source's tables; the placeholder stays selected.
-std::optional<errors::Failure> LoadODBCTables(ImportWindow &window, const QString &dataSourceName,
-                                              const QString &userName, const QString &password);
+errors::Outcome LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const QString &userName,
+                               const QString &password);
 
 // Removes every entry, appends the placeholder and selects it.
 void resetImportTypeList(ImportWindow &window);

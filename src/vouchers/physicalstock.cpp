@@ -65,33 +65,18 @@ constexpr TypeTable<PS> physicalStockType{locationPostPhysicalStock,
                                           {},
                                           all(stockRows)};
 
-// With an ID column of the source's own, a row whose ID is blank continues the voucher above it.
-class PhysicalStockHandler final : public TableHandler<PS>
-{
-public:
-    PhysicalStockHandler() : TableHandler<PS>(physicalStockType) {}
-
-    // A row without an ID that follows no voucher keeps its empty key: the run refuses such a voucher.
-    QString voucherKey(VoucherRun &run, const QString &sharedKey) override
-    {
-        if (!run.sourceHas("ID") || !sources::isBlank(sharedKey) || run.rowIsBlank() || !run.openKey())
-            return sharedKey;
-        return *run.openKey();
-    }
-    bool idlessRowsContinueAbove() const override { return true; }
-};
-
 } // namespace
 
+// With an ID column of the source's own, a row whose ID is blank continues the voucher above it, as the type's row
+// of the import-type table says.
 sources::RunOutcome PostPhysicalStock(const sources::RunContext &run)
 {
-    PhysicalStockHandler handler;
-    return PostGridVouchers(run, handler);
+    return postWithTable(run, physicalStockType);
 }
 
 sources::TypeColumns physicalStockColumns()
 {
-    return columnsOf(PhysicalStockHandler());
+    return columnsOf(TableHandler<PS>(physicalStockType));
 }
 
 } // namespace vouchers

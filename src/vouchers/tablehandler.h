@@ -62,8 +62,8 @@ template <typename State> struct TypeTable
     std::span<const char *const> lineOwn = {};
 };
 
-// The row handler an import type's tables make. A type with a step the tables cannot say (its own voucher key, a
-// step before the grouping test, a cell read its own way) derives from it and overrides that call.
+// The row handler an import type's tables make. A type with a step the tables cannot say (a step before the grouping
+// test, a cell read its own way) derives from it and overrides that call.
 template <typename State> class TableHandler : public RowHandler
 {
 public:

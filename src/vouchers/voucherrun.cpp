@@ -393,11 +393,11 @@ void VoucherRun::postOpenVoucher(int lastRow)
     postVoucher(rows);
 }
 
-bool VoucherRun::beginsVoucher(const RowHandler &handler) const
+bool VoucherRun::beginsVoucher() const
 {
     if (!m_openKey || m_key != *m_openKey)
         return true;
-    if (m_sourceHasId && handler.idlessRowsContinueAbove() && sources::isBlank(m_common.ID))
+    if (m_sourceHasId && m_filling.idlessRows == sources::IdlessRows::ContinueAbove && sources::isBlank(m_common.ID))
         return false;
     // The key alone would join vouchers that share an ID, or whose cells join to one text ("A-1" of type "Sales"
     // and "1" of type "Sales-A"): the second would go out inside the first.
@@ -411,6 +411,17 @@ bool VoucherRun::beginsVoucher(const RowHandler &handler) const
         return !text.isEmpty() && sources::voucherCellKey(text) != sources::voucherCellKey(first);
     };
     return differs(&CommonValues::VCHTYPE) || differs(&CommonValues::VCHDATE) || differs(&CommonValues::VCHNO);
+}
+
+QString VoucherRun::voucherKey() const
+{
+    if (!m_sourceHasId)
+        return m_common.VCHTYPE + keyDash + m_common.VCHNO + keyDash + m_common.VCHDATE;
+    // A row without an ID that follows no voucher keeps its empty key: the run refuses such a voucher.
+    if (m_filling.idlessRows == sources::IdlessRows::ContinueAbove && sources::isBlank(m_common.ID) && !rowIsBlank() &&
+        m_openKey)
+        return *m_openKey;
+    return QString(m_common.ID);
 }
 
 void VoucherRun::openVoucher(RowHandler &handler)
@@ -452,12 +463,11 @@ QString VoucherRun::groupOfRow(int row) const
            grid.text(row, grid.columnOfKey(QStringLiteral("VCHNO")));
 }
 
-void VoucherRun::findGroupsWithoutTellableIds(const RowHandler &handler)
+void VoucherRun::findGroupsWithoutTellableIds()
 {
     // Only a loader that fills IDs within a group leaves some empty on purpose; a type whose rows without an ID
     // continue the voucher above them never has its IDs filled that way.
-    if (!m_sourceHasId || handler.idlessRowsContinueAbove() ||
-        !sources::receivesVoucherFillDown(sources::removeBlanks(m_run.importType())))
+    if (!m_sourceHasId || !m_filling.fills || m_filling.idlessRows != sources::IdlessRows::JoinTheirGroup)
         return;
     const sources::WorkGrid &grid = m_window.workGrid();
     const int idColumn = grid.columnOfKey(sources::IdKey);
@@ -496,8 +506,9 @@ void VoucherRun::run(RowHandler &handler)
     m_window.stat(QString(), sources::MsgPanel);
 
     m_sourceHasId = sourceHas("ID");
+    m_filling = sources::voucherFillingOf(sources::removeBlanks(m_run.importType()));
     declareColumns(handler);
-    findGroupsWithoutTellableIds(handler);
+    findGroupsWithoutTellableIds();
     sources::WorkGrid &grid = m_window.workGrid();
     const int rows = grid.rows();
     for (m_row = 1; m_row <= rows; ++m_row) {
@@ -505,10 +516,7 @@ void VoucherRun::run(RowHandler &handler)
         forgetTakenCells();
         readCommonColumns();
         handler.readRow(*this);
-        const QString sharedKey = m_sourceHasId
-                                      ? QString(m_common.ID)
-                                      : m_common.VCHTYPE + keyDash + m_common.VCHNO + keyDash + m_common.VCHDATE;
-        m_key = handler.voucherKey(*this, sharedKey);
+        m_key = voucherKey();
 
         if (rowIsBlank()) {
             // A blank row ends the voucher above it and begins none.
@@ -535,7 +543,7 @@ void VoucherRun::run(RowHandler &handler)
             }
         } else {
             handler.beforeGrouping(*this);
-            if (beginsVoucher(handler)) {
+            if (beginsVoucher()) {
                 if (m_openKey)
                     postOpenVoucher(m_row - 1);
                 m_openKey = m_key;

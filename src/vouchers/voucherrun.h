@@ -221,14 +221,17 @@ private:
     // beyond letter case and the blanks around them (sources::voucherCellKey), and a row may leave those cells empty
     // and continue its voucher; a physical stock row without an ID continues the voucher above it whatever they
     // hold.
-    bool beginsVoucher(const RowHandler &handler) const;
+    bool beginsVoucher() const;
     // Refuses the voucher just opened when it cannot be posted as the sheet means it: no ID where the source has
     // an ID column, an ID whose group of voucher type, date and number cannot be told apart, no date, or an ID
     // this run has posted already (the server would alter that voucher instead of creating this one).
     void refuseUnpostableVoucher();
     // The groups of voucher type, date and number that hold two or more IDs and rows without one: the loader left
     // those rows without an ID, as nothing tells which of the group's vouchers they belong to.
-    void findGroupsWithoutTellableIds(const RowHandler &handler);
+    void findGroupsWithoutTellableIds();
+    // The row's voucher key: the ID cell when the source has an ID column, else VCHTYPE, VCHNO and VCHDATE joined by
+    // "-"; an empty ID of a type whose rows without one continue the voucher above takes that voucher's key.
+    QString voucherKey() const;
     QString groupOfRow(int row) const;
     // The work-grid column a table names, 0 for an optional column the source lacks.
     int columnOf(const char *key, ColumnUse use);
@@ -249,6 +252,8 @@ private:
     CommonValues m_openCommon; // the cells of the open voucher's first row
     int m_firstRow = 0;
     bool m_sourceHasId = false;
+    // How the import type's loader filled the grid down, which tells how its rows without an ID find their voucher.
+    sources::VoucherFilling m_filling;
     staging::VoucherRec m_header;
     QString m_refusal;
     QSet<QString> m_groupsWithoutTellableIds;
@@ -279,7 +284,7 @@ private:
 };
 
 // The part of a voucher run that is an import type's own. startRun comes once, before the first row. Then for every
-// row: readRow and voucherKey. A row blank all through ends the voucher open above it and stages nothing. Grouped
+// row: readRow. A row blank all through ends the voucher open above it and stages nothing. Grouped
 // by key, any other row then gets beforeGrouping; when its key, voucher type, date or number is not the open
 // voucher's, that voucher is posted and the row opens the next: openVoucher (after the run has filled the
 // header's common fields), and the header is staged; then stageLines. Posting each row alone, a row that holdsVoucher
@@ -306,9 +311,6 @@ public:
     virtual std::span<const sources::RowShape> rowShapes() const { return {}; }
     // Reads the type's own columns of the row in hand; the run has read the common ones.
     virtual void readRow(VoucherRun &run) = 0;
-    // The row's voucher key, given the key the run forms: the ID cell when the source has an ID column, else
-    // VCHTYPE, VCHNO and VCHDATE joined by "-".
-    virtual QString voucherKey(VoucherRun &, const QString &sharedKey) { return sharedKey; }
     // A run that posts each row alone: whether the row holds a voucher; one that does not is passed over.
     virtual bool holdsVoucher(VoucherRun &) { return true; }
     // A step of some types on a row that is not blank, before the run tests whether it opens a voucher.
@@ -317,9 +319,6 @@ public:
     virtual void openVoucher(VoucherRun &run, staging::VoucherRec &header) = 0;
     // Stages the lines of the row in hand under the voucher open now.
     virtual void stageLines(VoucherRun &run) = 0;
-    // Whether a row without an ID continues the voucher above it, rather than being filled by the loader from its
-    // group of voucher type, date and number.
-    virtual bool idlessRowsContinueAbove() const { return false; }
 };
 
 // The voucher posting run: takes the company from the window's list, clears its staged rows, walks the work grid

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <tuple>
 
 using namespace platform;
 
@@ -101,7 +102,7 @@ private slots:
         clock.start();
         {
             app::frmExcel window;
-            window.cmdRefresh_Click();
+            std::ignore = window.cmdRefresh_Click();
         }
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(output, QStringLiteral("[Set Tally Server Address & port] dialog cancelled: no display\n"));

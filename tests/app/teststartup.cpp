@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(source.readTables(), QStringList{QStringLiteral("Ledgers")});
         QCOMPARE(importRequests(*m_server), 1);
         // The window's own loads open the source afresh.
-        QVERIFY(!m_window->cmbTableName_Click());
+        QVERIFY(m_window->cmbTableName_Click().succeeded());
         QCOMPARE(source.connections().size(), 2);
     }
 

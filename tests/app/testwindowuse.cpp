@@ -45,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using app::frmExcel;
 using controls::ButtonWindow;
@@ -288,7 +289,7 @@ private slots:
         config.currentCompany = QStringLiteral("Demo Traders");
         testsupport::SimulatedServer server(config);
         server.configureSettings();
-        m_window->cmdRefresh_Click();
+        std::ignore = m_window->cmdRefresh_Click();
         QCOMPARE(m_window->companyListText(), QStringLiteral("Demo Traders"));
         openWorkbook();
         load(importType);
@@ -418,7 +419,7 @@ private slots:
     {
         testsupport::SimulatedServer server(demoTraders());
         server.configureSettings();
-        m_window->cmdRefresh_Click();
+        std::ignore = m_window->cmdRefresh_Click();
         openWorkbook();
         load(QStringLiteral("LEDGERS"));
         m_window->setSilent(true);
@@ -456,7 +457,7 @@ private slots:
         QFETCH(QString, input);
         testsupport::SimulatedServer server(demoTraders());
         server.configureSettings();
-        m_window->cmdRefresh_Click();
+        std::ignore = m_window->cmdRefresh_Click();
         openWorkbook();
         load(QStringLiteral("LEDGERS"));
         server.setMode(tallysim::Mode::Slow, 100);
@@ -470,7 +471,7 @@ private slots:
                 QTest::mouseClick(child<ButtonWindow>(*m_window, input.toLatin1().constData()), Qt::LeftButton);
             given = true;
         });
-        m_window->cmdRefresh_Click();
+        std::ignore = m_window->cmdRefresh_Click();
         QCoreApplication::processEvents();
 
         QVERIFY(given);
@@ -488,7 +489,7 @@ private slots:
         config.failImportsOnly = true;
         testsupport::SimulatedServer server(config);
         server.configureSettings();
-        m_window->cmdRefresh_Click();
+        std::ignore = m_window->cmdRefresh_Click();
         openWorkbook();
         load(QStringLiteral("LEDGERS"));
         m_window->setSilent(true);
@@ -513,7 +514,7 @@ private slots:
     {
         testsupport::SimulatedServer server(demoTraders());
         server.configureSettings();
-        m_window->cmdRefresh_Click();
+        std::ignore = m_window->cmdRefresh_Click();
         openWorkbook();
         load(QStringLiteral("UNITS"));
         auto *post = child<ButtonWindow>(*m_window, "cmdPost");
@@ -728,7 +729,7 @@ private slots:
         config.ledgers = {QStringLiteral("Office Rent")};
         testsupport::SimulatedServer server(config);
         server.configureSettings();
-        m_window->cmdRefresh_Click();
+        std::ignore = m_window->cmdRefresh_Click();
         const sources::WorkGrid &grid = m_window->workGrid();
 
         typePath(first);

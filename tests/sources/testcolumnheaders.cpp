@@ -15,6 +15,7 @@
 #include "support/scriptedprompter.h"
 
 #include <QTest>
+#include <tuple>
 
 using namespace sources;
 using namespace loadertest;
@@ -271,10 +272,10 @@ private:
         m_window->setImportTypeText(listText);
         if (database) {
             m_window->setSourceText(SourceBox::txtMdbPath, QStringLiteral("memory.mdb"));
-            LoadAccessData(*m_window, removeBlanks(listText), QString(), QString());
+            std::ignore = LoadAccessData(*m_window, removeBlanks(listText), QString(), QString());
         } else {
             m_window->setSourceText(SourceBox::txtFilePath, QStringLiteral("memory.xls"));
-            LoadExcelData(*m_window, removeBlanks(listText));
+            std::ignore = LoadExcelData(*m_window, removeBlanks(listText));
         }
     }
 };

@@ -82,6 +82,21 @@ private slots:
         QCOMPARE(readsInVoucherOrder(listText), ordered);
         QCOMPARE(receivesVoucherFillDown(removeBlanks(listText)), filled);
     }
+
+    // Physical stock alone keys its rows without an ID by the voucher above them, and only where it is filled down:
+    // what the loader and the posting run read of a type's fill-down.
+    void idlessRowsOfEachType()
+    {
+        QStringList continuingAbove;
+        for (const ImportType &type : importTypes()) {
+            if (type.idlessRows == IdlessRows::ContinueAbove)
+                continuingAbove.append(QString(type.keywords.front().text));
+        }
+        QCOMPARE(continuingAbove, QStringList{QStringLiteral("PHYSICALSTOCK")});
+        QCOMPARE(int(voucherFillingOf(QStringLiteral("PHYSICALSTOCK")).idlessRows), int(IdlessRows::ContinueAbove));
+        QCOMPARE(int(voucherFillingOf(QStringLiteral("TRANSACTIONS")).idlessRows), int(IdlessRows::JoinTheirGroup));
+        QVERIFY(!voucherFillingOf(QStringLiteral("LEDGERS")).fills);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestImportTypes)

@@ -390,12 +390,13 @@ private slots:
         m_window->setSourceText(SourceBox::txtFilePath, fixture(QStringLiteral("masters.xls")));
         txtFilePath_Validate(*m_window);
         QVERIFY(m_window->selectImportType(QStringLiteral("UNITS")));
+        // A blank source is nothing to list, and no failure.
         if (builder == 0)
-            LoadExcelSheets(*m_window, QStringLiteral(" "));
+            QVERIFY(LoadExcelSheets(*m_window, QStringLiteral(" ")).succeeded());
         else if (builder == 1)
-            LoadAccessTables(*m_window, QString(), QString(), QString());
+            QVERIFY(LoadAccessTables(*m_window, QString(), QString(), QString()).succeeded());
         else
-            LoadODBCTables(*m_window, QStringLiteral("  "), QString(), QString());
+            QVERIFY(LoadODBCTables(*m_window, QStringLiteral("  "), QString(), QString()).succeeded());
         QCOMPARE(m_window->importTypeEntries(), QStringList());
         QCOMPARE(m_window->importTypeText(), QString());
         QCOMPARE(m_window->workGrid().columns(), 0);

@@ -20,6 +20,7 @@
 
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -583,7 +584,7 @@ private slots:
                 source.addTable(keyword, fields, {record});
                 m_window->setImportTypeText(keyword);
                 m_window->setSourceText(sources::SourceBox::txtMdbPath, u"memory.mdb"_s);
-                sources::LoadAccessData(*m_window, sources::removeBlanks(keyword), QString(), QString());
+                std::ignore = sources::LoadAccessData(*m_window, sources::removeBlanks(keyword), QString(), QString());
             }
             if (m_window->workGrid().findColumn(sources::ProcessStatusKey) == 0)
                 return {};
@@ -772,7 +773,7 @@ private:
         m_window->setSelectedSourceKey(sources::OdbcSourceKey);
         m_window->setSourceText(sources::SourceBox::txtODBCPath, dataSourceName);
         m_window->setImportTypeText(u"TRANSACTIONS"_s);
-        sources::LoadODBCData(*m_window, u"TRANSACTIONS"_s, dataSourceName, user, password);
+        QVERIFY(sources::LoadODBCData(*m_window, u"TRANSACTIONS"_s, dataSourceName, user, password).succeeded());
         QVERIFY(m_window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
     }
 

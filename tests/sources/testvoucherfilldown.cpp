@@ -1,3 +1,5 @@
+#include "sources/gridtext.h"
+#include "sources/importtypes.h"
 #include "sources/workgrid.h"
 #include "support/golden.h"
 #include "support/gridloading.h"
@@ -89,6 +91,67 @@ private slots:
         startPostingBed(config);
     }
     void cleanup() { stopBed(); }
+
+    // Every import type that loads as a sheet, under each of its keywords: the loader fills blank voucher cells
+    // from the row above, reads in voucher order, and lets a row without an ID continue the voucher above it, each
+    // exactly where the type's row of the import-type table says so. The sheet holds a continuation row, blank but
+    // for its narration, and a row without an ID whose type, date and number are its own.
+    void everyImportTypeLoadsAsItsRowSays_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("ordered");
+        QTest::addColumn<bool>("continuesAbove");
+        for (const sources::ImportType &type : sources::importTypes()) {
+            if (type.route != sources::LoadRoute::General)
+                continue;
+            for (const sources::ImportKeyword &keyword : type.keywords) {
+                if (keyword.text.isEmpty())
+                    continue;
+                QTest::newRow(keyword.text.data())
+                    << QString(keyword.text) << (keyword.reading == sources::Reading::FilledVoucherOrder)
+                    << (keyword.reading != sources::Reading::AsStored)
+                    << (type.idlessRows == sources::IdlessRows::ContinueAbove);
+            }
+        }
+    }
+    void everyImportTypeLoadsAsItsRowSays()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, filled);
+        QFETCH(bool, ordered);
+        QFETCH(bool, continuesAbove);
+        const QStringList fields{u"ID"_s,   u"VchType"_s, u"VchDate"_s,  u"VchNo"_s,
+                                 u"SrNo"_s, u"RefNo"_s,   u"Narration"_s};
+        testsupport::loadRows(*m_window, keyword, fields,
+                              {{u"B"_s, u"Sales"_s, u"2"_s, u"2"_s, u"1"_s, u""_s, u""_s},
+                               {u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"more"_s},
+                               {u"A"_s, u"Sales"_s, u"1"_s, u"1"_s, u"1"_s, u""_s, u""_s},
+                               {u""_s, u"Sales"_s, u"1"_s, u"9"_s, u"1"_s, u""_s, u""_s}});
+
+        const sources::WorkGrid &grid = m_window->workGrid();
+        const auto text = [&](int row, const char *field) {
+            return grid.text(row, grid.columnOfKey(sources::fieldKey(QString::fromLatin1(field))));
+        };
+        int continuation = 0;
+        int ownCells = 0;
+        int first = 0;
+        int second = 0;
+        for (int row = 1; row <= grid.rows(); ++row) {
+            if (text(row, "Narration") == u"more"_s)
+                continuation = row;
+            else if (text(row, "VchNo") == u"9"_s)
+                ownCells = row;
+            else if (text(row, "VchNo") == u"1"_s)
+                first = row;
+            else if (text(row, "VchNo") == u"2"_s)
+                second = row;
+        }
+        QVERIFY(continuation > 0 && ownCells > 0 && first > 0 && second > 0);
+        QCOMPARE(text(continuation, "VchType"), filled ? u"Sales"_s : QString());
+        QCOMPARE(text(ownCells, "ID"), continuesAbove ? u"A"_s : QString());
+        QCOMPARE(first < second, ordered);
+    }
 
     // A journal of thirteen rows from a CSV file, which holds its serial numbers as text: its lines go out in
     // the order of their numbers, 1 to 13, not "1", "10", "11" ..., and the bill row numbered 10 stays under

@@ -22,9 +22,9 @@ namespace testsupport {
 
 namespace {
 
-void finishLoad(HeadlessWindow &window, const QString &listText)
+void finishLoad(HeadlessWindow &window, const QString &listText, const errors::Outcome &loaded)
 {
-    if (window.workGrid().findColumn(sources::ProcessStatusKey) == 0)
+    if (!loaded.succeeded() || window.workGrid().findColumn(sources::ProcessStatusKey) == 0)
         QTest::qFail(qPrintable(QStringLiteral("the load of ") + listText + QStringLiteral(" did not complete")),
                      __FILE__, __LINE__);
     window.forgetStatCalls();
@@ -49,16 +49,17 @@ void loadRows(HeadlessWindow &window, const QString &listText, const QStringList
     const QString importType = sources::removeBlanks(listText);
     MemorySource source;
     window.setImportTypeText(listText);
+    errors::Outcome loaded = errors::Outcome::success();
     if (as == LoadedAs::Sheet) {
         source.addTable(listText + QLatin1Char('$'), fields, records);
         window.setSourceText(sources::SourceBox::txtFilePath, QStringLiteral("memory.xls"));
-        sources::LoadExcelData(window, importType);
+        loaded = sources::LoadExcelData(window, importType);
     } else {
         source.addTable(listText, fields, records);
         window.setSourceText(sources::SourceBox::txtMdbPath, QStringLiteral("memory.mdb"));
-        sources::LoadAccessData(window, importType, QString(), QString());
+        loaded = sources::LoadAccessData(window, importType, QString(), QString());
     }
-    finishLoad(window, listText);
+    finishLoad(window, listText, loaded);
 }
 
 void loadTextFile(HeadlessWindow &window, const QString &listText, const QString &path)
@@ -70,16 +71,14 @@ void loadTextFile(HeadlessWindow &window, const QString &listText, const QString
         QTest::qFail(qPrintable(QStringLiteral("cannot copy ") + path), __FILE__, __LINE__);
     window.setImportTypeText(listText);
     window.setSourceText(sources::SourceBox::txtFilePath, named);
-    sources::LoadExcelData(window, sources::removeBlanks(listText));
-    finishLoad(window, listText);
+    finishLoad(window, listText, sources::LoadExcelData(window, sources::removeBlanks(listText)));
 }
 
 void loadWorkbook(HeadlessWindow &window, const QString &listText, const QString &path)
 {
     window.setImportTypeText(listText);
     window.setSourceText(sources::SourceBox::txtFilePath, path);
-    sources::LoadExcelData(window, sources::removeBlanks(listText));
-    finishLoad(window, listText);
+    finishLoad(window, listText, sources::LoadExcelData(window, sources::removeBlanks(listText)));
 }
 
 QStringList fieldRow(const QStringList &fields, const NamedCells &cells)
@@ -93,6 +92,7 @@ QStringList fieldRow(const QStringList &fields, const NamedCells &cells)
 void verifyLoadStoppedQuietly(HeadlessWindow &window, const ScriptedPrompter &prompter, const TestEnvironment &env,
                               const errors::ErrorCount &errorsReported)
 {
+    QVERIFY(window.lastChoiceOutcome().stopped());
     QCOMPARE(window.workGrid().columns(), 0);
     QCOMPARE(window.workGrid().rows(), 0);
     QCOMPARE(errorsReported.reported(), 0);

@@ -42,7 +42,8 @@ void loadTextFile(HeadlessWindow &window, const QString &listText, const QString
 // The same for a workbook (.xls), whose sheet the loader finds under the import type's name.
 void loadWorkbook(HeadlessWindow &window, const QString &listText, const QString &path);
 
-// Checks what a load the program was told to stop leaves: a work grid without columns or rows, no error counted
+// Checks what a load the program was told to stop, by the choice of its import type, comes to and leaves: the stop,
+// not a success, a work grid without columns or rows, no error counted
 // (errorsReported lived through the load), shown or logged, and the status line saying that the load was stopped.
 void verifyLoadStoppedQuietly(HeadlessWindow &window, const ScriptedPrompter &prompter, const TestEnvironment &env,
                               const errors::ErrorCount &errorsReported);

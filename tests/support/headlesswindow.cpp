@@ -92,7 +92,7 @@ void HeadlessWindow::chooseImportTypeAt(int index)
     m_selectedEntry = index;
     m_importTypeText = m_entries.at(index);
     ++m_choiceCount;
-    sources::cmbTableName_Click(*this);
+    m_lastChoice = sources::cmbTableName_Click(*this);
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/outcome.h"
 #include "sources/importwindow.h"
 #include "sources/sourcegrid.h"
 #include "sources/workgrid.h"
@@ -81,8 +82,9 @@ public:
     // The entry the user picks by its place in the list (0-based), which tells equal entries apart.
     void chooseImportTypeAt(int index);
     int selectedImportTypeIndex() const { return m_selectedEntry; }
-    // How many choices of an import type ran cmbTableName_Click.
+    // How many choices of an import type ran cmbTableName_Click, and what the last one came to.
     int importTypeChoiceCount() const { return m_choiceCount; }
+    const errors::Outcome &lastChoiceOutcome() const { return m_lastChoice; }
 
     // The keys a load takes as read, whatever the import type: none unless a test sets them.
     QStringList columnKeysRead(const QString &) const override { return m_columnKeysRead; }
@@ -93,6 +95,7 @@ private:
     sources::SourceGrid m_sourceGrid;
     QString m_companyListText;
     QString m_importTypeText;
+    errors::Outcome m_lastChoice = errors::Outcome::success();
     QString m_currentCompany;
     bool m_silent = false;
     QList<StatCall> m_statCalls;
