@@ -1,7 +1,7 @@
 #include "masters/masterbuilders.h"
 #include "masters/masterconstants.h"
 #include "masters/mastermessage.h"
-#include "sources/numbertext.h"
+#include "numbers/numbertext.h"
 
 #include <algorithm>
 
@@ -86,14 +86,14 @@ void addAddress(MasterMessage &message, const QStringList &address)
 
 QString OpeningBillsTotalText(const QList<OpeningBill> &bills)
 {
-    sources::Decimal total;
+    numbers::Decimal total;
     for (const OpeningBill &bill : bills) {
         if (!bill.billDate.isEmpty())
-            total = total + sources::NumericValue(bill.amount);
+            total = total + numbers::NumericValue(bill.amount);
     }
     if (total.isZero())
         return QString();
-    return total.isNegative() ? sources::NumberText(total) : QLatin1Char(' ') + sources::NumberText(total);
+    return total.isNegative() ? numbers::NumberText(total) : QLatin1Char(' ') + numbers::NumberText(total);
 }
 
 tally::TallyReply ImportLedger(const platform::ServerSettings &server, const QString &company, const LedgerRec &ledger,

@@ -1,8 +1,8 @@
 #include "masters/mastercells.h"
 
+#include "numbers/numbertext.h"
 #include "sources/gridtext.h"
 #include "sources/importwindow.h"
-#include "sources/numbertext.h"
 #include "sources/workgrid.h"
 #include "tally/transport.h"
 
@@ -115,8 +115,8 @@ bool MasterCells::holdsValue(const Watched &column, const QString &text) const
         return false;
     if (!column.number)
         return true;
-    const std::optional<sources::Decimal> value =
-        sources::CellNumber(column.rate ? QString(text).remove(QLatin1Char('%')) : text);
+    const std::optional<numbers::Decimal> value =
+        numbers::CellNumber(column.rate ? QString(text).remove(QLatin1Char('%')) : text);
     return !value || !value->isZero();
 }
 

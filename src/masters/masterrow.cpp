@@ -1,11 +1,11 @@
 #include "masters/masterrow.h"
 
 #include "masters/mastercells.h"
+#include "numbers/numbertext.h"
 #include "sources/cellfault.h"
 #include "sources/gridtext.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
-#include "sources/numbertext.h"
 #include "sources/sourcegrid.h"
 #include "sources/workgrid.h"
 #include "tally/xmltext.h"

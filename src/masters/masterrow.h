@@ -31,9 +31,9 @@ using sources::FixedValue;
 using sources::isNumberForm;
 
 // Short names the column tables use.
-inline constexpr sources::NumberClass Amount = sources::NumberClass::Amount;
-inline constexpr sources::NumberClass Quantity = sources::NumberClass::Quantity;
-inline constexpr sources::NumberClass Count = sources::NumberClass::Count;
+inline constexpr numbers::NumberClass Amount = numbers::NumberClass::Amount;
+inline constexpr numbers::NumberClass Quantity = numbers::NumberClass::Quantity;
+inline constexpr numbers::NumberClass Count = numbers::NumberClass::Count;
 
 // One work-grid row as a posting loop reads it: cells by column key, as their text, untrimmed. A key the
 // grid lacks is a run-time error; whether the source has a column at all is asked of the source grid. Every

@@ -40,7 +40,7 @@ bool dropsUnit(CellForm form)
 
 } // namespace
 
-bool writesFixedDecimals(const ClassedNumber &number, const QString &cell, CellForm form)
+bool writesFixedDecimals(const numbers::ClassedNumber &number, const QString &cell, CellForm form)
 {
     switch (form) {
     case CellForm::Amount:
@@ -59,15 +59,15 @@ bool writesFixedDecimals(const ClassedNumber &number, const QString &cell, CellF
     return false;
 }
 
-QString cellInForm(const ClassedNumber &number, const QString &cell, CellForm form)
+QString cellInForm(const numbers::ClassedNumber &number, const QString &cell, CellForm form)
 {
     switch (form) {
     case CellForm::Text:
         return cell;
     case CellForm::Number:
-        return NumberText(number.value);
+        return numbers::NumberText(number.value);
     case CellForm::NegatedNumber:
-        return NumberText(number.value.negated());
+        return numbers::NumberText(number.value.negated());
     case CellForm::Amount:
     case CellForm::WideAmount:
     case CellForm::WideAmountOfText:
@@ -76,12 +76,12 @@ QString cellInForm(const ClassedNumber &number, const QString &cell, CellForm fo
         break;
     }
     if (writesFixedDecimals(number, cell, form))
-        return FixedNumberText(number.value, amountDecimals);
+        return numbers::FixedNumberText(number.value, amountDecimals);
     if (number.ordinary)
-        return WithAsciiSign(cell);
+        return numbers::WithAsciiSign(cell);
     if (form == CellForm::WideAmountOfText)
-        return FixedNumberText(number.value, amountDecimals) + number.beside;
-    return NumberText(number.value) + number.beside;
+        return numbers::FixedNumberText(number.value, amountDecimals) + number.beside;
+    return numbers::NumberText(number.value) + number.beside;
 }
 
 QString CellReader::text(tally::XmlTextCheck &check, int row, QAnyStringView key, int gridColumn,
@@ -104,13 +104,13 @@ QString CellReader::value(tally::XmlTextCheck &check, int row, QAnyStringView ke
     const QString cell = text(check, row, key, gridColumn, isNumberForm(rule.form));
     if (rule.form == CellForm::Text)
         return cell;
-    const NumberReading reading = ReadNumberCell(cell, rule.numberClass);
+    const numbers::NumberReading reading = numbers::ReadNumberCell(cell, rule.numberClass);
     if (!reading.number) {
         if (check.passed())
             check.cellHolds(key.toString(), reading.refusal);
         return cell;
     }
-    const ClassedNumber &number = *reading.number;
+    const numbers::ClassedNumber &number = *reading.number;
     const QString written = cellInForm(number, cell, rule.form);
     if (!check.passed())
         return written;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/numbertext.h"
+#include "numbers/numbertext.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -50,22 +50,22 @@ constexpr bool isNumberForm(CellForm form)
 
 // The class of number a column of that form holds unless its table says otherwise: an amount where the form
 // writes an amount, a rate where it keeps a rate's text, else a quantity or factor.
-constexpr NumberClass numberClassOf(CellForm form)
+constexpr numbers::NumberClass numberClassOf(CellForm form)
 {
     switch (form) {
     case CellForm::NegatedNumber:
     case CellForm::Amount:
     case CellForm::WideAmount:
-        return NumberClass::Amount;
+        return numbers::NumberClass::Amount;
     case CellForm::RateAsText:
-        return NumberClass::Rate;
+        return numbers::NumberClass::Rate;
     case CellForm::Text:
     case CellForm::Number:
     case CellForm::WideAmountOfText:
     case CellForm::NumberAsText:
         break;
     }
-    return NumberClass::Quantity;
+    return numbers::NumberClass::Quantity;
 }
 
 // How a column's cell is read: its form and class, the column naming the unit that a number its form writes
@@ -73,7 +73,7 @@ constexpr NumberClass numberClassOf(CellForm form)
 struct CellRule
 {
     CellForm form = CellForm::Text;
-    NumberClass numberClass = NumberClass::Quantity;
+    numbers::NumberClass numberClass = numbers::NumberClass::Quantity;
     const char *unitKey = nullptr;
     const char *joinedKey = nullptr;
 };
@@ -86,7 +86,7 @@ template <typename Rec, typename Field = QString> struct Column
     Field Rec::*field;
     ColumnUse use = ColumnUse::Required;
     CellForm form = CellForm::Text;
-    NumberClass numberClass = numberClassOf(form);
+    numbers::NumberClass numberClass = numberClassOf(form);
     const char *unitKey = nullptr;
     const char *joinedKey = nullptr;
 
@@ -108,10 +108,10 @@ template <typename Rec> void assignFixedValues(Rec &record, std::span<const Fixe
 
 // Whether the form writes the number with amountDecimals decimals, so that a small number other than 0 could be
 // written as 0.
-bool writesFixedDecimals(const ClassedNumber &number, const QString &cell, CellForm form);
+bool writesFixedDecimals(const numbers::ClassedNumber &number, const QString &cell, CellForm form);
 
 // A number cell read by its class, in its column's form.
-QString cellInForm(const ClassedNumber &number, const QString &cell, CellForm form);
+QString cellInForm(const numbers::ClassedNumber &number, const QString &cell, CellForm form);
 
 // The cells of a work grid as a posting run reads them, each once: what a master or voucher decides and what it
 // sends come from the same reading. Every fault of a cell goes into the check of its master or voucher, under the

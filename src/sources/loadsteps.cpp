@@ -14,6 +14,7 @@
 #include "sources/sourcegrid.h"
 #include "sources/sourcelisting.h"
 #include "sources/statusline.h"
+#include "sources/voucherorder.h"
 #include "sources/workgrid.h"
 
 #include <QFileInfo>
@@ -86,12 +87,13 @@ bool isBlankVoucherRecord(const Table &table, qsizetype row, qsizetype typeField
 }
 
 // The fields the fill-down reads and writes; the ID field is -1 where the source has none.
-struct VoucherFields
+struct VoucherFields : VoucherKeyFields
 {
     explicit VoucherFields(const QStringList &names)
-        : id(fieldPosition(names, QLatin1String("ID"))), type(fieldPosition(names, QLatin1String("VchType"))),
-          date(fieldPosition(names, QLatin1String("VchDate"))), number(fieldPosition(names, QLatin1String("VchNo"))),
-          serial(fieldPosition(names, QLatin1String("SrNo"))), refNo(fieldPosition(names, QLatin1String("RefNo"))),
+        : VoucherKeyFields{fieldPosition(names, QLatin1String("ID")), fieldPosition(names, QLatin1String("VchType")),
+                           fieldPosition(names, QLatin1String("VchDate")), fieldPosition(names, QLatin1String("VchNo")),
+                           fieldPosition(names, QLatin1String("SrNo"))},
+          refNo(fieldPosition(names, QLatin1String("RefNo"))),
           narration(fieldPosition(names, QLatin1String("Narration")))
     {}
 
@@ -115,24 +117,8 @@ struct VoucherFields
         return names;
     }
 
-    qsizetype id, type, date, number, serial, refNo, narration;
+    qsizetype refNo, narration;
 };
-
-// Whether two records hold the same value in the field. A reader need not give equal values one id, so the
-// values are compared where the ids differ.
-bool sameValue(const Table &table, qsizetype field, qsizetype a, qsizetype b)
-{
-    const Table::ValueId first = table.id(a, field);
-    const Table::ValueId second = table.id(b, field);
-    return first == second || table.value(first) == table.value(second);
-}
-
-// Whether two records hold the very same voucher type, date and number.
-bool sameVoucherCells(const Table &table, const VoucherFields &fields, qsizetype a, qsizetype b)
-{
-    return sameValue(table, fields.type, a, b) && sameValue(table, fields.date, a, b) &&
-           sameValue(table, fields.number, a, b);
-}
 
 // The id an empty cell takes from the cell that fills it. An error passes no value on: the cell shows nothing and
 // holds an error of its own, so that its row is refused with the error's rather than posted without the value.
@@ -208,117 +194,6 @@ void fillWithinVoucher(Table &table, const VoucherFields &fields)
         fillFromAbove(table, row, fields.refNo);
         fillFromAbove(table, row, fields.narration);
     }
-}
-
-// The voucher a record of an ID belongs to, as the run tells it: the ID's grid text as it stands, and the voucher
-// type's, date's and number's in the form voucherCellKey gives.
-QString voucherOfRecord(const Table &table, const VoucherFields &fields, qsizetype row)
-{
-    const QChar separator(u'\x1f');
-    return gridText(table.at(row, fields.id)) + separator + voucherCellKey(gridText(table.at(row, fields.type))) +
-           separator + voucherCellKey(gridText(table.at(row, fields.date))) + separator +
-           voucherCellKey(gridText(table.at(row, fields.number)));
-}
-
-// Whether two records hold the same value in each field the voucher of a record is told by.
-bool sameVoucherIds(const Table &table, const VoucherFields &fields, qsizetype a, qsizetype b)
-{
-    return std::ranges::all_of(std::array{fields.id, fields.type, fields.date, fields.number},
-                               [&](qsizetype field) { return table.id(a, field) == table.id(b, field); });
-}
-
-// With an ID field, the records of one ID whose voucher type, date and number differ only in letter case or
-// blanks around them are one voucher, as the run groups them; the order's exact tie-breaks put such records apart
-// when another voucher of the same type, date and number sorts between them. Each such voucher's records are
-// brought together where its first record stands, and put in SrNo order when they are not all alike (the order
-// gives the others already); a record whose ID is blank stays where the order put it.
-void keepVouchersTogether(const Table &table, const VoucherFields &fields, std::vector<qsizetype> &order)
-{
-    // The records come in runs of consecutive records of one voucher, or without an ID. A voucher's first run
-    // links to its later runs, and to the voucher of its ID before it.
-    struct Run
-    {
-        size_t begin = 0;
-        size_t end = 0;
-        qsizetype voucher = -1; // the voucher's first run; -1 for records without an ID
-        qsizetype next = -1;    // the voucher's next run
-        qsizetype last = -1;    // on a voucher's first run: its last run
-        qsizetype sameId = -1;  // on a voucher's first run: the first run of the voucher of its ID before it
-        bool gathered = false;  // on a voucher's first run: whether its records are gathered and sorted
-        QString voucherText;    // on a voucher's first run: voucherOfRecord, once asked for
-    };
-    std::vector<Run> runs;
-    const auto voucherText = [&](qsizetype voucher) -> const QString & {
-        Run &run = runs[size_t(voucher)];
-        if (run.voucherText.isNull())
-            run.voucherText = voucherOfRecord(table, fields, order[run.begin]);
-        return run.voucherText;
-    };
-    // The voucher text is made only for an ID that comes again, which few do.
-    QHash<QString, qsizetype> latestVoucherOfId;
-    QString id;
-    bool gathers = false;
-    for (size_t at = 0; at < order.size(); ++at) {
-        betweenRecords();
-        const qsizetype row = order[at];
-        if (!runs.empty() && sameVoucherIds(table, fields, order[at - 1], row)) {
-            runs.back().end = at + 1;
-            continue;
-        }
-        QString rowId = gridText(table.at(row, fields.id));
-        if (!runs.empty() && runs.back().voucher >= 0 && rowId == id &&
-            voucherOfRecord(table, fields, row) == voucherText(runs.back().voucher)) {
-            runs.back().end = at + 1;
-            // The same voucher in other letter case or blanks, whose records need not be in SrNo order.
-            if (!sameVoucherCells(table, fields, order[at - 1], row))
-                runs[size_t(runs.back().voucher)].gathered = gathers = true;
-            continue;
-        }
-        id = std::move(rowId);
-        const qsizetype index = qsizetype(runs.size());
-        runs.push_back({at, at + 1, -1, -1, index, -1, false, {}});
-        if (isBlank(id))
-            continue;
-        // Held as the run's number from 1, so that the 0 of an ID not seen yet says so.
-        qsizetype &latest = latestVoucherOfId[id];
-        qsizetype voucher = latest - 1;
-        while (voucher >= 0 && voucherText(voucher) != voucherText(index))
-            voucher = runs[size_t(voucher)].sameId;
-        if (voucher < 0) {
-            runs.back().voucher = index;
-            runs.back().sameId = latest - 1;
-            latest = index + 1;
-            continue;
-        }
-        Run &first = runs[size_t(voucher)];
-        runs.back().voucher = voucher;
-        runs[size_t(first.last)].next = index;
-        first.last = index;
-        first.gathered = gathers = true;
-    }
-    if (!gathers)
-        return;
-
-    std::vector<qsizetype> together;
-    together.reserve(order.size());
-    for (size_t index = 0; index < runs.size(); ++index) {
-        betweenRecords();
-        const Run &first = runs[index];
-        if (first.voucher >= 0 && size_t(first.voucher) != index)
-            continue;
-        const auto begin = std::ptrdiff_t(together.size());
-        for (qsizetype r = qsizetype(index); r >= 0; r = runs[size_t(r)].next) {
-            const Run &run = runs[size_t(r)];
-            together.insert(together.end(), order.begin() + std::ptrdiff_t(run.begin),
-                            order.begin() + std::ptrdiff_t(run.end));
-        }
-        if (first.gathered) {
-            std::stable_sort(together.begin() + begin, together.end(), [&](qsizetype a, qsizetype b) {
-                return compareForOrder(table.at(a, fields.serial), table.at(b, fields.serial)) < 0;
-            });
-        }
-    }
-    order = std::move(together);
 }
 
 // Sorts in voucher order as sortInVoucherOrder does; together: where the source has an ID field, each voucher's

@@ -1,6 +1,6 @@
 #include "staging/amounttext.h"
 
-#include "sources/numbertext.h"
+#include "numbers/numbertext.h"
 
 #include <optional>
 
@@ -12,7 +12,7 @@ bool isPlainZero(QStringView text)
 {
     if (text.trimmed().isEmpty())
         return true;
-    const sources::LeadingNumber number = sources::ReadLeadingNumber(text);
+    const numbers::LeadingNumber number = numbers::ReadLeadingNumber(text);
     return number.wholeText && number.digitSeen && number.value.isZero();
 }
 
@@ -52,7 +52,7 @@ bool isZeroAmount(QStringView text)
 
 bool leadingNumberIsPositive(QStringView text)
 {
-    const sources::Decimal value = sources::ReadLeadingNumber(text).value;
+    const numbers::Decimal value = numbers::ReadLeadingNumber(text).value;
     return !value.isZero() && !value.isNegative();
 }
 

@@ -1,8 +1,8 @@
 #include "vouchers/invoicelines.h"
 
 #include "errors/errortrap.h"
+#include "numbers/numbertext.h"
 #include "sources/gridtext.h"
-#include "sources/numbertext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/voucherrun.h"
 
@@ -32,7 +32,7 @@ constexpr TextLine textLines[] = {
 
 double numberOf(const QString &text)
 {
-    const double value = sources::NumberText(sources::NumericValue(text)).toDouble();
+    const double value = numbers::NumberText(numbers::NumericValue(text)).toDouble();
     if (!std::isfinite(value))
         errors::raise(errOverflow, QStringLiteral("Overflow"));
     return value;

@@ -15,8 +15,8 @@ inline constexpr CellForm Amount = CellForm::Amount;
 inline constexpr CellForm WideAmount = CellForm::WideAmount;
 inline constexpr CellForm WideAmountOfText = CellForm::WideAmountOfText;
 inline constexpr CellForm NumberAsText = CellForm::NumberAsText;
-inline constexpr sources::NumberClass Quantity = sources::NumberClass::Quantity;
-inline constexpr sources::NumberClass Rate = sources::NumberClass::Rate;
+inline constexpr numbers::NumberClass Quantity = numbers::NumberClass::Quantity;
+inline constexpr numbers::NumberClass Rate = numbers::NumberClass::Rate;
 
 // A header field that takes the text of one of the row's values.
 template <typename State> struct HeaderField

@@ -1,8 +1,8 @@
 // VAT invoices, in the company's currency or in a foreign one: item lines and ledger lines that carry their tax
 // classification, tax rate and assessable value.
 
+#include "numbers/numbertext.h"
 #include "sources/gridtext.h"
-#include "sources/numbertext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/invoicelines.h"
 #include "vouchers/tablehandler.h"
@@ -97,9 +97,9 @@ constexpr Column<VS> vatOwnColumns[] = {
     {"TAXRATE", &VS::TAXRATE, Optional, Amount, Rate}, // "%" may stand before or after it ("12.5%", "%12.5")
     {"SERVICETAXON", &VS::SERVICETAXON, Optional},
     {"SERVICETAXLEDGER", &VS::SERVICETAXLEDGER, Optional},
-    {"SERVICETAX", &VS::SERVICETAX, Optional, NumberAsText, sources::NumberClass::Amount},
-    {"CESS", &VS::CESS, Optional, NumberAsText, sources::NumberClass::Amount},
-    {"SECCESS", &VS::SECCESS, Optional, NumberAsText, sources::NumberClass::Amount},
+    {"SERVICETAX", &VS::SERVICETAX, Optional, NumberAsText, numbers::NumberClass::Amount},
+    {"CESS", &VS::CESS, Optional, NumberAsText, numbers::NumberClass::Amount},
+    {"SECCESS", &VS::SECCESS, Optional, NumberAsText, numbers::NumberClass::Amount},
     {"DELNOTENOS", &VS::DELNOTENOS, Optional},
     {"DELNOTEDATES", &VS::DELNOTEDATES, Optional},
     {"DESPATCHDOCNO", &VS::DESPATCHDOCNO, Optional},
@@ -202,10 +202,10 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
         run.store().SaveTaxBillAllocation(run.company(), bill, run.vchId(), state.ldEId, QStringLiteral("1"));
     } else if (!sources::isBlank(state.ADJNAME)) {
         // The bill's side is its own row's, also under the entry of an earlier row.
-        const sources::Decimal amount = sources::NumericValue(run.take(state.ADJAMOUNT));
+        const numbers::Decimal amount = numbers::NumericValue(run.take(state.ADJAMOUNT));
         state.bill.ServiceTaxLedger = run.take(state.SERVICETAXLEDGER);
         stageInvoiceBill(run, state, state.ldEId, state.biAId,
-                         isNonZero(state.DEBIT) ? sources::NumberText(amount.negated()) : state.ADJAMOUNT,
+                         isNonZero(state.DEBIT) ? numbers::NumberText(amount.negated()) : state.ADJAMOUNT,
                          ZeroBill::Sent);
         state.biAId = NextCounter(state.biAId);
     }

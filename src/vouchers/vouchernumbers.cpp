@@ -1,25 +1,25 @@
 #include "vouchers/vouchernumbers.h"
 
 #include "errors/errortrap.h"
-#include "sources/numbertext.h"
+#include "numbers/numbertext.h"
 
 namespace vouchers {
 
-QString AmountFormat(const sources::Decimal &value)
+QString AmountFormat(const numbers::Decimal &value)
 {
-    return sources::FixedNumberText(value, sources::amountDecimals);
+    return numbers::FixedNumberText(value, sources::amountDecimals);
 }
 
-QString WideAmountFormat(const sources::Decimal &value)
+QString WideAmountFormat(const numbers::Decimal &value)
 {
-    return sources::FixedNumberText(value, sources::amountDecimals);
+    return numbers::FixedNumberText(value, sources::amountDecimals);
 }
 
 DebitCredit DebitCreditRule(const QString &debit, const QString &credit)
 {
-    const sources::Decimal debitValue = sources::NumericValue(debit);
+    const numbers::Decimal debitValue = numbers::NumericValue(debit);
     if (!debitValue.isZero())
-        return {sources::NumberText(debitValue.negated()), QStringLiteral("Yes"), QStringLiteral("-")};
+        return {numbers::NumberText(debitValue.negated()), QStringLiteral("Yes"), QStringLiteral("-")};
     return {credit, QStringLiteral("No"), QString()};
 }
 
@@ -29,7 +29,7 @@ QString signedAmount(const QString &signPrefix, const QString &amount)
         return amount;
     if (amount.startsWith(QLatin1Char('-')))
         return amount.mid(1);
-    if (sources::NumericValue(amount).isZero())
+    if (numbers::NumericValue(amount).isZero())
         return amount;
     return signPrefix + amount;
 }
@@ -45,21 +45,21 @@ QString NextCounter(const QString &counter)
         if (at == counter.size())
             return QString::number(value + 1);
     }
-    const std::optional<sources::Decimal> value = sources::WholeNumber(counter);
+    const std::optional<numbers::Decimal> value = numbers::WholeNumber(counter);
     if (!value)
         errors::raise(errors::ErrNo::TypeMismatch, QStringLiteral("Type mismatch"));
-    return sources::NumberText(*value + sources::NumericValue(u"1"));
+    return numbers::NumberText(*value + numbers::NumericValue(u"1"));
 }
 
 bool isAboveZero(QStringView text)
 {
-    const sources::Decimal value = sources::NumericValue(text);
+    const numbers::Decimal value = numbers::NumericValue(text);
     return !value.isZero() && !value.isNegative();
 }
 
 bool isNonZero(QStringView text)
 {
-    return !sources::NumericValue(text).isZero();
+    return !numbers::NumericValue(text).isZero();
 }
 
 } // namespace vouchers

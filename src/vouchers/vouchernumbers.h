@@ -6,14 +6,14 @@
 #include "sources/columnreading.h"
 
 // The number rules every voucher import type shares. Amounts travel as text; whatever the user's locale, a number
-// text has "." as its point and no grouping, and a number is read from a text as sources::NumericValue reads it.
+// text has "." as its point and no grouping, and a number is read from a text as numbers::NumericValue reads it.
 namespace vouchers {
 
 // "#################0.000" and "####################0.000": the value rounded to three decimals (halves away from
 // zero), all three written, at least one digit before the point, no grouping and never an exponent. Both write
 // every digit of the value, so they give the same text.
-QString AmountFormat(const sources::Decimal &value);
-QString WideAmountFormat(const sources::Decimal &value);
+QString AmountFormat(const numbers::Decimal &value);
+QString WideAmountFormat(const numbers::Decimal &value);
 
 using sources::CellForm;
 

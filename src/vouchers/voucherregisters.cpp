@@ -2,7 +2,7 @@
 // columns, each tied to a ledger by a row of the register's map, which the loader has left as the column's tag.
 
 #include "errors/errortrap.h"
-#include "sources/numbertext.h"
+#include "numbers/numbertext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/invoicelines.h"
 #include "vouchers/tablehandler.h"
@@ -175,7 +175,7 @@ QString columnValue(VoucherRun &run, const Tag &tag, Piece piece)
                                  .arg(columnField(piece), tag[piece]));
         errors::raise(errors::ErrNo::SubscriptOutOfRange, what);
     }
-    return sources::NumberText(sources::NumericValue(run.takeNumberOfKey(key)));
+    return numbers::NumberText(numbers::NumericValue(run.takeNumberOfKey(key)));
 }
 
 // The side of a line by its map sign, "Dr" or "Cr" with blanks and letter case ignored; none for any other.

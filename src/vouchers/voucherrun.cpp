@@ -1,12 +1,12 @@
 #include "vouchers/voucherrun.h"
 
 #include "errors/errortrap.h"
+#include "numbers/numbertext.h"
 #include "sources/cellfault.h"
 #include "sources/gridtext.h"
 #include "sources/importtypes.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
-#include "sources/numbertext.h"
 #include "sources/rowmarking.h"
 #include "sources/runcontext.h"
 #include "sources/statusline.h"
@@ -241,7 +241,7 @@ const QString &VoucherRun::take(const Cell &value)
 
 void VoucherRun::takeIfSameAmount(const Cell &value, const QString &amount)
 {
-    if (sources::NumericValue(value) == sources::NumericValue(amount))
+    if (numbers::NumericValue(value) == numbers::NumericValue(amount))
         take(value);
 }
 
@@ -258,7 +258,7 @@ QString VoucherRun::takeNumberOfKey(const QString &key)
 QString VoucherRun::takeOfKey(const QString &key, CellForm form)
 {
     const QString value = m_reader.value(m_rowCheck, m_row, key, m_window.workGrid().columnOfKey(key),
-                                         CellRule{form, sources::NumberClass::Amount}, m_row);
+                                         CellRule{form, numbers::NumberClass::Amount}, m_row);
     for (ReadColumn &read : m_readColumns) {
         if (read.key.compare(key, Qt::CaseInsensitive) == 0)
             read.taken = true;

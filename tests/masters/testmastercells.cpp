@@ -139,13 +139,7 @@ class TestMasterCells final : public testsupport::TestBed<HeadlessWindow>
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        startBed();
-        m_server = std::make_unique<testsupport::SimulatedServer>(tallysim::Config{{company}, company});
-        m_server->configureSettings();
-        m_window = newWindow();
-    }
+    void init() { startPostingBed(tallysim::Config{{company}, company}); }
     void cleanup() { stopBed(); }
 
     // Every master type and every column its tables read: a valid master, and one cell of that column holding a

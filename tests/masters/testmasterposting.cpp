@@ -86,13 +86,7 @@ class TestMasterPosting final : public testsupport::TestBed<HeadlessWindow>
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        startBed();
-        m_server = std::make_unique<testsupport::SimulatedServer>(tallysim::Config{{company}, company});
-        m_server->configureSettings();
-        m_window = newWindow();
-    }
+    void init() { startPostingBed(tallysim::Config{{company}, company}); }
     void cleanup() { stopBed(); }
 
     // A sheet of each master type goes through the loader and its loop to the server: the requests the server

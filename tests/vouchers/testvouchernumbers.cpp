@@ -1,6 +1,6 @@
 #include "errors/errortrap.h"
+#include "numbers/numbertext.h"
 #include "sources/gridtext.h"
-#include "sources/numbertext.h"
 #include "support/cellforms.h"
 #include "vouchers/vouchernumbers.h"
 
@@ -93,11 +93,11 @@ private slots:
             return;
         QCOMPARE(cellInForm(cell, CellForm::Amount), amount);
         QCOMPARE(cellInForm(cell, CellForm::WideAmount), amount);
-        QCOMPARE(AmountFormat(sources::NumericValue(cell)), amount);
+        QCOMPARE(AmountFormat(numbers::NumericValue(cell)), amount);
         // A column that sends its text sends an ordinary number as it stands, any other as the number read.
         const bool ordinary = !cell.contains(u'e', Qt::CaseInsensitive) && !sources::trimSpaces(cell).contains(u' ');
         QCOMPARE(cellInForm(cell, CellForm::NumberAsText),
-                 ordinary ? cell : sources::NumberText(sources::NumericValue(cell)));
+                 ordinary ? cell : numbers::NumberText(numbers::NumericValue(cell)));
     }
 
     // A quantity or rate cell is formatted when it is a number and nothing else. One with a unit goes as it stands

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "sources/readers/databasesources.h"
 #include "sources/readers/sourcereader.h"
 
 #include <memory>
 
 namespace sources {
-
-// The source of the errors the Access reader raises.
-inline const QString accessReaderSource = QStringLiteral("Pelko.Access");
 
 // Reads an Access database (.mdb or .accdb) through libmdb, without writing to it. It lists the user tables;
 // saved queries are not listed, as libmdb cannot run them. Values keep their type: numbers (integers, single

@@ -2,7 +2,7 @@
 
 #include "errors/errortrap.h"
 #include "platform/system.h"
-#include "sources/readers/accessreader.h"
+#include "sources/readers/databasesources.h"
 #include "sources/readers/readerprotocol.h"
 #include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"

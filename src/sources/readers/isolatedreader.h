@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/readers/odbcreader.h"
+#include "sources/readers/databasesources.h"
 #include "sources/readers/sourcereader.h"
 
 #include <chrono>

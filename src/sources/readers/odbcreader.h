@@ -1,26 +1,11 @@
 #pragma once
 
+#include "sources/readers/databasesources.h"
 #include "sources/readers/sourcereader.h"
 
-#include <chrono>
 #include <memory>
 
 namespace sources {
-
-// The source of the errors the ODBC reader raises.
-inline const QString odbcReaderSource = QStringLiteral("Pelko.ODBC");
-
-// How long an ODBC source may take to answer.
-struct OdbcTimeOuts
-{
-    // Told to the driver as the login time-out.
-    std::chrono::seconds login{15};
-    // How long the connect is waited for at most, for drivers that do not keep to the login time-out: a
-    // little longer than it, so that a driver that keeps to it gives its own message.
-    std::chrono::milliseconds connectBound{17'000};
-    // Told to the driver as the time-out of each statement and catalog call.
-    std::chrono::seconds query{60};
-};
 
 // Reads an ODBC data source through the unixODBC driver manager. It lists the tables and then the views of
 // the data source's current catalog that a bare name reads, each name once, and reads one with "SELECT * FROM"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace sources {
+namespace numbers {
 
 struct LeadingNumber;
 struct NumberReading;
@@ -153,4 +153,4 @@ QString NumberText(const Decimal &value);
 // "." as the point and no grouping: 1234.5 with three decimals is "1234.500".
 QString FixedNumberText(const Decimal &value, int decimals);
 
-} // namespace sources
+} // namespace numbers

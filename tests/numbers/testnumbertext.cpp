@@ -1,11 +1,11 @@
-#include "sources/numbertext.h"
+#include "numbers/numbertext.h"
 
 #include <QLocale>
 #include <QTest>
 
 #include <map>
 
-using namespace sources;
+using namespace numbers;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -1,8 +1,8 @@
-#include "sources/numbertext.h"
+#include "numbers/numbertext.h"
 
 #include <algorithm>
 
-namespace sources {
+namespace numbers {
 
 namespace {
 
@@ -677,4 +677,4 @@ QString FixedNumberText(const Decimal &value, int decimals)
     return numberText(rounded.m_negative, leadingZeros, rounded.m_digits, trailingZeros, places);
 }
 
-} // namespace sources
+} // namespace numbers
