@@ -164,6 +164,10 @@ void WorkGrid::showCells(std::shared_ptr<const GridCells> cells, const std::vect
         errors::raise(errors::ErrNo::InternalError, QStringLiteral("Internal error (%1 fields for %2 columns)")
                                                         .arg(shown)
                                                         .arg(std::min(cells->columns(), columns())));
+    // A row that shows a record knows only the record's number: other cells would change what it shows.
+    if (std::any_of(m_rows.begin(), m_rows.end(), [](const WorkRow &row) { return row.showsRecord(); }))
+        errors::raise(errors::ErrNo::InternalError,
+                      QStringLiteral("Internal error (cells shown again over rows that show records)"));
     m_shown.alignments.clear();
     for (const int align : alignments)
         m_shown.alignments.push_back(

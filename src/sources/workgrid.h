@@ -15,7 +15,6 @@
 namespace sources {
 
 class GridCells;
-struct CellNature;
 
 // Keys and captions the loaders give the work grid and the posting procedures read it by.
 inline constexpr QLatin1String ProcessStatusKey{"PROCESSSTATUS"};
@@ -58,7 +57,8 @@ public:
 
     // Shows the cells of a loaded table in the first columns, one column for each alignment code given, aligned
     // as the code says (any code but CellAlign's leaves it left-aligned). The grid keeps the cells until it is
-    // cleared.
+    // cleared; while a row shows a record of them, other cells are refused (a run-time error), as are more
+    // alignment codes than the cells or the grid have columns.
     void showCells(std::shared_ptr<const GridCells> cells, const std::vector<int> &alignments);
     // Adds a new last row that shows the record (a row of the cells, 1 or more) in the first columns and has
     // empty cells after them, and returns its number. Its cells read and change as any other's.

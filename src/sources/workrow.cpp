@@ -31,7 +31,9 @@ int WorkRow::alignment(const ShownRecords &shown, std::size_t column) const
 
 CellNature WorkRow::nature(const ShownRecords &shown, std::size_t column) const
 {
-    return showsRecord(shown, column) ? shown.cells->nature(m_record, int(column)) : CellNature{};
+    if (showsRecord(shown, column))
+        return shown.cells->nature(m_record, int(column));
+    return m_style && column < m_style->natures.size() ? m_style->natures[column] : CellNature{};
 }
 
 bool WorkRow::setText(const ShownRecords &shown, std::size_t columns, std::size_t column, const QString &text)
@@ -45,6 +47,8 @@ bool WorkRow::setText(const ShownRecords &shown, std::size_t columns, std::size_
         m_texts.resize(own + 1);
     }
     m_texts[own] = text;
+    if (m_style && column < m_style->natures.size())
+        m_style->natures[column] = CellNature{};
     return true;
 }
 
@@ -105,9 +109,17 @@ void WorkRow::takeRecord(const ShownRecords &shown, std::size_t columns)
     for (std::size_t c = 0; c < first; ++c)
         texts[c] = shown.cells->text(m_record, int(c));
     m_texts = std::move(texts);
-    std::vector<quint8> &aligns = ownStyle().alignments;
-    aligns.resize(std::max(aligns.size(), columns), quint8(CellAlign::Left));
-    std::copy(shown.alignments.begin(), shown.alignments.end(), aligns.begin());
+    Style &style = ownStyle();
+    style.alignments.resize(std::max(style.alignments.size(), columns), quint8(CellAlign::Left));
+    std::copy(shown.alignments.begin(), shown.alignments.end(), style.alignments.begin());
+    for (std::size_t c = 0; c < first; ++c) {
+        const CellNature nature = shown.cells->nature(m_record, int(c));
+        if (nature.kind == CellKind::Plain)
+            continue;
+        if (style.natures.empty())
+            style.natures.resize(first);
+        style.natures[c] = nature;
+    }
     m_record = 0;
 }
 

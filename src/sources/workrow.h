@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/cellnature.h"
+
 #include <QColor>
 #include <QString>
 
@@ -10,7 +12,6 @@
 namespace sources {
 
 class GridCells;
-struct CellNature;
 
 // Horizontal alignment codes of a work-grid cell.
 namespace CellAlign {
@@ -44,9 +45,9 @@ struct ShownRecords
 
 // One row of the work grid, its cells numbered from 0. A row made from a record reads its first cells from the
 // shown records and holds texts only for the columns after them; the first write of one of those cells makes it
-// copy the record's texts and alignments (sharing the texts), and from then on it holds all its cells. Texts,
-// alignments and marks are sized lazily: an untouched row holds nothing, and only the rows posting marks carry
-// marks.
+// copy the record's texts, alignments and cell natures (sharing the texts), and from then on it holds all its cells.
+// Texts, alignments, natures and marks are sized lazily: an untouched row holds nothing, a row whose record's cells
+// were all plain holds no natures, and only the rows posting marks carry marks.
 class WorkRow
 {
 public:
@@ -58,6 +59,8 @@ public:
     // The text numbers (GridCells::textId) of the first cells while the row reads them from its record; empty
     // once it holds all its cells.
     std::span<const quint32> shownTextIds(const ShownRecords &shown) const;
+    // Whether the row still reads cells from the shown records.
+    bool showsRecord() const { return m_record > 0; }
     const QString &text(const ShownRecords &shown, std::size_t column) const;
     int alignment(const ShownRecords &shown, std::size_t column) const;
     // What the cell's text leaves unsaid of its source's value; a text set on the row is plain.
@@ -77,6 +80,8 @@ private:
     {
         std::vector<quint8> alignments;
         std::vector<CellMarks> marks;
+        // The natures of the record's cells once the row holds them; empty where every one of them was plain.
+        std::vector<CellNature> natures;
     };
 
     bool showsRecord(const ShownRecords &shown, std::size_t column) const

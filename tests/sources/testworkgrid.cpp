@@ -1,4 +1,5 @@
 #include "errors/errortrap.h"
+#include "sources/gridcells.h"
 #include "sources/lookups.h"
 #include "sources/sourcegrid.h"
 #include "sources/workgrid.h"
@@ -7,8 +8,11 @@
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 using namespace sources;
 
@@ -56,6 +60,36 @@ void load(WorkGrid &grid, const SourceGrid &source, int rows, int columns)
     for (int c = 1; c <= columns; ++c)
         grid.fitColumnWidth(c);
     grid.appendRow();
+}
+
+// A source grid of typed values as a load binds it: DEBIT, CREDIT and NARRATION, the first record a date, an
+// error passed down by the fill-down and a text, the second an infinity and two texts.
+void bindTypedRecords(SourceGrid &source)
+{
+    Table table({QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Narration")});
+    Table::RowCells first = table.appendRow();
+    first[0] = Value::date(QDate(2024, 4, 1));
+    first[1] = Value::errorBelow(7);
+    first[2] = Value::text(QStringLiteral("Rent"));
+    Table::RowCells second = table.appendRow();
+    second[0] = Value::number(HUGE_VAL);
+    second[1] = Value::text(QStringLiteral("250"));
+    second[2] = Value::text(QStringLiteral("Salary"));
+    source.bind(GridCells::fromTable(std::move(table)));
+}
+
+// Each cell's kind and detail, joined by "|".
+QString naturesOf(const WorkGrid &grid, int row)
+{
+    static const char *const kinds[] = {"Plain", "Error",     "BelowError", "Date",
+                                        "Time",  "NotFinite", "TooLarge",   "Binary"};
+    QStringList natures;
+    for (int c = 1; c <= grid.columns(); ++c) {
+        const CellNature nature = grid.nature(row, c);
+        natures.append(QString::fromLatin1(kinds[int(nature.kind)]) + QLatin1Char('/') +
+                       QString::number(nature.detail));
+    }
+    return natures.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -390,6 +424,89 @@ private slots:
         grid.addColumn(QStringLiteral("NAME"), QStringLiteral("Name"));
         QCOMPARE(grid.text(grid.appendRow(), 1), QString());
         QCOMPARE(errorNumberOf([&] { grid.appendRecordRow(1); }), errors::ErrNo::SubscriptOutOfRange);
+    }
+
+    // A row that shows a record holds the record's cells once one of them is written; the others keep what their
+    // texts leave unsaid, and the written cell alone turns plain. Steps are "column=text" or "column@alignment".
+    void writtenRowKeepsItsCellKinds_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("natures");
+        const QString asLoaded = QStringLiteral("Date/0|BelowError/7|Plain/0|Plain/0");
+        QTest::newRow("nothing written") << QStringList() << asLoaded;
+        QTest::newRow("narration written") << QStringList{QStringLiteral("3=Paid rent")} << asLoaded;
+        QTest::newRow("debit written") << QStringList{QStringLiteral("1=100")}
+                                       << QStringLiteral("Plain/0|BelowError/7|Plain/0|Plain/0");
+        QTest::newRow("debit emptied") << QStringList{QStringLiteral("1=")}
+                                       << QStringLiteral("Plain/0|BelowError/7|Plain/0|Plain/0");
+        QTest::newRow("narration, then credit written")
+            << QStringList{QStringLiteral("3=Paid rent"), QStringLiteral("2=0")}
+            << QStringLiteral("Date/0|Plain/0|Plain/0|Plain/0");
+        QTest::newRow("status written") << QStringList{QStringLiteral("4=Posted")} << asLoaded;
+        QTest::newRow("narration aligned") << QStringList{QStringLiteral("3@2")} << asLoaded;
+        QTest::newRow("debit aligned, then credit written") << QStringList{QStringLiteral("1@1"), QStringLiteral("2=0")}
+                                                            << QStringLiteral("Date/0|Plain/0|Plain/0|Plain/0");
+    }
+
+    void writtenRowKeepsItsCellKinds()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, natures);
+        SourceGrid source;
+        bindTypedRecords(source);
+        WorkGrid grid;
+        for (const char *key : {"DEBIT", "CREDIT", "NARRATION"})
+            grid.addColumn(QString::fromLatin1(key), QString::fromLatin1(key));
+        grid.addColumn(ProcessStatusKey, ProcessStatusCaption);
+        grid.showCells(source.cells(), {CellAlign::Right, CellAlign::Right, CellAlign::Left});
+        grid.appendRecordRow(1);
+        grid.appendRecordRow(2);
+
+        for (const QString &step : steps) {
+            const qsizetype at = step.indexOf(QRegularExpression(QStringLiteral("[=@]")));
+            const int column = step.left(at).toInt();
+            if (step.at(at) == QLatin1Char('='))
+                grid.setText(1, column, step.mid(at + 1));
+            else
+                grid.setAlignment(1, column, step.mid(at + 1).toInt());
+        }
+        QCOMPARE(naturesOf(grid, 1), natures);
+        QCOMPARE(naturesOf(grid, 2), QStringLiteral("NotFinite/1|Plain/0|Plain/0|Plain/0"));
+    }
+
+    // Rows that show records know only the record's number, so the grid refuses other cells under them; rows
+    // that show none, or no longer do, and a cleared grid take new cells.
+    void newCellsAreRefusedUnderRowsThatShowRecords()
+    {
+        SourceGrid source;
+        bindTypedRecords(source);
+        WorkGrid grid;
+        for (const char *key : {"DEBIT", "CREDIT", "NARRATION"})
+            grid.addColumn(QString::fromLatin1(key), QString::fromLatin1(key));
+        const std::vector<int> alignments{CellAlign::Right, CellAlign::Right, CellAlign::Left};
+        grid.showCells(source.cells(), alignments);
+        grid.appendRow();
+        QCOMPARE(errorNumberOf([&] { grid.showCells(source.cells(), alignments); }), 0);
+
+        const int row = grid.appendRecordRow(2);
+        SourceGrid other;
+        other.bind({QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Narration")},
+                   {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Other")});
+        QCOMPARE(errorNumberOf([&] { grid.showCells(other.cells(), alignments); }), errors::ErrNo::InternalError);
+        QCOMPARE(grid.text(row, 3), QStringLiteral("Salary"));
+        QCOMPARE(naturesOf(grid, row), QStringLiteral("NotFinite/1|Plain/0|Plain/0"));
+
+        grid.setText(row, 2, QStringLiteral("300"));
+        QCOMPARE(errorNumberOf([&] { grid.showCells(other.cells(), alignments); }), 0);
+        QCOMPARE(grid.text(row, 3), QStringLiteral("Salary"));
+        QCOMPARE(naturesOf(grid, row), QStringLiteral("NotFinite/1|Plain/0|Plain/0"));
+
+        grid.appendRecordRow(1);
+        grid.clear();
+        for (const char *key : {"DEBIT", "CREDIT", "NARRATION"})
+            grid.addColumn(QString::fromLatin1(key), QString::fromLatin1(key));
+        QCOMPARE(errorNumberOf([&] { grid.showCells(other.cells(), alignments); }), 0);
+        QCOMPARE(grid.text(grid.appendRecordRow(1), 3), QStringLiteral("Other"));
     }
 
     void sharesTheSourceTexts()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sources/readers/bulkmemory.h"
 #include "sources/readers/value.h"
 
 #include <QHash>
@@ -25,7 +24,7 @@ public:
     // The null value's id, which every new cell holds.
     static constexpr ValueId NullId = 0;
     using CellIds = std::vector<ValueId>;
-    using Values = std::vector<Value, BulkAllocator<Value>>;
+    using Values = std::vector<Value>;
 
     // The cells of one record, to be written field by field.
     class RowCells
@@ -148,8 +147,6 @@ private:
     // The records reserveRows made room for, which a widening makes room for again.
     size_t m_reservedRows = 0;
     CellIds m_cells;
-    // The values by id, in huge pages: with the default allocator, the whole CSV load of bench_loaders took 1.2 to
-    // 1.4 times as long (medians of 15 runs by turns, in two batches).
     Values m_values;
     // The values intern and internText have added, for them to find again.
     QHash<Key, ValueId> m_index;

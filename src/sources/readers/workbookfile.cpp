@@ -1,7 +1,6 @@
 #include "sources/readers/workbookfile.h"
 
 #include "sources/readers/biffrecords.h"
-#include "sources/readers/bulkmemory.h"
 #include "sources/readers/sourceerror.h"
 
 #include <QFile>
@@ -132,7 +131,6 @@ WorkbookStream readWorkbookBytes(QByteArrayView file)
 {
     OpenedStream opened = openWorkbookStream(file);
     QByteArray bytes(qsizetype(opened.size), Qt::Uninitialized);
-    adviseBulk(bytes.data(), size_t(opened.size));
     if (gsf_input_read(opened.stream.get(), size_t(opened.size), reinterpret_cast<guint8 *>(bytes.data())) == nullptr)
         raiseDamaged("its workbook stream cannot be read in full");
     return {std::move(bytes), opened.bookStream, {}};
@@ -150,9 +148,6 @@ WorkbookStream readWorkbookFile(const QString &path)
         throw WorkbookError(WorkbookError::Kind::NotWorkbook, QString());
     auto held = std::make_shared<HeldFile>();
     held->bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    // Without huge pages for the bytes, the whole .xls loads of bench_loaders took 1.17 (dates as text) and 1.26 (a
-    // date column) times as long (medians of 15 runs by turns).
-    adviseBulk(held->bytes.data(), size_t(size));
     if (file.read(held->bytes.data(), size) != size) {
         throw WorkbookError(WorkbookError::Kind::CannotOpen, shortReadReason(file));
     }
