@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/readers/bulkmemory.h"
 #include "sources/readers/value.h"
 
 #include <QHash>
@@ -24,7 +25,7 @@ public:
     // The null value's id, which every new cell holds.
     static constexpr ValueId NullId = 0;
     using CellIds = std::vector<ValueId>;
-    using Values = std::vector<Value>;
+    using Values = std::vector<Value, BulkAllocator<Value>>;
 
     // The cells of one record, to be written field by field.
     class RowCells
@@ -147,6 +148,8 @@ private:
     // The records reserveRows made room for, which a widening makes room for again.
     size_t m_reservedRows = 0;
     CellIds m_cells;
+    // The values by id, in huge pages: with the default allocator the whole CSV load of bench_loaders took 1.17 times
+    // as long (medians of 9 runs by turns on a virtual machine whose page fault costs about 10 us).
     Values m_values;
     // The values intern and internText have added, for them to find again.
     QHash<Key, ValueId> m_index;

@@ -1,6 +1,7 @@
 #include "sources/readers/workbookfile.h"
 
 #include "sources/readers/biffrecords.h"
+#include "sources/readers/bulkmemory.h"
 #include "sources/readers/sourceerror.h"
 
 #include <QFile>
@@ -131,6 +132,7 @@ WorkbookStream readWorkbookBytes(QByteArrayView file)
 {
     OpenedStream opened = openWorkbookStream(file);
     QByteArray bytes(qsizetype(opened.size), Qt::Uninitialized);
+    adviseBulk(bytes.data(), size_t(opened.size));
     if (gsf_input_read(opened.stream.get(), size_t(opened.size), reinterpret_cast<guint8 *>(bytes.data())) == nullptr)
         raiseDamaged("its workbook stream cannot be read in full");
     return {std::move(bytes), opened.bookStream, {}};
@@ -148,6 +150,10 @@ WorkbookStream readWorkbookFile(const QString &path)
         throw WorkbookError(WorkbookError::Kind::NotWorkbook, QString());
     auto held = std::make_shared<HeldFile>();
     held->bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    // Huge pages for the bytes and the table's values: without them the whole .xls loads of bench_loaders took 1.52
+    // (dates as text) and 1.44 (a date column) times as long (medians of 9 runs by turns on a virtual machine whose
+    // page fault costs about 10 us).
+    adviseBulk(held->bytes.data(), size_t(size));
     if (file.read(held->bytes.data(), size) != size) {
         throw WorkbookError(WorkbookError::Kind::CannotOpen, shortReadReason(file));
     }
