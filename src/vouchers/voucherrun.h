@@ -206,6 +206,10 @@ private:
     // Why a bill column's cell of the row in hand went nowhere, when its bill has a name and no amount.
     QString billWithoutAmount(const ReadColumn &read) const;
     void run(RowHandler &handler);
+    // The row in hand, not blank, as a voucher of its own (Grouping::EachRow), or as a row of the voucher open or of
+    // the one it begins.
+    void takeRowAsVoucher(RowHandler &handler);
+    void takeRowIntoVoucher(RowHandler &handler);
     void openVoucher(RowHandler &handler);
     // Posts the voucher open, or once the run has stopped, or its staging file failed before the first voucher,
     // marks it as not tried.
