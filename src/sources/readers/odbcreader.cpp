@@ -106,12 +106,13 @@ private:
 };
 
 // A column's value as bytes in the C type, read in parts as long as the driver has more; nothing for null.
-std::optional<QByteArray> longData(const Statement &statement, SQLUSMALLINT column, SQLSMALLINT cType)
+// Reads a value the driver may hand over in pieces, each piece's bytes to append; false when the value is null.
+template <typename Append>
+bool readLongData(const Statement &statement, SQLUSMALLINT column, SQLSMALLINT cType, Append &&append)
 {
     alignas(8) char buffer[8192];
     // Texts end in a terminator the driver writes into the buffer, which is no part of the value.
     const SQLLEN room = SQLLEN(sizeof buffer) - (cType == SQL_C_WCHAR ? 2 : 0);
-    QByteArray data;
     for (;;) {
         SQLLEN indicator = 0;
         const SQLRETURN result = SQLGetData(statement.handle(), column, cType, buffer, sizeof buffer, &indicator);
@@ -119,21 +120,33 @@ std::optional<QByteArray> longData(const Statement &statement, SQLUSMALLINT colu
             break;
         statement.check(result);
         if (indicator == SQL_NULL_DATA)
-            return std::nullopt;
+            return false;
         const bool whole = indicator != SQL_NO_TOTAL && indicator <= room;
-        data.append(buffer, whole ? indicator : room);
+        append(buffer, qsizetype(whole ? indicator : room));
         if (result == SQL_SUCCESS || whole)
             break;
     }
+    return true;
+}
+
+std::optional<QByteArray> longData(const Statement &statement, SQLUSMALLINT column, SQLSMALLINT cType)
+{
+    QByteArray data;
+    if (!readLongData(statement, column, cType,
+                      [&data](const char *bytes, qsizetype size) { data.append(bytes, size); }))
+        return std::nullopt;
     return data;
 }
 
+// The driver's UTF-16 code units, copied as they are into the text.
 std::optional<QString> wideText(const Statement &statement, SQLUSMALLINT column)
 {
-    const std::optional<QByteArray> data = longData(statement, column, SQL_C_WCHAR);
-    if (!data)
+    QString text;
+    if (!readLongData(statement, column, SQL_C_WCHAR, [&text](const char *bytes, qsizetype size) {
+            text.append(reinterpret_cast<const QChar *>(bytes), size / 2);
+        }))
         return std::nullopt;
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(data->constData()), data->size() / 2);
+    return text;
 }
 
 // A number whose digits a double may or may not hold: a double when it shows as these digits, else the digits

@@ -176,7 +176,8 @@ private:
     void flush()
     {
         m_out.reset();
-        qToBigEndian(m_count, m_payload.data() + 1);
+        // In the stream's byte order, which is the machine's (prepareStream).
+        qToUnaligned(m_count, m_payload.data() + 1);
         m_send(m_payload);
     }
 
@@ -228,8 +229,8 @@ std::optional<QStringList> readTexts(QDataStream &in)
     return texts;
 }
 
-// A text as QDataStream writes it (a byte length, then UTF-16 in the stream's byte order), of which no more than
-// maxLength characters are kept, with "..." after them where it went on: the rest is passed over unread.
+// A text as QDataStream writes it (a byte length, then UTF-16 in the stream's byte order, the machine's), of which no
+// more than maxLength characters are kept, with "..." after them where it went on: the rest is passed over unread.
 std::optional<QString> readCutText(QDataStream &in, qsizetype maxLength)
 {
     quint32 bytes = 0;
@@ -250,7 +251,7 @@ std::optional<QString> readCutText(QDataStream &in, qsizetype maxLength)
         return std::nullopt;
     QString text(kept, Qt::Uninitialized);
     for (qsizetype i = 0; i < kept; ++i)
-        text[i] = QChar(qFromBigEndian<quint16>(raw.constData() + 2 * i));
+        text[i] = QChar(qFromUnaligned<quint16>(raw.constData() + 2 * i));
     if (kept == length)
         return text;
     // A cut between the two halves of a character drops its first half.
@@ -264,6 +265,10 @@ std::optional<QString> readCutText(QDataStream &in, qsizetype maxLength)
 void prepareStream(QDataStream &stream)
 {
     stream.setVersion(QDataStream::Qt_6_4);
+    // Both ends are programs of one build on one machine: in the machine's own byte order a text goes as its
+    // characters are, without each being turned around on the way out and again on the way in.
+    stream.setByteOrder(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QDataStream::LittleEndian
+                                                                      : QDataStream::BigEndian);
 }
 
 QByteArray frame(const QByteArray &payload)

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 
 #include <bit>
 #include <cmath>
@@ -219,13 +220,13 @@ private slots:
         QList<QByteArray> frames = framesOf([&sent](const auto &send) { sources::encodeTable(sent, send); });
         QCOMPARE(frames.size(), 3);
         QCOMPARE(quint8(frames.at(1).at(0)), quint8(sources::ResultTag::Records));
-        // Counts are big-endian, after the tag.
+        // Counts follow the tag, in the machine's byte order.
         if (fault == QLatin1String("no fields"))
             frames.removeFirst();
         else if (fault == QLatin1String("short records"))
-            frames[1][4] = char(2);
+            qToUnaligned(quint32(2), frames[1].data() + 1);
         else
-            frames[2][8] = char(2);
+            qToUnaligned(qint64(2), frames[2].data() + 1);
         sources::TableAssembler assembler;
         QVERIFY(!assemble(frames, assembler));
         QVERIFY(!assembler.complete());
