@@ -5,6 +5,7 @@
 #include "sources/companyrefresh.h"
 #include "sources/importwindow.h"
 #include "support/headlesswindow.h"
+#include "support/interruptedwindow.h"
 #include "support/testbed.h"
 
 #include <QTest>
@@ -16,27 +17,18 @@ namespace {
 constexpr qint32 raisedNumber = errors::ErrNo::InvalidProcedureCall;
 
 // A headless window one of whose steps raises an error, as a window whose list or status line fails would.
-class FailingWindow final : public sources::ImportWindow
+class FailingWindow final : public testsupport::ForwardingWindow
 {
 public:
-    FailingWindow(HeadlessWindow &window, QString failingStep) : m_window(window), m_failingStep(std::move(failingStep))
+    FailingWindow(HeadlessWindow &window, QString failingStep)
+        : ForwardingWindow(window), m_failingStep(std::move(failingStep))
     {}
 
-    sources::WorkGrid &workGrid() override { return m_window.workGrid(); }
-    sources::SourceGrid &sourceGrid() override { return m_window.sourceGrid(); }
-    QString companyListText() const override { return m_window.companyListText(); }
-    QString importTypeText() const override { return m_window.importTypeText(); }
-    QString &currentCompany() override { return m_window.currentCompany(); }
-    bool silent() const override { return m_window.silent(); }
     void stat(const QString &msg, const QString &panel) override
     {
         raiseAt(QStringLiteral("status line"));
         m_window.stat(msg, panel);
     }
-    platform::Prompter &prompter() override { return m_window.prompter(); }
-    void yieldToEvents() override { m_window.yieldToEvents(); }
-    void paintNow() override { m_window.paintNow(); }
-    void selectFirstDataTab() override { m_window.selectFirstDataTab(); }
     void setCompanyEntries(const QStringList &names) override
     {
         raiseAt(QStringLiteral("company list"));
@@ -51,7 +43,6 @@ private:
             errors::raise(raisedNumber, QStringLiteral("The ") + step + QStringLiteral(" failed"));
     }
 
-    HeadlessWindow &m_window;
     QString m_failingStep;
 };
 

@@ -3,7 +3,7 @@
 namespace testsupport {
 
 InterruptedWindow::InterruptedWindow(HeadlessWindow &window, std::function<void(int)> afterYield)
-    : m_window(window), m_afterYield(std::move(afterYield))
+    : ForwardingWindow(window), m_afterYield(std::move(afterYield))
 {}
 
 void InterruptedWindow::yieldToEvents()

@@ -328,13 +328,7 @@ void encodeTables(const QList<TableEntry> &tables, const std::function<void(cons
 void encodeTable(const Table &table, const std::function<void(const QByteArray &)> &send)
 {
     RecordEncoder encoder(send);
-    encoder.fields(table.fieldNames());
-    std::vector<Value> values(size_t(table.fieldCount()));
-    for (qsizetype row = 0; row < table.rowCount(); ++row) {
-        for (qsizetype field = 0; field < table.fieldCount(); ++field)
-            values[size_t(field)] = table.at(row, field);
-        encoder.record(values);
-    }
+    handOver(table, encoder);
     encoder.finish();
 }
 

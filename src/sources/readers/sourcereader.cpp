@@ -26,7 +26,11 @@ std::unique_ptr<SourceReader> openSource(const SourceSpec &spec)
 
 void SourceReader::readRecords(const QString &name, RecordSink &sink)
 {
-    const Table table = readTable(name);
+    handOver(readTable(name), sink);
+}
+
+void handOver(const Table &table, RecordSink &sink)
+{
     sink.fields(table.fieldNames());
     std::vector<Value> values(size_t(table.fieldCount()));
     for (qsizetype row = 0; row < table.rowCount(); ++row) {

@@ -55,6 +55,9 @@ public:
     virtual void record(std::span<Value> values) = 0;
 };
 
+// Hands a whole table to a sink: its field names, then its records.
+void handOver(const Table &table, RecordSink &sink);
+
 // One open source. Every kind lists its tables under the names the loaders look for and reads any of them
 // as field names and records of typed values. Failures raise errors::RuntimeError carrying the underlying
 // library's message, so the caller's error trap reports them.
