@@ -2,6 +2,7 @@
 
 #include "errors/errortrap.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
@@ -9,6 +10,7 @@
 #include <cerrno>
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -62,99 +64,107 @@ enum class WireKind : quint8
 // Frames of about this size keep the pipe busy without a second copy of a large table on either side.
 constexpr qsizetype frameTarget = 256 * 1024;
 
-void writeValue(QDataStream &out, const Value &value)
+// Reads the values of a Records frame as RecordEncoder::Frames writes them, from the payload's bytes: each read is
+// checked against what is left of them.
+class ValueReader
 {
-    switch (value.type()) {
-    case Value::Type::Null:
-        out << quint8(WireKind::Null);
-        return;
-    case Value::Type::Number:
-        if (const QString digits = value.exactDigits(); !digits.isEmpty())
-            out << quint8(WireKind::ExactNumber) << digits;
-        else
-            // The bits themselves, so that -0, NaN and the infinities arrive as they left.
-            out << quint8(WireKind::Number) << std::bit_cast<quint64>(value.toNumber());
-        return;
-    case Value::Type::Date:
-        out << quint8(WireKind::Date) << value.dateMSecs();
-        return;
-    case Value::Type::YesNo:
-        out << quint8(WireKind::YesNo) << value.toYesNo();
-        return;
-    case Value::Type::Text:
-        out << quint8(WireKind::Text) << value.toText();
-        return;
-    case Value::Type::Error:
-        out << quint8(WireKind::Error) << value.errorCode() << value.isErrorBelow();
-        return;
-    case Value::Type::Binary:
-        out << quint8(WireKind::Binary) << value.binaryText();
-        return;
-    }
-}
+public:
+    explicit ValueReader(QByteArrayView bytes) : m_bytes(bytes) {}
 
-std::optional<Value> readValue(QDataStream &in)
-{
-    quint8 kind = 0;
-    in >> kind;
-    switch (WireKind(kind)) {
-    case WireKind::Null:
-        return Value();
-    case WireKind::Number: {
-        quint64 bits = 0;
-        in >> bits;
-        return Value::number(std::bit_cast<double>(bits));
+    std::optional<Value> next()
+    {
+        quint8 kind = 0;
+        if (!take(kind))
+            return std::nullopt;
+        switch (WireKind(kind)) {
+        case WireKind::Null:
+            return Value();
+        case WireKind::Number: {
+            quint64 bits = 0;
+            return take(bits) ? std::optional(Value::number(std::bit_cast<double>(bits))) : std::nullopt;
+        }
+        case WireKind::ExactNumber: {
+            const std::optional<QString> digits = text();
+            return digits ? std::optional(Value::exactNumber(*digits)) : std::nullopt;
+        }
+        case WireKind::Date: {
+            qint64 msecs = 0;
+            return take(msecs) ? std::optional(Value::dateFromMSecs(msecs)) : std::nullopt;
+        }
+        case WireKind::YesNo: {
+            quint8 yes = 0;
+            return take(yes) ? std::optional(Value::yesNo(yes != 0)) : std::nullopt;
+        }
+        case WireKind::Text: {
+            std::optional<QString> read = text();
+            return read ? std::optional(Value::text(std::move(*read))) : std::nullopt;
+        }
+        case WireKind::Error: {
+            quint8 code = 0;
+            quint8 below = 0;
+            if (!take(code) || !take(below))
+                return std::nullopt;
+            return below != 0 ? Value::errorBelow(code) : Value::error(code);
+        }
+        case WireKind::Binary: {
+            const std::optional<QString> shown = text();
+            return shown ? std::optional(Value::binary(*shown)) : std::nullopt;
+        }
+        }
+        return std::nullopt;
     }
-    case WireKind::ExactNumber: {
-        QString digits;
-        in >> digits;
-        return Value::exactNumber(digits);
+    qsizetype taken() const { return m_at; }
+
+private:
+    template <typename Number> bool take(Number &number)
+    {
+        if (m_bytes.size() - m_at < qsizetype(sizeof number))
+            return false;
+        number = qFromUnaligned<Number>(m_bytes.data() + m_at);
+        m_at += qsizetype(sizeof number);
+        return true;
     }
-    case WireKind::Date: {
-        qint64 msecs = 0;
-        in >> msecs;
-        return Value::dateFromMSecs(msecs);
+    std::optional<QString> text()
+    {
+        quint32 bytes = 0;
+        if (!take(bytes))
+            return std::nullopt;
+        if (bytes == std::numeric_limits<quint32>::max())
+            return QString();
+        if (bytes % 2 != 0 || qint64(bytes) > m_bytes.size() - m_at)
+            return std::nullopt;
+        QString read(qsizetype(bytes / 2), Qt::Uninitialized);
+        std::memcpy(read.data(), m_bytes.data() + m_at, bytes);
+        m_at += qsizetype(bytes);
+        return read;
     }
-    case WireKind::YesNo: {
-        bool yes = false;
-        in >> yes;
-        return Value::yesNo(yes);
-    }
-    case WireKind::Text: {
-        QString text;
-        in >> text;
-        return Value::text(text);
-    }
-    case WireKind::Error: {
-        quint8 code = 0;
-        bool below = false;
-        in >> code >> below;
-        return below ? Value::errorBelow(code) : Value::error(code);
-    }
-    case WireKind::Binary: {
-        QString shown;
-        in >> shown;
-        return Value::binary(shown);
-    }
-    }
-    return std::nullopt;
-}
+
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+};
 
 } // namespace
 
-// Writes the frames of one kind of item: each begins with the tag and its number of items.
+// Writes the Records frames: each begins with the tag and its number of records, then their values. A value goes
+// as QDataStream writes it in the machine's byte order, which readValue reads, but straight into the frame, so that a
+// table's millions of values do not each pass through a QIODevice. The frame's room is made once and kept.
 class RecordEncoder::Frames
 {
 public:
-    Frames(ResultTag tag, const std::function<void(const QByteArray &)> &send) : m_tag(tag), m_send(send) { start(); }
-    QDataStream &item()
+    explicit Frames(const std::function<void(const QByteArray &)> &send) : m_send(send)
+    {
+        m_payload.reserve(frameTarget + frameTarget / 4);
+        start();
+    }
+    void record(std::span<Value> values)
     {
         if (m_payload.size() >= frameTarget) {
             flush();
             start();
         }
+        for (const Value &value : values)
+            write(value);
         ++m_count;
-        return *m_out;
     }
     void finish()
     {
@@ -163,28 +173,76 @@ public:
     }
 
 private:
+    template <typename Number> void put(Number number)
+    {
+        char bytes[sizeof number];
+        qToUnaligned(number, bytes);
+        m_payload.append(bytes, qsizetype(sizeof number));
+    }
+    // A byte length, then the UTF-16 code units; a null text has the length 0xFFFFFFFF.
+    void put(const QString &text)
+    {
+        if (text.isNull()) {
+            put(std::numeric_limits<quint32>::max());
+            return;
+        }
+        put(quint32(text.size() * 2));
+        m_payload.append(reinterpret_cast<const char *>(text.constData()), text.size() * 2);
+    }
+    void write(const Value &value)
+    {
+        switch (value.type()) {
+        case Value::Type::Null:
+            put(quint8(WireKind::Null));
+            return;
+        case Value::Type::Number:
+            if (const QString digits = value.exactDigits(); !digits.isEmpty()) {
+                put(quint8(WireKind::ExactNumber));
+                put(digits);
+            } else {
+                // The bits themselves, so that -0, NaN and the infinities arrive as they left.
+                put(quint8(WireKind::Number));
+                put(std::bit_cast<quint64>(value.toNumber()));
+            }
+            return;
+        case Value::Type::Date:
+            put(quint8(WireKind::Date));
+            put(qint64(value.dateMSecs()));
+            return;
+        case Value::Type::YesNo:
+            put(quint8(WireKind::YesNo));
+            put(quint8(value.toYesNo()));
+            return;
+        case Value::Type::Text:
+            put(quint8(WireKind::Text));
+            put(value.toText());
+            return;
+        case Value::Type::Error:
+            put(quint8(WireKind::Error));
+            put(quint8(value.errorCode()));
+            put(quint8(value.isErrorBelow()));
+            return;
+        case Value::Type::Binary:
+            put(quint8(WireKind::Binary));
+            put(value.binaryText());
+            return;
+        }
+    }
     void start()
     {
-        m_payload = QByteArray();
-        // Room for a whole frame at once, so that it is not moved as it grows.
-        m_payload.reserve(frameTarget + frameTarget / 4);
-        m_out = std::make_unique<QDataStream>(&m_payload, QIODevice::WriteOnly);
-        prepareStream(*m_out);
-        *m_out << quint8(m_tag) << quint32(0);
+        m_payload.resize(0);
+        put(quint8(ResultTag::Records));
+        put(quint32(0));
         m_count = 0;
     }
     void flush()
     {
-        m_out.reset();
-        // In the stream's byte order, which is the machine's (prepareStream).
         qToUnaligned(m_count, m_payload.data() + 1);
         m_send(m_payload);
     }
 
-    ResultTag m_tag;
     const std::function<void(const QByteArray &)> &m_send;
     QByteArray m_payload;
-    std::unique_ptr<QDataStream> m_out;
     quint32 m_count = 0;
 };
 
@@ -339,14 +397,12 @@ RecordEncoder::~RecordEncoder() = default;
 void RecordEncoder::fields(const QStringList &fieldNames)
 {
     m_send(written([&](QDataStream &out) { out << quint8(ResultTag::Fields) << fieldNames; }));
-    m_frames = std::make_unique<Frames>(ResultTag::Records, m_send);
+    m_frames = std::make_unique<Frames>(m_send);
 }
 
 void RecordEncoder::record(std::span<Value> values)
 {
-    QDataStream &out = m_frames->item();
-    for (const Value &value : values)
-        writeValue(out, value);
+    m_frames->record(values);
     ++m_records;
 }
 
@@ -408,17 +464,22 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
         const std::optional<quint32> count = readCount(in, fields);
         if (!count || !m_started || (fields == 0 && *count > 0))
             return false;
+        // The values are read from the payload's bytes: the stream reads a payload in memory, a QBuffer.
+        const auto *payload = qobject_cast<const QBuffer *>(in.device());
+        if (payload == nullptr)
+            return false;
+        ValueReader values(QByteArrayView(payload->data()).sliced(payload->pos()));
         for (quint32 i = 0; i < *count; ++i) {
             const qsizetype row = m_table.rowCount();
             m_table.appendRow();
             for (qsizetype field = 0; field < fields; ++field) {
-                const std::optional<Value> value = readValue(in);
-                if (!value || !readOk(in))
+                const std::optional<Value> value = values.next();
+                if (!value)
                     return false;
                 m_table.setId(row, field, m_table.intern(*value));
             }
         }
-        return true;
+        return in.skipRawData(int(values.taken())) == values.taken();
     }
     case ResultTag::TableEnd: {
         qint64 records = 0;
