@@ -14,6 +14,7 @@ import argparse
 import os
 import random
 import re
+import shutil
 import sqlite3
 import statistics
 import subprocess
@@ -150,6 +151,7 @@ def main():
     finally:
         sim.kill()
         sim.wait()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
