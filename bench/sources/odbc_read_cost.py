@@ -3,11 +3,13 @@
 table, taking the CPU time of Pelko and its reader process (getrusage of Pelko once ended: its own time and that of the
 children it waited for) and the peak of the two processes' resident memory together, sampled every few milliseconds.
 
-    bench/sources/odbc_read_cost.py BUILD_DIR [BUILD_DIR ...] [--rows 200000] [--rounds 3]
+    bench/sources/odbc_read_cost.py BUILD_DIR [BUILD_DIR ...] [--rows 200000] [--rounds 3] [--report]
 
 Each BUILD_DIR holds src/pelko and the reader program beside it; tallysim is taken from the first. The table is
 named "Ledgers" and has no NAME column, so each run reads, sorts and shows the whole table and then stops before
-posting anything: what it measures is the read. Runs are taken by turns; the median of each build is printed.
+posting anything: what it measures is the read. No report path is given unless --report asks for one: a run that ends
+before posting writes a line for each of the 200,000 rows, which older builds did not, and that is no cost of the read.
+Runs are taken by turns; the median of each build is printed.
 """
 
 import argparse
@@ -109,6 +111,7 @@ def main():
     parser.add_argument("builds", nargs="+")
     parser.add_argument("--rows", type=int, default=200_000)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--report", action="store_true", help="give each run a report path")
     options = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="pelko-odbc-cost-")
@@ -137,7 +140,8 @@ def main():
         results = {build: [] for build in options.builds}
         for round_ in range(options.rounds):
             for build in options.builds:
-                cpu, peak, wall, status = run_once(build, env, port, os.path.join(work, "report.txt"))
+                report = os.path.join(work, "report.txt") if options.report else ""
+                cpu, peak, wall, status = run_once(build, env, port, report)
                 results[build].append((cpu, peak))
                 print(f"round {round_ + 1} {build}: cpu {cpu:.2f} s, peak {peak:.0f} MiB, wall {wall:.2f} s, "
                       f"exit {status}", file=sys.stderr)
