@@ -44,6 +44,16 @@ void checkAgreesWithCellNumber(const QString &cell)
     }
 }
 
+// CellNumber reads the cell as the number given, or as no number when it is empty, and every class agrees.
+void checkCellNumber(const QString &cell, const QString &number)
+{
+    const std::optional<Decimal> value = CellNumber(cell);
+    QCOMPARE(value.has_value(), !number.isEmpty());
+    if (value)
+        QCOMPARE(NumberText(*value), number);
+    checkAgreesWithCellNumber(cell);
+}
+
 } // namespace
 
 class TestNumberText final : public QObject
@@ -257,11 +267,7 @@ private slots:
     {
         QFETCH(QString, cell);
         QFETCH(QString, number);
-        const std::optional<Decimal> value = CellNumber(cell);
-        QCOMPARE(value.has_value(), !number.isEmpty());
-        if (value)
-            QCOMPARE(NumberText(*value), number);
-        checkAgreesWithCellNumber(cell);
+        checkCellNumber(cell, number);
     }
 
     // A number cell read by its column's class: the number as CellNumber reads it, whether it is written as an
@@ -613,11 +619,7 @@ private slots:
     {
         QFETCH(QString, cell);
         QFETCH(QString, number);
-        const std::optional<Decimal> value = CellNumber(cell);
-        QCOMPARE(value.has_value(), !number.isEmpty());
-        if (value)
-            QCOMPARE(NumberText(*value), number);
-        checkAgreesWithCellNumber(cell);
+        checkCellNumber(cell, number);
     }
 
     // Every character of Unicode's white space, and each minus sign, reads in every reader as the ASCII
