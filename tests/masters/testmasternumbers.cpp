@@ -7,6 +7,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testrun.h"
+#include "support/voucherrows.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -19,7 +20,7 @@ namespace {
 
 const QString company = QStringLiteral("Pelko Traders");
 
-using Cells = QMap<QString, QString>;
+using testsupport::Cells;
 
 // The first row of a valid master of each type that has number columns, and the cells a number column needs
 // beside it to be read at all: a unit's conversion is a compound unit's, a manufactured quantity goes with its unit.
@@ -66,31 +67,10 @@ private slots:
 
     void numberText_data()
     {
-        QTest::addColumn<int>("handler");
-        QTest::addColumn<int>("shape");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<int>("textCase");
-
-        const QList<testsupport::NumberCase> cases = testsupport::numberCases();
-        int index = 0;
-        int walked = 0;
-        for (const sources::PostingHandler &handler : masters::masterHandlers) {
-            const QString keyword = handler.keyword;
-            const sources::TypeColumns columns = handler.columns();
-            for (const QString &key : columns.numbers) {
-                ++walked;
-                for (const int shape :
-                     testsupport::rowsReading(columns, key, masterRowFor(keyword, key).contains(key))) {
-                    const char *what = shape < 0 ? "first row" : columns.shapes[std::size_t(shape)].what;
-                    for (int textCase = 0; textCase < cases.size(); ++textCase) {
-                        QTest::addRow("%s, %s, %s, %s", handler.keyword.data(), qPrintable(key), what,
-                                      cases[textCase].name)
-                            << index << shape << key << textCase;
-                    }
-                }
-            }
-            ++index;
-        }
+        const int walked =
+            testsupport::addNumberTextRows(masters::masterHandlers, [](const QString &keyword, const QString &key) {
+                return masterRowFor(keyword, key).contains(key);
+            });
         // The masters' tables name their number columns; a walk of none proves nothing.
         QVERIFY(walked > 0);
     }
@@ -105,12 +85,8 @@ private slots:
         const testsupport::NumberCase number = testsupport::numberCases().at(textCase);
 
         QList<Cells> rows{masterRowFor(keyword, key)};
-        if (shape >= 0) {
-            Cells continuation;
-            for (const sources::ShapeCell &cell : posting.columns().shapes[std::size_t(shape)].cells)
-                continuation.insert(QString::fromLatin1(cell.key), QString::fromLatin1(cell.value));
-            rows.append(continuation);
-        }
+        if (shape >= 0)
+            rows.append(testsupport::shapeCells(posting, shape));
         rows.last().insert(key, number.text);
         QStringList fields = rows.first().keys();
         for (const QString &field : rows.last().keys()) {
@@ -118,12 +94,8 @@ private slots:
                 fields.append(field);
         }
         QList<QStringList> sheet;
-        for (const Cells &cells : std::as_const(rows)) {
-            QStringList row;
-            for (const QString &field : std::as_const(fields))
-                row.append(cells.value(field));
-            sheet.append(row);
-        }
+        for (const Cells &cells : std::as_const(rows))
+            sheet.append(testsupport::rowOf(fields, cells));
 
         testsupport::loadRows(*m_window, keyword, fields, sheet);
         posting.post(testsupport::runOn(*m_window));

@@ -1,5 +1,7 @@
 #include "support/numbercases.h"
 
+#include "support/shard.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -76,6 +78,40 @@ void verifyNumberCase(const NumberCase &number, const QString &key, const QStrin
     if (!number.absent.isEmpty())
         QVERIFY2(!body.contains(QRegularExpression(number.absent)),
                  qPrintable(u"%1 went out as its text stands"_s.arg(key)));
+}
+
+int addNumberTextRows(std::span<const sources::PostingHandler> handlers,
+                      const std::function<bool(const QString &keyword, const QString &key)> &firstRowHolds,
+                      const std::function<bool(const QString &keyword)> &skip)
+{
+    QTest::addColumn<int>("handler");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("textCase");
+
+    const QList<NumberCase> cases = numberCases();
+    int walked = 0;
+    int row = 0;
+    for (std::size_t index = 0; index < handlers.size(); ++index) {
+        const sources::PostingHandler &handler = handlers[index];
+        const QString keyword = handler.keyword;
+        if (skip && skip(keyword))
+            continue;
+        const sources::TypeColumns columns = handler.columns();
+        for (const QString &key : columns.numbers) {
+            ++walked;
+            for (const int shape : rowsReading(columns, key, firstRowHolds(keyword, key))) {
+                const char *what = shape < 0 ? "first row" : columns.shapes[std::size_t(shape)].what;
+                for (int textCase = 0; textCase < cases.size(); ++textCase) {
+                    if (!inShard(row++))
+                        continue;
+                    QTest::addRow("%s, %s, %s, %s", handler.keyword.data(), qPrintable(key), what, cases[textCase].name)
+                        << int(index) << shape << key << textCase;
+                }
+            }
+        }
+    }
+    return walked;
 }
 
 } // namespace testsupport

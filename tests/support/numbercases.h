@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 
 namespace testsupport {
 
@@ -35,6 +36,13 @@ QList<NumberCase> numberCases();
 // The rows a number column is read on: each kind of later row whose cells hold the column, and the first row (-1)
 // when it holds the column or no kind of row does.
 QList<int> rowsReading(const sources::TypeColumns &columns, const QString &key, bool firstRowHoldsIt);
+
+// Adds a data row (handler, shape, key, textCase) for every number text case of every number column of each handler
+// that skip leaves in, on every kind of row that reads the column; firstRowHolds(keyword, key) says whether the type's
+// first row holds the column. Rows outside this test's shard are left out. Returns the number of columns walked.
+int addNumberTextRows(std::span<const sources::PostingHandler> handlers,
+                      const std::function<bool(const QString &keyword, const QString &key)> &firstRowHolds,
+                      const std::function<bool(const QString &keyword)> &skip = {});
 
 // Whether a run did with the text what its case allows: the one request sent holding its number, or none sent
 // and the status naming the column. Fails the test otherwise.

@@ -50,11 +50,17 @@ Cells laterVoucherRow(const sources::PostingHandler &posting, int shape)
 {
     Cells later = voucherKeyCells();
     later.insert(u"SRNO"_s, u"2"_s);
-    if (shape >= 0) {
-        for (const sources::ShapeCell &cell : posting.columns().shapes[std::size_t(shape)].cells)
-            later.insert(QString::fromLatin1(cell.key), QString::fromLatin1(cell.value));
-    }
+    if (shape >= 0)
+        later.insert(shapeCells(posting, shape));
     return later;
+}
+
+Cells shapeCells(const sources::PostingHandler &posting, int shape)
+{
+    Cells cells;
+    for (const sources::ShapeCell &cell : posting.columns().shapes[std::size_t(shape)].cells)
+        cells.insert(QString::fromLatin1(cell.key), QString::fromLatin1(cell.value));
+    return cells;
 }
 
 QStringList rowOf(const QStringList &fields, const Cells &cells)

@@ -25,6 +25,9 @@ Cells firstLineCells(const QString &keyword);
 // A voucher's later row of one kind the type makes (an index into its shapes), or of its key alone (-1).
 Cells laterVoucherRow(const sources::PostingHandler &posting, int shape);
 
+// The cells of one kind of later row a type makes (an index into its shapes).
+Cells shapeCells(const sources::PostingHandler &posting, int shape);
+
 // The row's cells in the order of the fields.
 QStringList rowOf(const QStringList &fields, const Cells &cells);
 

@@ -67,36 +67,18 @@ private slots:
 
     void numberText_data()
     {
-        QTest::addColumn<int>("handler");
-        QTest::addColumn<int>("shape");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<int>("textCase");
-
-        const QList<testsupport::NumberCase> cases = testsupport::numberCases();
-        int index = 0;
-        int row = 0;
+        // A register posts each row alone, its amounts in the columns its map names (testvoucherregisters).
+        const auto isRegister = [](const QString &keyword) { return keyword == u"SALE REGISTER"_s; };
         for (const sources::PostingHandler &handler : vouchers::voucherHandlers) {
-            const QString keyword = handler.keyword;
-            const sources::TypeColumns columns = handler.columns();
-            // A register posts each row alone, its amounts in the columns its map names (testvoucherregisters).
-            if (keyword != u"SALE REGISTER"_s) {
-                QVERIFY2(!columns.numbers.isEmpty(), handler.keyword.data());
-                for (const QString &key : columns.numbers) {
-                    for (const int shape :
-                         testsupport::rowsReading(columns, key, testsupport::firstLineCells(keyword).contains(key))) {
-                        const char *what = shape < 0 ? "first row" : columns.shapes[std::size_t(shape)].what;
-                        for (int textCase = 0; textCase < cases.size(); ++textCase) {
-                            if (!testsupport::inShard(row++))
-                                continue;
-                            QTest::addRow("%s, %s, %s, %s", handler.keyword.data(), qPrintable(key), what,
-                                          cases[textCase].name)
-                                << index << shape << key << textCase;
-                        }
-                    }
-                }
-            }
-            ++index;
+            if (!isRegister(handler.keyword))
+                QVERIFY2(!handler.columns().numbers.isEmpty(), handler.keyword.data());
         }
+        testsupport::addNumberTextRows(
+            vouchers::voucherHandlers,
+            [](const QString &keyword, const QString &key) {
+                return testsupport::firstLineCells(keyword).contains(key);
+            },
+            isRegister);
     }
     void numberText()
     {
