@@ -2,7 +2,6 @@
 
 #include "errors/errortrap.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
@@ -464,11 +463,11 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
         const std::optional<quint32> count = readCount(in, fields);
         if (!count || !m_started || (fields == 0 && *count > 0))
             return false;
-        // The values are read from the payload's bytes: the stream reads a payload in memory, a QBuffer.
-        const auto *payload = qobject_cast<const QBuffer *>(in.device());
-        if (payload == nullptr)
+        // The rest of the frame is taken in one read, and its values from its bytes.
+        QByteArray rest(in.device()->bytesAvailable(), Qt::Uninitialized);
+        if (in.readRawData(rest.data(), int(rest.size())) != rest.size())
             return false;
-        ValueReader values(QByteArrayView(payload->data()).sliced(payload->pos()));
+        ValueReader values(rest);
         for (quint32 i = 0; i < *count; ++i) {
             const qsizetype row = m_table.rowCount();
             m_table.appendRow();
@@ -479,7 +478,8 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
                 m_table.setId(row, field, m_table.intern(*value));
             }
         }
-        return in.skipRawData(int(values.taken())) == values.taken();
+        // Nothing may follow the records.
+        return values.taken() == rest.size();
     }
     case ResultTag::TableEnd: {
         qint64 records = 0;
