@@ -1,18 +1,11 @@
 #include "masters/masterposting.h"
-#include "sources/workgrid.h"
-#include "support/gridloading.h"
 #include "support/headlesswindow.h"
 #include "support/numbercases.h"
-#include "support/reportederrors.h"
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
-#include "support/testrun.h"
 #include "support/voucherrows.h"
 
-#include <QRegularExpression>
 #include <QTest>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -93,19 +86,7 @@ private slots:
             if (!fields.contains(field))
                 fields.append(field);
         }
-        QList<QStringList> sheet;
-        for (const Cells &cells : std::as_const(rows))
-            sheet.append(testsupport::rowOf(fields, cells));
-
-        testsupport::loadRows(*m_window, keyword, fields, sheet);
-        posting.post(testsupport::runOn(*m_window));
-        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
-        const QString status = m_window->workGrid().text(int(rows.size()), sources::ProcessStatusKey);
-
-        QList<QByteArray> bodies;
-        for (const tallysim::RecordedRequest &request : m_server->requests())
-            bodies.append(request.body);
-        testsupport::verifyNumberCase(number, key, status, bodies);
+        testsupport::postNumberCase(*m_window, *m_prompter, *m_server, posting, fields, rows, number, key);
     }
 };
 

@@ -1,6 +1,14 @@
 #include "support/numbercases.h"
 
+#include "sources/runcontext.h"
+#include "sources/workgrid.h"
+#include "support/gridloading.h"
+#include "support/headlesswindow.h"
+#include "support/reportederrors.h"
 #include "support/shard.h"
+#include "support/simulatedserver.h"
+#include "support/testrun.h"
+#include "support/voucherrows.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -112,6 +120,24 @@ int addNumberTextRows(std::span<const sources::PostingHandler> handlers,
         }
     }
     return walked;
+}
+
+void postNumberCase(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
+                    const sources::PostingHandler &posting, const QStringList &fields,
+                    const QList<QMap<QString, QString>> &rows, const NumberCase &number, const QString &key)
+{
+    QList<QStringList> sheet;
+    for (const Cells &cells : rows)
+        sheet.append(rowOf(fields, cells));
+    loadRows(window, posting.keyword, fields, sheet);
+    posting.post(runOn(window));
+    QCOMPARE(reportedErrors(prompter), QStringList());
+    const QString status = window.workGrid().text(int(rows.size()), sources::ProcessStatusKey);
+
+    QList<QByteArray> bodies;
+    for (const tallysim::RecordedRequest &request : server.requests())
+        bodies.append(request.body);
+    verifyNumberCase(number, key, status, bodies);
 }
 
 } // namespace testsupport

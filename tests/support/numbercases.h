@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -48,5 +49,15 @@ int addNumberTextRows(std::span<const sources::PostingHandler> handlers,
 // and the status naming the column. Fails the test otherwise.
 void verifyNumberCase(const NumberCase &number, const QString &key, const QString &status,
                       const QList<QByteArray> &bodies);
+
+class HeadlessWindow;
+class ScriptedPrompter;
+class SimulatedServer;
+
+// Loads the rows as a sheet of the type, posts it, and checks with verifyNumberCase what the run did with the number
+// text its last row holds in the column.
+void postNumberCase(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
+                    const sources::PostingHandler &posting, const QStringList &fields,
+                    const QList<QMap<QString, QString>> &rows, const NumberCase &number, const QString &key);
 
 } // namespace testsupport
