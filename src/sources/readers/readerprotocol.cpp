@@ -301,14 +301,12 @@ std::optional<QString> readCutText(QDataStream &in, qsizetype maxLength)
         return std::nullopt;
     }
     const qsizetype length = qsizetype(bytes / 2);
-    qsizetype kept = std::min(length, maxLength);
-    QByteArray raw(kept * 2, Qt::Uninitialized);
-    if (in.readRawData(raw.data(), int(raw.size())) != raw.size() ||
+    const qsizetype kept = std::min(length, maxLength);
+    // The characters in the stream's byte order, the machine's, go straight into the text.
+    QString text(kept, Qt::Uninitialized);
+    if (in.readRawData(reinterpret_cast<char *>(text.data()), int(kept * 2)) != kept * 2 ||
         in.skipRawData(int((length - kept) * 2)) != (length - kept) * 2)
         return std::nullopt;
-    QString text(kept, Qt::Uninitialized);
-    for (qsizetype i = 0; i < kept; ++i)
-        text[i] = QChar(qFromUnaligned<quint16>(raw.constData() + 2 * i));
     if (kept == length)
         return text;
     // A cut between the two halves of a character drops its first half.
