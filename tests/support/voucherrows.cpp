@@ -63,6 +63,14 @@ Cells shapeCells(const sources::PostingHandler &posting, int shape)
     return cells;
 }
 
+tallysim::Config voucherRowsServer(const QString &company)
+{
+    tallysim::Config config{{company}, company};
+    config.ledgers = {u"Sales"_s};
+    config.stockItems = {u"Widget"_s};
+    return config;
+}
+
 QStringList rowOf(const QStringList &fields, const Cells &cells)
 {
     QStringList row;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/importtypes.h"
+#include "tallysim/simulator.h"
 
 #include <QMap>
 #include <QString>
@@ -27,6 +28,9 @@ Cells laterVoucherRow(const sources::PostingHandler &posting, int shape);
 
 // The cells of one kind of later row a type makes (an index into its shapes).
 Cells shapeCells(const sources::PostingHandler &posting, int shape);
+
+// A server for the company that holds what these rows name: the ledger Sales and the stock item Widget.
+tallysim::Config voucherRowsServer(const QString &company);
 
 // The row's cells in the order of the fields.
 QStringList rowOf(const QStringList &fields, const Cells &cells);

@@ -35,13 +35,7 @@ class TestCellsAccounted final : public testsupport::TestBed<testsupport::Headle
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        tallysim::Config config{{company}, company};
-        config.ledgers = {u"Sales"_s};
-        config.stockItems = {u"Widget"_s};
-        startPostingBed(config);
-    }
+    void init() { startPostingBed(testsupport::voucherRowsServer(company)); }
     void cleanup() { stopBed(); }
 
     void laterRowCell_data()

@@ -48,13 +48,7 @@ class TestNumberTexts final : public testsupport::TestBed<testsupport::HeadlessW
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        tallysim::Config config{{company}, company};
-        config.ledgers = {u"Sales"_s};
-        config.stockItems = {u"Widget"_s};
-        startPostingBed(config);
-    }
+    void init() { startPostingBed(testsupport::voucherRowsServer(company)); }
     void cleanup() { stopBed(); }
 
     void numberText_data()
