@@ -242,14 +242,15 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
     };
 
     const errors::Outcome started = errors::Outcome::ofTrap(errors::trap(QLatin1String(locationFormLoad), [&] {
-        // The source is listed and loaded at once: one opening serves both, and is closed before anything is posted.
-        std::optional<sources::HeldSource> heldSource;
-        heldSource.emplace();
-        const errors::Outcome listing = listCommandLineSource(commandLine);
-        if (toldToStop())
-            return;
-        const CommandLineLoad load = loadCommandLineImportType(commandLine.importType(), listing);
-        heldSource.reset();
+        CommandLineLoad load;
+        {
+            // The source is listed and loaded at once: one opening serves both, closed before anything is posted.
+            const sources::HeldSource heldSource;
+            const errors::Outcome listing = listCommandLineSource(commandLine);
+            if (toldToStop())
+                return;
+            load = loadCommandLineImportType(commandLine.importType(), listing);
+        }
         if (toldToStop())
             return;
 
