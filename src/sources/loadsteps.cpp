@@ -312,14 +312,17 @@ void showLoadStep(ImportWindow &window, const QString &text)
     paintProgressNow();
 }
 
-errors::Outcome runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body)
+errors::Outcome runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnding()> &body)
 {
     const ProgressPainter painter([&window] { window.paintNow(); });
     bool toldToStop = false;
     LoadEnd end = LoadEnd::Stopped;
+    QString why;
     const std::optional<errors::Failure> failure = errors::trap(location, [&] {
         try {
-            end = body();
+            LoadEnding ending = body();
+            end = ending.end;
+            why = std::move(ending.why);
         } catch (const ReadStopped &) {
             // No failure of the source: the load ends quietly, and the grid without columns tells that no sheet
             // was loaded.
@@ -337,17 +340,19 @@ errors::Outcome runLoad(ImportWindow &window, const QString &location, const std
             window.workGrid().clear();
         if (end != LoadEnd::Stopped)
             window.workGrid().appendRow();
+        if (!why.isEmpty())
+            window.stat(why, MsgPanel);
     });
     if (failure)
         return errors::Outcome::failure(*failure);
     if (toldToStop)
         return errors::Outcome::stop();
-    return end == LoadEnd::Complete ? errors::Outcome::success() : notLoaded();
+    return end == LoadEnd::Complete ? errors::Outcome::success() : notLoaded(why);
 }
 
-errors::Outcome notLoaded()
+errors::Outcome notLoaded(const QString &why)
 {
-    return errors::Outcome::failure(QString());
+    return errors::Outcome::failure(why);
 }
 
 LoadEnd reportUnknownType(ImportWindow &window, const QString &importType)
@@ -360,8 +365,8 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType)
     return LoadEnd::Empty;
 }
 
-LoadEnd loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec, const QString &nameWanted,
-                   const LoaderProfile &profile)
+LoadEnding loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec,
+                      const QString &nameWanted, const LoaderProfile &profile)
 {
     const QString listText = window.importTypeText().toUpper();
     const LoadRoute route = loadRoute(listText);
@@ -373,11 +378,11 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
     const QStringList keysRead = window.columnKeysRead(listText);
     const QString listedName = window.importTypeTableName();
     showLoadStep(window, readingTypeText(importType, spec, nameWanted));
-    LoadEnd end = LoadEnd::Stopped;
+    LoadEnding end = LoadEnd::Stopped;
     try {
         const std::unique_ptr<SourceReader> source = connectSource(spec);
         if (route == LoadRoute::Register) {
-            end = loadRegister(window, *source, importType, profile, keysRead, listedName);
+            end = loadRegister(window, *source, spec.kind, importType, profile, keysRead, listedName);
         } else if (const std::optional<QString> table = findTable(source->tables(), nameWanted, listedName)) {
             end = loadTable(window, *source, *table, importType, listText, profile, keysRead);
         } else {
@@ -388,7 +393,7 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
         window.stat(QString(), MsgPanel);
         throw;
     }
-    if (end != LoadEnd::Complete)
+    if (end.end != LoadEnd::Complete)
         window.stat(QString(), MsgPanel);
     return end;
 }

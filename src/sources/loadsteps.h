@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace sources {
@@ -28,6 +29,15 @@ enum class LoadEnd
     Empty,       // nothing to load: an empty grid with one blank row
     NotInSource, // the source holds no sheet or table of the type: as Empty, and the placeholder is chosen
     Stopped,     // a register the user must correct: an empty grid
+};
+
+// How a load ended, and for a load that found nothing to load, why, where the load can say so without a box.
+struct LoadEnding
+{
+    LoadEnding(LoadEnd end, QString why = QString()) : end(end), why(std::move(why)) {}
+
+    LoadEnd end;
+    QString why;
 };
 
 struct LoaderProfile
@@ -71,13 +81,14 @@ void showLoadStep(ImportWindow &window, const QString &text);
 // (ProgressPainter). A load the program is told to stop (ReadStopped, from the reader or from the steps that fill
 // the grids) leaves the work grid without columns, so that nothing can be posted, says so on the status line and
 // reports no error.
+// A load that found nothing to load and says why has the status line say it once the choice is taken back.
 // Returns success for a complete load, the stop for a load told to stop, and otherwise a failure: the error the load
-// reported, or a failure of number 0 and no description for a load that found nothing to load (notLoaded), whose
-// messages the load has shown.
-errors::Outcome runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnd()> &body);
+// reported, or a failure of number 0 for a load that found nothing to load (notLoaded), whose messages the load has
+// shown, described by its why.
+errors::Outcome runLoad(ImportWindow &window, const QString &location, const std::function<LoadEnding()> &body);
 
-// What a load that found nothing to load, or refused what it found without an error, comes to.
-errors::Outcome notLoaded();
+// What a load that found nothing to load, or refused what it found without an error, comes to; why, when it says.
+errors::Outcome notLoaded(const QString &why = QString());
 
 // The message for an import type no loader reads; the text speaks of an Excel file for every source.
 LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);
@@ -87,8 +98,8 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);
 // register with its map or the table findTable finds for the chosen entry. A source without them holds nothing of
 // the type. The keys the window says the type reads are those no two columns may name. From the connection on, the
 // status line names what is read, and it is cleared again however the load ends.
-LoadEnd loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec, const QString &nameWanted,
-                   const LoaderProfile &profile);
+LoadEnding loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec,
+                      const QString &nameWanted, const LoaderProfile &profile);
 
 // The table a load reads: the one the chosen entry was listed for (listedName), while the source lists it under
 // that very name; else the first listed table whose name, upper-cased and without blanks, equals the name wanted

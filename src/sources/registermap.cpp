@@ -38,18 +38,20 @@ qsizetype mapField(const Table &map, const QString &name)
     return -1;
 }
 
-[[noreturn]] void raiseItemNotFound()
+// The error's own words say only that something was not found; the field is what the user must add to the map.
+[[noreturn]] void raiseItemNotFound(QLatin1String field)
 {
     errors::raise(errors::ErrNo::ItemNotFound,
                   QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                                 "ordinal."));
+                                 "ordinal. The register map has no column \"") +
+                      field + QStringLiteral("\"."));
 }
 
 QString requiredValue(const Table &map, qsizetype record, QLatin1String field)
 {
     const qsizetype j = mapField(map, field);
     if (j < 0)
-        raiseItemNotFound();
+        raiseItemNotFound(field);
     return gridText(map.at(record, j));
 }
 
@@ -75,7 +77,7 @@ bool tagRegisterColumns(ImportWindow &window, const Table &map, bool optionalFie
     const qsizetype columnName = mapField(map, columnNameField);
     for (qsizetype record = 0; record < map.rowCount(); ++record) {
         if (columnName < 0)
-            raiseItemNotFound();
+            raiseItemNotFound(columnNameField);
         // A record without a column name maps nothing, whatever source it comes from.
         const QString name = gridText(map.at(record, columnName));
         if (name.isEmpty())
@@ -124,12 +126,40 @@ QString RegisterMapTag(const Table &map, qsizetype record, bool optionalFields)
 
 namespace loading {
 
-LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &importType,
-                     const LoaderProfile &profile, const QStringList &keysRead, const QString &listedName)
+namespace {
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// Why a register was not loaded: the register, its map or both were looked for under these names and not found.
+// A text file is one table, and so holds a register without its map.
+QString missingRegisterText(SourceKind kind, const std::optional<QString> &registerTable, const QString &registerName,
+                            const std::optional<QString> &mapTable, const QString &mapName)
+{
+    if (kind == SourceKind::TextFolder)
+        return QStringLiteral("a text file holds one table, and so no register map: a register loads from a "
+                              "workbook that holds it and its map as the sheets ") +
+               quotedName(registerName) + QStringLiteral(" and ") + quotedName(mapName);
+    const QString noun = kind == SourceKind::Workbook ? QStringLiteral("sheet ") : QStringLiteral("table ");
+    const QString noRegister =
+        QStringLiteral("no ") + noun + quotedName(registerName) + QStringLiteral(" holds the register");
+    if (!registerTable && !mapTable)
+        return noRegister + QStringLiteral(", and no ") + noun + quotedName(mapName) + QStringLiteral(" its map");
+    if (!registerTable)
+        return noRegister;
+    return QStringLiteral("no ") + noun + quotedName(mapName) + QStringLiteral(" holds the register's map");
+}
+
+} // namespace
+
+LoadEnding loadRegister(ImportWindow &window, SourceReader &source, SourceKind kind, const QString &importType,
+                        const LoaderProfile &profile, const QStringList &keysRead, const QString &listedName)
 {
     const QString ending = profile.registerNamesEndInDollar ? QStringLiteral("$") : QString();
-    const QString registerWanted = importType.toUpper() + ending;
-    QString mapWanted = (importType + QStringLiteral("Map")).toUpper() + ending;
+    const QString registerName = importType.toUpper() + ending;
+    QString mapName = importType + QStringLiteral("Map") + ending;
     std::optional<QString> registerTable;
     std::optional<QString> mapTable;
     const QList<TableEntry> tables = source.tables();
@@ -141,17 +171,18 @@ LoadEnd loadRegister(ImportWindow &window, SourceReader &source, const QString &
         while (stem > 0 && listedName.at(stem - 1) == QLatin1Char('$'))
             --stem;
         registerTable = listedName;
-        mapWanted = (listedName.first(stem) + QStringLiteral("Map") + listedName.sliced(stem)).toUpper();
+        mapName = listedName.first(stem) + QStringLiteral("Map") + listedName.sliced(stem);
     }
+    const QString mapWanted = mapName.toUpper();
     for (const TableEntry &table : tables) {
         const QString name = table.name.toUpper();
-        if (name == registerWanted && !registerTable)
+        if (name == registerName && !registerTable)
             registerTable = table.name;
         if (name == mapWanted && !mapTable)
             mapTable = table.name;
     }
     if (!registerTable || !mapTable)
-        return LoadEnd::NotInSource;
+        return {LoadEnd::NotInSource, missingRegisterText(kind, registerTable, registerName, mapTable, mapName)};
 
     Table records = source.readTable(*registerTable);
     const QStringList fields = records.fieldNames();

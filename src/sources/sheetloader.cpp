@@ -13,10 +13,11 @@
 namespace sources {
 
 using loading::LoadEnd;
+using loading::LoadEnding;
 
 errors::Outcome LoadExcelData(ImportWindow &window, const QString &importType)
 {
-    return loading::runLoad(window, QString::fromLatin1(locationLoadExcelData), [&] {
+    return loading::runLoad(window, QString::fromLatin1(locationLoadExcelData), [&]() -> LoadEnding {
         const QString path = window.sourceText(SourceBox::txtFilePath);
         if (path.isEmpty()) {
             const QString text = QStringLiteral("File Path not entered");

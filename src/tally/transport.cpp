@@ -27,6 +27,24 @@ bool isTallyReply(pugi::xml_document &document, const QByteArray &bytes)
     return hasLocalName(root, "RESPONSE") || hasLocalName(root, "ENVELOPE");
 }
 
+// Whether a body that is no Tally reply is one cut short: it begins as Tally's envelope does and breaks off before
+// the envelope ends, so that the server may have imported the request and its answer was lost on the way, though
+// the HTTP framing, its length cut to match, says the reply came whole.
+bool isCutEnvelope(const QByteArray &bytes)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    while (!rest.isEmpty() && isSpace(rest.front()))
+        rest = rest.sliced(1);
+    constexpr QByteArrayView start("<ENVELOPE");
+    if (!rest.startsWith(start))
+        return false;
+    return rest.size() == start.size() || rest.at(start.size()) == '>' || rest.at(start.size()) == '/' ||
+           isSpace(rest.at(start.size()));
+}
+
 // The kinds of failed post: a run shows the first of each kind and logs the rest, so that a server failing every
 // post does not raise a box per row. An HTTP error status is one kind whatever the status.
 const QString kindHttpStatus = QStringLiteral("Tally post: HTTP error status");
@@ -132,9 +150,16 @@ void postRequest(const platform::ServerSettings &server, QByteArray request, Tal
                  QStringLiteral("HTTP status %1 from the server, no Tally reply").arg(response.status),
                  QStringLiteral("The Tally server answered the import with HTTP status %1.").arg(response.status));
     pugi::xml_document answer;
-    if (!isTallyReply(answer, response.body))
+    if (!isTallyReply(answer, response.body)) {
+        if (isCutEnvelope(response.body)) {
+            const errors::RuntimeError cut(HttpInvalidServerResponse,
+                                           QStringLiteral("The reply was cut off before its </ENVELOPE>"));
+            reply = TallyReply{noAnswerText(cut, true), Delivery::NoAnswer};
+            throw cut;
+        }
         failPost(reply, kindNoTallyReply, QStringLiteral("no Tally reply from the server"),
                  QStringLiteral("The Tally server's answer to the import is no Tally reply."));
+    }
     const QString summary = ParseTallyResponse(answer, response.body);
     if (const std::optional<QString> why = nothingImported(answer, summary))
         failPost(reply, kindImportedNothing, QStringLiteral("Tally imported nothing; ") + *why,

@@ -38,8 +38,9 @@ struct TallyReply
 // own for a run's repeats (errors::RunScope), and its summary holds "ERROR" and what happened. A post without a
 // complete answer says whether it may have been imported: it may when the whole request had been written before
 // the answer was lost (a reset, a close, a time-out, a reply cut off), and it was not when the request never went
-// out whole. A run passes the server it read when it started, so that another copy of the program that stores other
-// settings meanwhile does not turn the run's requests to its server.
+// out whole. A body that begins with "<ENVELOPE" and is no well-formed XML is a reply cut off too, whatever length
+// its HTTP head gave. A run passes the server it read when it started, so that another copy of the program that stores
+// other settings meanwhile does not turn the run's requests to its server.
 TallyReply SendTallyRequest(const platform::ServerSettings &server, QByteArray request);
 
 } // namespace tally

@@ -63,6 +63,20 @@ int importRequests(const SimulatedServer &server)
     return count;
 }
 
+// A workbook of sheets that a register's load may look for, each holding a register row.
+QByteArray registerWorkbook(const QStringList &sheets)
+{
+    biffwriter::Workbook book;
+    for (const QString &sheet : sheets) {
+        book.addSheet(sheet)
+            .label(0, 0, QStringLiteral("VchType"))
+            .label(0, 1, QStringLiteral("Sales"))
+            .label(1, 0, QStringLiteral("Sales"))
+            .number(1, 1, 100);
+    }
+    return book.file();
+}
+
 } // namespace
 
 class TestStartup final : public testsupport::TestBed<frmExcel>
@@ -452,6 +466,26 @@ private slots:
         QVERIFY(m_prompter->boxes().isEmpty());
     }
 
+    // A register chosen in the window whose map the workbook lacks loads nothing and shows no box: the status line
+    // names the sheet looked for, and the list goes back to its placeholder.
+    void aRegisterWithoutItsMapSaysSoOnTheStatusLine()
+    {
+        const QString path = m_env->programFile(QStringLiteral("SaleRegister.xls"));
+        QVERIFY(biffwriter::writeFile(path, registerWorkbook({QStringLiteral("SaleRegister")})));
+        m_server->configureSettings();
+        std::ignore = m_window->Form_Load(CommandLine::read(QStringLiteral("XLS \"%1\"").arg(path)));
+        auto *list = child<QComboBox>("cmbTableName");
+        QCOMPARE(list->itemText(1), QStringLiteral("SALEREGISTER"));
+
+        list->setCurrentIndex(0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(m_window->panelText(QStringLiteral("msg")),
+                 QStringLiteral("no sheet \"SaleRegisterMap$\" holds the register's map........."));
+        QCOMPARE(list->currentText(), QStringLiteral(">>Select Import Type<<"));
+        QCOMPARE(m_window->workGrid().rows(), 1);
+        QVERIFY(m_prompter->boxes().isEmpty());
+    }
+
     // An unattended run that cannot post says why, in one line.
     void whyNothingWasPosted_data()
     {
@@ -478,6 +512,15 @@ private slots:
             << QStringLiteral("ODBC \"Pelko No Such Source\" LEDGERS") << true
             << QStringLiteral("the source could not be opened: [unixODBC][Driver Manager]Data source name not found "
                               "and no default driver specified");
+        // A register without its map, or named with a blank, is not loaded; the line names the sheets looked for.
+        QTest::newRow("a register without its map")
+            << QStringLiteral("XLS \"@SaleRegister.xls\" SALEREGISTER") << false
+            << QStringLiteral("\"SALEREGISTER\" could not be loaded: no sheet \"SaleRegisterMap$\" holds the "
+                              "register's map");
+        QTest::newRow("a register named with a blank")
+            << QStringLiteral("XLS \"@Sale Register.xls\" SALEREGISTER") << false
+            << QStringLiteral("\"SALE REGISTER\" could not be loaded: no sheet \"SALEREGISTER$\" holds the "
+                              "register, and no sheet \"SALEREGISTERMap$\" its map");
         QTest::newRow("an empty text file") << QStringLiteral("XLS \"@Ledgers.csv\" LEDGERS") << false
                                             << QStringLiteral("\"LEDGERS\" could not be loaded: 'Ledgers.csv' has no "
                                                               "header row: its first line is empty.");
@@ -505,6 +548,9 @@ private slots:
         const QList<QPair<QString, QByteArray>> files = {
             {QStringLiteral("Ledgers.csv"), QByteArray()},
             {QStringLiteral("PurchaseRegister.csv"), "Party,Amount\nA,1\n"},
+            {QStringLiteral("SaleRegister.xls"), registerWorkbook({QStringLiteral("SaleRegister")})},
+            {QStringLiteral("Sale Register.xls"),
+             registerWorkbook({QStringLiteral("SALE REGISTER"), QStringLiteral("SALE REGISTERMap")})},
             {QStringLiteral("Book.xlsx"), biffwriter::xlsxWorkbook()},
             {QStringLiteral("Book.ods"), biffwriter::odsSpreadsheet()}};
         for (const auto &[name, bytes] : files) {

@@ -204,6 +204,53 @@ private slots:
         QCOMPARE(m_prompter->boxes().size(), 0);
     }
 
+    // A register or its map not found loads nothing and shows no box: the status line and the load's failure name
+    // the table or tables looked for, as the names are wanted (a listed register's own spelling, else the import
+    // type's, whose blanks are gone).
+    void registerNotFound_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("tables");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("listedFor");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("Access, no map") << "Access" << strings({"SaleRegister", "Ledgers"}) << "SALEREGISTER"
+                                        << "SaleRegister"
+                                        << "no table \"SaleRegisterMap\" holds the register's map";
+        QTest::newRow("ODBC, a sheet without its map") << "ODBC" << strings({"SaleRegister$"}) << "SALEREGISTER"
+                                                       << "SaleRegister$"
+                                                       << "no table \"SaleRegisterMap$\" holds the register's map";
+        QTest::newRow("ODBC, named with a blank")
+            << "ODBC" << strings({"Voucher Register", "Voucher RegisterMap"}) << "VOUCHER REGISTER"
+            << "Voucher Register"
+            << "no table \"VOUCHERREGISTER\" holds the register, and no table \"VOUCHERREGISTERMap\" its map";
+    }
+    void registerNotFound()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, tables);
+        QFETCH(QString, entry);
+        QFETCH(QString, listedFor);
+        QFETCH(QString, why);
+        MemorySource source;
+        for (const QString &table : std::as_const(tables))
+            source.addTable(table, strings({"VchType", "Ledger"}), {{"Sales", "Cash"}});
+        m_window->setSelectedSourceKey(tab);
+        m_window->clearImportTypes();
+        m_window->addImportType(SelectImportTypeText);
+        m_window->addImportType(entry, listedFor);
+        QVERIFY(m_window->selectImportType(entry));
+
+        QCOMPARE(m_window->lastChoiceOutcome().failure().number, 0);
+        QCOMPARE(m_window->lastChoiceOutcome().failure().description, why);
+        QCOMPARE(m_window->statCalls().last().panel, QString(MsgPanel));
+        QCOMPARE(m_window->statCalls().last().msg, why);
+        QCOMPARE(m_prompter->boxes().size(), 0);
+        QCOMPARE(m_window->workGrid().columns(), 0);
+        QCOMPARE(m_window->workGrid().rows(), 1);
+        QCOMPARE(m_window->importTypeText(), QString(SelectImportTypeText));
+    }
+
     // A database that cannot be opened fails under the loader's own location code, and the work grid does not
     // keep the previous load's rows.
     void failedOpenEmptiesGrid_data()

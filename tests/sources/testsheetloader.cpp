@@ -245,7 +245,8 @@ private slots:
 
     // The loads that end without data: the message (if any), the status text, and an empty work grid with one
     // blank row, whatever the previous load left. A source that holds nothing of the type chosen (a workbook
-    // without the sheet, a text file listed under another type, a missing one) also chooses the placeholder.
+    // without the sheet, a text file listed under another type, a missing one) also chooses the placeholder. A
+    // register not found says on the status line, and in its failure, which sheets were looked for.
     void loadsThatFindNothing_data()
     {
         QTest::addColumn<QString>("path");
@@ -254,24 +255,27 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("placeholder");
+        QTest::addColumn<QString>("why"); // what the status line says, and the failure, where no box says it
 
         QTest::newRow("no path") << QString() << "LEDGERS"
-                                 << "File Path not entered" << 16 << "Pelko 1.0" << false;
+                                 << "File Path not entered" << 16 << "Pelko 1.0" << false << QString();
         QTest::newRow("no loader for the type")
             << fixture(QStringLiteral("masters.xls")) << "PURCHASE REGISTER"
-            << "Sheet named as  <PURCHASEREGISTER>  not found in the specified Excel file." << 0 << "" << false;
-        QTest::newRow("sheet not in the workbook")
-            << fixture(QStringLiteral("masters.xls")) << "TRANSACTIONS" << QString() << 0 << QString() << true;
-        QTest::newRow("register without its map")
-            << fixture(QStringLiteral("masters.xls")) << "VOUCHERREGISTER" << QString() << 0 << QString() << true;
-        QTest::newRow("register from a text file")
-            << fixture(QStringLiteral("text/Ledgers.csv")) << "SALEREGISTER" << QString() << 0 << QString() << true;
-        QTest::newRow("text file of another type")
-            << fixture(QStringLiteral("text/Ledgers.csv")) << "UNITS" << QString() << 0 << QString() << true;
-        QTest::newRow("text file of no type")
-            << fixture(QStringLiteral("text/readme.txt")) << "LEDGERS" << QString() << 0 << QString() << true;
-        QTest::newRow("missing text file")
-            << fixture(QStringLiteral("text/Missing.csv")) << "LEDGERS" << QString() << 0 << QString() << true;
+            << "Sheet named as  <PURCHASEREGISTER>  not found in the specified Excel file." << 0 << "" << false
+            << QString();
+        QTest::newRow("sheet not in the workbook") << fixture(QStringLiteral("masters.xls")) << "TRANSACTIONS"
+                                                   << QString() << 0 << QString() << true << QString();
+        QTest::newRow("register and map not in the workbook")
+            << fixture(QStringLiteral("masters.xls")) << "VOUCHERREGISTER" << QString() << 0 << QString() << true
+            << "no sheet \"VOUCHERREGISTER$\" holds the register, and no sheet \"VOUCHERREGISTERMap$\" its map";
+        QTest::newRow("register from a text file") << fixture(QStringLiteral("text/Ledgers.csv")) << "SALEREGISTER"
+                                                   << QString() << 0 << QString() << true << QString();
+        QTest::newRow("text file of another type") << fixture(QStringLiteral("text/Ledgers.csv")) << "UNITS"
+                                                   << QString() << 0 << QString() << true << QString();
+        QTest::newRow("text file of no type") << fixture(QStringLiteral("text/readme.txt")) << "LEDGERS" << QString()
+                                              << 0 << QString() << true << QString();
+        QTest::newRow("missing text file") << fixture(QStringLiteral("text/Missing.csv")) << "LEDGERS" << QString() << 0
+                                           << QString() << true << QString();
     }
     void loadsThatFindNothing()
     {
@@ -281,12 +285,15 @@ private slots:
         QFETCH(int, style);
         QFETCH(QString, title);
         QFETCH(bool, placeholder);
+        QFETCH(QString, why);
         choose(fixture(QStringLiteral("masters.xls")), QStringLiteral("UNITS"));
         m_prompter->clear();
 
         choose(path, entry);
+        QCOMPARE(m_window->lastChoiceOutcome().failure().description, why);
         if (prompt.isEmpty()) {
             QCOMPARE(m_prompter->boxes().size(), 0);
+            QCOMPARE(m_window->statCalls().last().msg, why);
         } else {
             QCOMPARE(m_prompter->boxes().size(), 1);
             const ScriptedPrompter::Box box = m_prompter->boxes().first();
@@ -388,21 +395,27 @@ private slots:
     }
 
     // Map records: an empty ColumnName is skipped like a null one; a map without ColumnName, or without one of
-    // the other required fields, is a run-time error of the load.
+    // the other required fields, is a run-time error of the load, which names the field the map lacks.
     void registerMapRecords_data()
     {
         QTest::addColumn<QStringList>("mapFields");
         QTest::addColumn<QStringList>("mapRecord");
         QTest::addColumn<QString>("salesTag");
         QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("lacking");
         QTest::newRow("empty column name") << strings({"ColumnName", "LedgerName", "LedgerSign", "Order"})
-                                           << strings({"", "Sales", "Cr", "1"}) << "" << 0;
-        QTest::newRow("null ledger sign") << strings({"ColumnName", "LedgerName", "LedgerSign", "Order"})
-                                          << strings({"sales", "Sales", "~", "1"}) << "SALES|Sales||1|" << 0;
+                                           << strings({"", "Sales", "Cr", "1"}) << "" << 0 << QString();
+        QTest::newRow("null ledger sign")
+            << strings({"ColumnName", "LedgerName", "LedgerSign", "Order"}) << strings({"sales", "Sales", "~", "1"})
+            << "SALES|Sales||1|" << 0 << QString();
         QTest::newRow("no ColumnName field") << strings({"Column", "LedgerName", "LedgerSign", "Order"})
-                                             << strings({"Sales", "Sales", "Cr", "1"}) << "" << 3265;
+                                             << strings({"Sales", "Sales", "Cr", "1"}) << "" << 3265 << "ColumnName";
+        QTest::newRow("no LedgerName field") << strings({"ColumnName", "Ledger", "LedgerSign", "Order"})
+                                             << strings({"Sales", "Sales", "Cr", "1"}) << "" << 3265 << "LedgerName";
+        QTest::newRow("no LedgerSign field") << strings({"ColumnName", "LedgerName", "Sign", "Order"})
+                                             << strings({"Sales", "Sales", "Cr", "1"}) << "" << 3265 << "LedgerSign";
         QTest::newRow("no Order field") << strings({"ColumnName", "LedgerName", "LedgerSign"})
-                                        << strings({"Sales", "Sales", "Cr"}) << "" << 3265;
+                                        << strings({"Sales", "Sales", "Cr"}) << "" << 3265 << "Order";
     }
     void registerMapRecords()
     {
@@ -410,6 +423,7 @@ private slots:
         QFETCH(QStringList, mapRecord);
         QFETCH(QString, salesTag);
         QFETCH(int, error);
+        QFETCH(QString, lacking);
         MemorySource source;
         source.addTable(QStringLiteral("SaleRegister$"), strings({"VchType", "VchNo", "Ledger", "Sales"}),
                         {{"Sales", 1, "Cash", 100}});
@@ -422,12 +436,82 @@ private slots:
         if (error != 0) {
             QCOMPARE(testsupport::reportedErrors(*m_prompter),
                      QStringList{testsupport::reportedError("F01-0002", error)});
+            QCOMPARE(m_window->lastChoiceOutcome().failure().description,
+                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                    "ordinal. The register map has no column \"") +
+                         lacking + QStringLiteral("\"."));
             QCOMPARE(grid.columns(), 0);
             return;
         }
         QCOMPARE(m_prompter->boxes().size(), 0);
         QCOMPARE(grid.columnTag(grid.columnOfKey(QStringLiteral("SALES"))), salesTag);
         QCOMPARE(column(grid, IdKey), strings({"Sales-1", "", ""}));
+    }
+
+    // A register whose map, or which itself, is not where the load looks for it loads nothing, as a sheet not found:
+    // no box, one blank row and the placeholder chosen; the status line and the load's failure name the sheet or
+    // sheets looked for, as the names are wanted (a listed register's own spelling, else the import type's, whose
+    // blanks are gone). A text file holds one table, never a register beside its map.
+    void registerNotFound_data()
+    {
+        QTest::addColumn<QStringList>("sheets"); // empty: the text files SaleRegister.csv and SaleRegisterMap.csv
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("listedFor");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no map") << strings({"SaleRegister$", "Ledgers$"}) << "SALEREGISTER"
+                                << "SaleRegister$"
+                                << "no sheet \"SaleRegisterMap$\" holds the register's map";
+        QTest::newRow("no map, the entry listed for no sheet")
+            << strings({"SaleRegister$"}) << "SALEREGISTER" << QString()
+            << "no sheet \"SALEREGISTERMap$\" holds the register's map";
+        QTest::newRow("a map beside no register") << strings({"SaleRegisterMap$"}) << "SALEREGISTER" << QString()
+                                                  << "no sheet \"SALEREGISTER$\" holds the register";
+        QTest::newRow("named with a blank")
+            << strings({"SALE REGISTER$", "SALE REGISTERMap$"}) << "SALE REGISTER"
+            << "SALE REGISTER$"
+            << "no sheet \"SALEREGISTER$\" holds the register, and no sheet \"SALEREGISTERMap$\" its map";
+        QTest::newRow("a text file")
+            << QStringList() << "SALEREGISTER" << QString()
+            << "a text file holds one table, and so no register map: a register loads from a workbook that holds it "
+               "and its map as the sheets \"SALEREGISTER$\" and \"SALEREGISTERMap$\"";
+    }
+    void registerNotFound()
+    {
+        QFETCH(QStringList, sheets);
+        QFETCH(QString, entry);
+        QFETCH(QString, listedFor);
+        QFETCH(QString, why);
+        choose(fixture(QStringLiteral("masters.xls")), QStringLiteral("UNITS"));
+        m_prompter->clear();
+
+        QString path = QStringLiteral("book.xls");
+        std::unique_ptr<MemorySource> source;
+        if (sheets.isEmpty()) {
+            m_madeFiles = std::make_unique<QTemporaryDir>();
+            for (const QString &name : {QStringLiteral("SaleRegister.csv"), QStringLiteral("SaleRegisterMap.csv")}) {
+                QFile file(m_madeFiles->filePath(name));
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write("VchType,Ledger\r\n") > 0);
+            }
+            path = m_madeFiles->filePath(QStringLiteral("SaleRegister.csv"));
+        } else {
+            source = std::make_unique<MemorySource>();
+            for (const QString &sheet : std::as_const(sheets))
+                source->addTable(sheet, strings({"VchType", "Ledger"}), {{"Sales", "Cash"}});
+        }
+        m_window->setSourceText(SourceBox::txtFilePath, path);
+        m_window->clearImportTypes();
+        m_window->addImportType(SelectImportTypeText);
+        m_window->addImportType(entry, listedFor);
+        QVERIFY(m_window->selectImportType(entry));
+
+        QCOMPARE(m_window->lastChoiceOutcome().failure().number, 0);
+        QCOMPARE(m_window->lastChoiceOutcome().failure().description, why);
+        QCOMPARE(m_window->statCalls().last().panel, QString(MsgPanel));
+        QCOMPARE(m_window->statCalls().last().msg, why);
+        QCOMPARE(m_prompter->boxes().size(), 0);
+        QCOMPARE(m_window->workGrid().columns(), 0);
+        QCOMPARE(m_window->workGrid().rows(), 1);
+        QCOMPARE(m_window->importTypeText(), QString(SelectImportTypeText));
     }
 
     // A long load has the window painted every so often, while the file is read and while the work grid is filled,

@@ -241,6 +241,24 @@ private slots:
         const QString mayBeImported =
             QStringLiteral("; it may have been imported all the same, and posting it again is safe (it alters)");
         const QString notImported = QStringLiteral("; it was not imported: the request never reached the server whole");
+        // A body that begins as Tally's envelope and breaks off was cut short, though its length said it was whole;
+        // one that begins otherwise is no Tally reply.
+        const QString cutOff = QStringLiteral("ERROR: no answer from Tally (The reply was cut off before its "
+                                              "</ENVELOPE>)") +
+                               mayBeImported;
+        QTest::newRow("an envelope cut off")
+            << "status" << 200
+            << QByteArray("<ENVELOPE><HEADER><VERSION>1</VERSION></HEADER><BODY><DATA><RESPONSE><CREATED>1</CREA")
+            << cutOff << noAnswer << invalid << true;
+        QTest::newRow("an envelope cut after its start tag")
+            << "status" << 200 << QByteArray("\r\n<ENVELOPE>") << cutOff << noAnswer << invalid << true;
+        QTest::newRow("an envelope cut by the server")
+            << "cut" << 0 << QByteArray() << cutOff << noAnswer << invalid << true;
+        QTest::newRow("a RESPONSE cut off") << "status" << 200 << QByteArray("<RESPONSE><CREATED>1</CREA")
+                                            << "ERROR: no Tally reply from the server" << failed << invalid << true;
+        QTest::newRow("another element cut off")
+            << "status" << 200 << QByteArray("<ENVELOPES><CREATED>1</CREA") << "ERROR: no Tally reply from the server"
+            << failed << invalid << true;
         QTest::newRow("server down")
             << "down" << 0 << QByteArray()
             << QStringLiteral("ERROR: no answer from Tally (A connection with the server could not be established)") +
@@ -293,6 +311,8 @@ private slots:
             setHttpTimeouts(HttpTimeouts{300, 300});
         } else if (failure == QLatin1String("hang up")) {
             server.setMode(tallysim::Mode::HangUp);
+        } else if (failure == QLatin1String("cut")) {
+            server.setMode(tallysim::Mode::CutReply);
         } else if (failure == QLatin1String("no settings")) {
             writeSettings(QString(), QString());
         } else if (failure == QLatin1String("bad port")) {
@@ -308,6 +328,18 @@ private slots:
         QCOMPARE(reportedErrors(*m_prompter),
                  number == 0 ? QStringList() : QStringList{reportedError(locationSendTallyRequest, number)});
         QCOMPARE(server.requests().size(), reachesServer ? 1 : 0);
+    }
+
+    // A reply cut off after the server took the request: the row says it may have been imported, and it was, as
+    // posting it again alters what the first post made.
+    void aCutReplyMayHaveBeenImported()
+    {
+        SimulatedServer server(serverConfig());
+        server.configureSettings();
+        server.setMode(tallysim::Mode::CutReply);
+        QCOMPARE(SendTallyRequest(platform::readServerSettings(), ledgerRequest()).delivery, Delivery::NoAnswer);
+        server.setMode(tallysim::Mode::Normal);
+        QCOMPARE(SendTallyRequest(platform::readServerSettings(), ledgerRequest()).summary, QStringLiteral("ALTERED"));
     }
 
     // A request that never went out whole cannot have been imported, though the time ran out as for a server that

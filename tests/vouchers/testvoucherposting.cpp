@@ -949,30 +949,36 @@ private slots:
         QCOMPARE(outcome.keptBack, 1);
     }
 
-    // A server that cannot be reached, or one that takes the voucher and hangs up: the voucher's last row says that
-    // no answer came, and whether the voucher may have been imported, and is marked rejected; the error is reported
-    // once, and the run stops there; the next voucher is not tried and says so, and the status line says where the
-    // run stopped instead of that it finished.
+    // A server that cannot be reached, or one that takes the voucher and hangs up or cuts its reply short: the
+    // voucher's last row says that no answer came, and whether the voucher may have been imported, and is marked
+    // rejected; the error is reported once, and the run stops there; the next voucher is not tried and says so, and
+    // the status line says where the run stopped instead of that it finished.
     void serverThatIsGone_data()
     {
-        QTest::addColumn<bool>("hangsUp");
+        QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("status");
         QTest::newRow("gone")
-            << false
+            << u"gone"_s
             << u"ERROR: no answer from Tally (A connection with the server could not be established); "
                "it was not imported: the request never reached the server whole"_s;
-        QTest::newRow("hangs up") << true
+        QTest::newRow("hangs up") << u"hangs up"_s
                                   << u"ERROR: no answer from Tally (The connection with the server was reset); it may "
                                      "have been imported all the same, and posting it again is safe (it alters)"_s;
+        QTest::newRow("cuts its reply")
+            << u"cuts its reply"_s
+            << u"ERROR: no answer from Tally (The reply was cut off before its </ENVELOPE>); it may have been "
+               "imported all the same, and posting it again is safe (it alters)"_s;
     }
     void serverThatIsGone()
     {
-        QFETCH(bool, hangsUp);
+        QFETCH(QString, server);
         const QString p = u"Payment"_s;
         testsupport::loadRows(*m_window, u"TRANSACTIONS"_s, transactionFields,
                               {line(p, u"1"_s, u"1"_s, u"Rent"_s, u"5"_s), line(p, u"2"_s, u"1"_s, u"Rent"_s, u"6"_s)});
-        if (hangsUp)
+        if (server == u"hangs up"_s)
             m_server->setMode(tallysim::Mode::HangUp);
+        else if (server == u"cuts its reply"_s)
+            m_server->setMode(tallysim::Mode::CutReply);
         else
             m_server->stop();
         const sources::RunOutcome outcome = vouchers::PostTransaction(testsupport::runOn(*m_window));
@@ -988,7 +994,7 @@ private slots:
         QCOMPARE(statTexts(*m_window).mid(statTexts(*m_window).size() - 2),
                  (QStringList{u"Processing stopped after row 1: the server stopped answering."_s,
                               u"Tally is not running."_s}));
-        QCOMPARE(postedVouchers(m_server->requests()).size(), hangsUp ? 1 : 0);
+        QCOMPARE(postedVouchers(m_server->requests()).size(), server == u"gone"_s ? 0 : 1);
         QCOMPARE(outcome.whyStopped, u"Processing stopped after row 1: the server stopped answering."_s);
         QCOMPARE(outcome.rejected, 1);
         QCOMPARE(outcome.notTried, 1);

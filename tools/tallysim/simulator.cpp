@@ -205,13 +205,19 @@ Simulator::Plan Simulator::handle(const HttpRequest &request)
         case Mode::Slow:
         case Mode::Silent:
         case Mode::HangUp:
+        case Mode::CutReply:
             break;
         }
     }
     emit requestReceived(recorded);
 
-    if (plan.mode == Mode::Normal || plan.mode == Mode::Slow)
+    if (plan.mode == Mode::Normal || plan.mode == Mode::Slow || plan.mode == Mode::CutReply)
         plan.body = request.method == "POST" ? m_responder->answer(request.body) : QByteArray(runningReply);
+    if (plan.mode == Mode::CutReply) {
+        // The answer wrapped as TallyPrime wraps it, and the rest lost halfway through the answer.
+        plan.body = "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA>" +
+                    plan.body.first(plan.body.size() / 2);
+    }
     return plan;
 }
 

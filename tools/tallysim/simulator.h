@@ -28,6 +28,8 @@ enum class Mode
     Garbage,   // status 200 with bytes that are no XML
     Silent,    // reads the request and never answers
     HangUp,    // reads the request and closes the connection without answering
+    CutReply,  // takes the request as Tally does and answers in Tally's envelope, cut off before the envelope ends;
+               // the Content-Length is the cut's, as a proxy that lost the rest would send it
 };
 
 // One request as it arrived, byte for byte.
