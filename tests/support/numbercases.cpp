@@ -81,7 +81,19 @@ void verifyNumberCase(const NumberCase &number, const QString &key, const Posted
     if (number.refusal == Refusal::AsTwin) {
         QCOMPARE(twin.errorsReported, QStringList());
         QCOMPARE(status, twin.status);
-        QCOMPARE(bodies, twin.bodies);
+        QCOMPARE(bodies.size(), twin.bodies.size());
+        // A failure shows the bodies from a little before where they part: their heads are alike.
+        for (qsizetype i = 0; i < bodies.size(); ++i) {
+            const QByteArray &body = bodies.at(i);
+            const QByteArray &twinBody = twin.bodies.at(i);
+            qsizetype at = 0;
+            while (at < body.size() && at < twinBody.size() && body.at(at) == twinBody.at(at))
+                ++at;
+            const qsizetype from = std::max<qsizetype>(0, at - 80);
+            QVERIFY2(body == twinBody, qPrintable(u"%1 went out unlike \"%2\":\n  sent: %3\n  twin: %4"_s.arg(
+                                           key, number.twin, QString::fromUtf8(body.mid(from, 160)),
+                                           QString::fromUtf8(twinBody.mid(from, 160)))));
+        }
         return;
     }
     if (bodies.isEmpty()) {
