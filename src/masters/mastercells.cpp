@@ -18,14 +18,14 @@ constexpr char nameKey[] = "NAME";
 
 MasterColumns::MasterColumns(const char *noun) : m_noun(noun)
 {
-    add(nameKey, nullptr, CellForm::Text, ColumnLevel::Master, -1, true);
+    add(nameKey, CellRule(), ColumnLevel::Master, -1, true);
 }
 
-void MasterColumns::add(const char *key, const char *joinedKey, CellForm form, ColumnLevel level, int line, bool needed)
+void MasterColumns::add(const char *key, const CellRule &rule, ColumnLevel level, int line, bool needed)
 {
-    m_columns.push_back({key, form, level, line, needed});
-    if (joinedKey)
-        m_columns.push_back({joinedKey, CellForm::Text, level, line, needed});
+    m_columns.push_back({key, rule.form, rule.numberClass, level, line, needed});
+    if (rule.joinedKey)
+        m_columns.push_back({rule.joinedKey, CellForm::Text, numbers::NumberClass::Quantity, level, line, needed});
 }
 
 QStringList MasterColumns::keys() const
@@ -44,8 +44,8 @@ sources::TypeColumns MasterColumns::typeColumns() const
     sources::TypeColumns columns{keys(), {}, m_shapes, {}, {}};
     for (const ColumnRead &column : m_columns) {
         const QString key = QString::fromLatin1(column.key);
-        if (isNumberForm(column.form) && !columns.numbers.contains(key))
-            columns.numbers.append(key);
+        if (isNumberForm(column.form) && !columns.numbers.contains(key, column.numberClass))
+            columns.numbers.insert(key, column.numberClass);
         if (column.needed && !columns.needed.contains(key))
             columns.needed.append(key);
     }
@@ -74,7 +74,8 @@ MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &typ
         if (watched == m_watched.end())
             watched = m_watched.insert(m_watched.end(), Watched{gridColumn, column.key, false, false, false, {}});
         watched->number = watched->number || isNumberForm(column.form);
-        watched->rate = watched->rate || column.form == CellForm::RateAsText;
+        watched->rate =
+            watched->rate || (isNumberForm(column.form) && column.numberClass == numbers::NumberClass::Rate);
         watched->masterLevel = watched->masterLevel || column.level == ColumnLevel::Master;
         if (column.line >= 0)
             watched->lines.push_back(column.line);

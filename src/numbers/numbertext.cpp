@@ -609,10 +609,16 @@ std::optional<Decimal> WholeNumber(QStringView text)
 NumberReading ReadNumberCell(QStringView text, NumberClass numberClass)
 {
     QStringView cell = withoutSkippedEnds(text);
-    if (numberClass == NumberClass::Rate)
+    if (numberClass == NumberClass::Rate) {
+        const QStringView percents = cell;
         cell = withoutLeadingPercents(cell);
-    if (cell.isEmpty() || isLoneMinus(cell))
+        if (cell.isEmpty() && !percents.isEmpty())
+            return {ClassedNumber{Decimal(), true, QString(), true}, QString()};
+    }
+    if (cell.isEmpty())
         return {ClassedNumber(), QString()};
+    if (isLoneMinus(cell))
+        return {ClassedNumber{Decimal(), false, QString(), false}, QString()};
     Scan scan = scanNumber(cell, cellForm);
     const QStringView rest = cell.sliced(scan.end);
     if (!scan.digitSeen || scan.refused || cellNumberGoesOn(rest) ||

@@ -96,12 +96,15 @@ struct ClassedNumber
     // The number is written as an ordinary number: blanks around it, one sign as CellNumber reads it, digits with
     // "," grouping them as CellNumber allows, and at most one "."; no blank inside it and no exponent ("1,234.50",
     // "-12", "12."; not "1 000", "5 0" or "1.5E+3"). Such a text can go to the server as it stands; any other is
-    // written from its value.
+    // written from its value. A lone minus is not: it is 0 as the accounting format of a spreadsheet shows 0, and
+    // the server would take the dash for no number at all.
     bool ordinary = true;
     // A quantity's unit exactly as written after the number, the blanks before it included (" Nos" of "12 Nos",
     // "/Mtr" of "24/Mtr"); empty when nothing follows and in every other class, whose "/-", "%" and blanks are
     // dropped.
     QString beside;
+    // A rate's cell of "%" and blanks alone: it shows no number, and goes out as an empty cell does.
+    bool percentAlone = false;
 };
 
 // A number cell read by its class's rule, or why it is refused, in the words that follow "the column DEBIT holds "
@@ -120,7 +123,7 @@ struct NumberReading
 // refuses the cell, naming the word at fault. In a quantity, text that makes the number another number is no unit
 // but no number: an "x" right after a number written as 0 ("0x10"), an "e" or "E" right after the digits that
 // begins no exponent ("1e", "12each"), or a letter right after an exponent ("2E3x"). A count must be whole ("2.5"
-// is refused). An empty or blank cell, and a lone minus, are 0.
+// is refused). An empty or blank cell, a lone minus, and a rate's "%" alone are 0.
 NumberReading ReadNumberCell(QStringView text, NumberClass numberClass);
 
 // The value of a text that is a number and nothing else: blanks around it, then one sign, digits with ","

@@ -47,8 +47,10 @@ bool writesFixedDecimals(const numbers::ClassedNumber &number, const QString &ce
     case CellForm::WideAmount:
         return true;
     case CellForm::WideAmountOfText:
-        // A quantity cell without a digit ("", "-") goes as it stands, as the server reads it: as nothing.
-        return number.beside.isEmpty() && std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); });
+        // A quantity cell that shows no number, empty or blanks alone, goes as it stands, as the server reads it: as
+        // nothing. A lone minus shows 0.
+        return number.beside.isEmpty() &&
+               (!number.ordinary || std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); }));
     case CellForm::Text:
     case CellForm::Number:
     case CellForm::NegatedNumber:
@@ -77,6 +79,8 @@ QString cellInForm(const numbers::ClassedNumber &number, const QString &cell, Ce
     }
     if (writesFixedDecimals(number, cell, form))
         return numbers::FixedNumberText(number.value, amountDecimals);
+    if (number.percentAlone)
+        return QString();
     if (number.ordinary)
         return numbers::WithAsciiSign(cell);
     if (form == CellForm::WideAmountOfText)

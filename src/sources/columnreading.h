@@ -37,7 +37,7 @@ enum class CellForm
     WideAmountOfText, // the same when nothing stands beside the number; else as NumberAsText
     NumberAsText,     // as it stands when the number is written as an ordinary number, else the number read and
                       // what stood beside it as written
-    RateAsText,       // the same, for a rate
+    RateAsText,       // the same, for a rate; "%" alone as an empty cell
 };
 
 // The decimals an amount is written with.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "numbers/numbertext.h"
 #include "sources/runoutcome.h"
 
 #include <QLatin1String>
+#include <QMultiMap>
 #include <QString>
 #include <QStringList>
 
@@ -99,7 +101,9 @@ struct TypeColumns
     QStringList read;
     QStringList leftOut;
     std::span<const RowShape> shapes;
-    QStringList numbers; // the keys among read whose cells are numbers
+    // The keys among read whose cells are numbers, each with the class its cells are read by: a key read by two
+    // tables is there once for each class they read it by.
+    QMultiMap<QString, numbers::NumberClass> numbers;
     // The keys among read that a row reading them cannot do without: a sheet that lacks one stops the run there.
     QStringList needed;
 };

@@ -90,8 +90,8 @@ sources::TypeColumns columnsOf(const RowHandler &handler)
     for (const ColumnKey &key : allColumnKeys(handler)) {
         if (!columns.read.contains(key.key))
             columns.read.append(key.key);
-        if (key.number && !columns.numbers.contains(key.key))
-            columns.numbers.append(key.key);
+        if (key.number && !columns.numbers.contains(key.key, key.numberClass))
+            columns.numbers.insert(key.key, key.numberClass);
         if (key.needed && !columns.needed.contains(key.key))
             columns.needed.append(key.key);
     }

@@ -81,14 +81,15 @@ struct ColumnKey
 {
     QString key;
     bool number = false;
+    numbers::NumberClass numberClass = numbers::NumberClass::Quantity; // of a number column's cells
     bool needed = false;
 };
 
 template <typename Values> void appendColumnKeys(QList<ColumnKey> &keys, std::span<const Column<Values>> columns)
 {
     for (const Column<Values> &column : columns)
-        keys.append(
-            {QString::fromLatin1(column.key), column.form != CellForm::Text, column.use == ColumnUse::Required});
+        keys.append({QString::fromLatin1(column.key), column.form != CellForm::Text, column.numberClass,
+                     column.use == ColumnUse::Required});
 }
 
 // How a run turns rows into vouchers.

@@ -49,7 +49,8 @@ Cells masterRowFor(const QString &keyword, const QString &key)
 // naming the column. A text is never sent as another number: not a small one as 0, not one with a word after it as
 // the number alone, not an exponent or a number with blanks inside as it stands. A whole number must go out, so that a
 // row that does not reach the request for some other reason fails the walk instead of passing for a refusal of the
-// number.
+// number. A lone dash, whatever its sign character and blanks, does byte for byte what "0" does, and a rate's "%"
+// alone what an empty cell does.
 class TestMasterNumbers final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
@@ -75,7 +76,8 @@ private slots:
         QFETCH(int, textCase);
         const sources::PostingHandler &posting = masters::masterHandlers[handler];
         const QString keyword = posting.keyword;
-        const testsupport::NumberCase number = testsupport::numberCases().at(textCase);
+        const testsupport::NumberCase number =
+            testsupport::numberCases(posting.columns().numbers.value(key)).at(textCase);
 
         QList<Cells> rows{masterRowFor(keyword, key)};
         if (shape >= 0)
@@ -86,7 +88,16 @@ private slots:
             if (!fields.contains(field))
                 fields.append(field);
         }
-        testsupport::postNumberCase(*m_window, *m_prompter, *m_server, posting, fields, rows, number, key);
+        testsupport::checkNumberCase(
+            number, key,
+            [&](const QString &text) {
+                rows.last().insert(key, text);
+                return testsupport::postRows(*m_window, *m_prompter, *m_server, posting, fields, rows);
+            },
+            [this] {
+                cleanup();
+                init();
+            });
     }
 };
 

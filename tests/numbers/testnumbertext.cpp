@@ -13,7 +13,8 @@ namespace {
 constexpr NumberClass everyClass[]{NumberClass::Amount, NumberClass::Quantity, NumberClass::Rate, NumberClass::Count};
 
 // A reading in a few words, so that a table row can state it: the number, "written otherwise" when it is not written
-// as an ordinary number, and what stood beside it in brackets; or the refusal, the quoted cell written "@".
+// as an ordinary number, "as an empty cell" for a rate's "%" alone, and what stood beside it in brackets; or the
+// refusal, the quoted cell written "@".
 QString describe(const NumberReading &reading, const QString &cell)
 {
     if (!reading.number) {
@@ -24,6 +25,8 @@ QString describe(const NumberReading &reading, const QString &cell)
     QString text = NumberText(reading.number->value);
     if (!reading.number->ordinary)
         text += u" written otherwise"_s;
+    if (reading.number->percentAlone)
+        text += u" as an empty cell"_s;
     if (!reading.number->beside.isEmpty())
         text += u" ["_s + reading.number->beside + u']';
     return text;
@@ -303,7 +306,8 @@ private slots:
         // Empty and blank cells, and ordinary numbers with blanks around them.
         same("empty", u""_s, u"0"_s);
         same("blanks, tab and no-break space", u" \t\u00A0 "_s, u"0"_s);
-        same("lone minus", u" - "_s, u"0"_s);
+        // A spreadsheet's accounting format shows 0 as a dash: it is sent as the server reads 0.
+        same("lone minus", u" - "_s, u"0 written otherwise"_s);
         same("whole", u"-12"_s, u"-12"_s);
         same("plus sign", u"+5"_s, u"5"_s);
         same("minus sign", u"\u22125"_s, u"-5"_s);
@@ -391,7 +395,7 @@ private slots:
                                        << afterCount(u"%"_s);
         QTest::newRow("percent before and after, blanks between") << u"% 12.5 %"_s << no << no << u"12.5"_s << no;
         QTest::newRow("percent before a negative") << u"%-4"_s << no << no << u"-4"_s << no;
-        QTest::newRow("percent alone") << u" % "_s << no << no << u"0"_s << no;
+        QTest::newRow("percent alone") << u" % "_s << no << no << u"0 as an empty cell"_s << no;
         QTest::newRow("word after the percent")
             << u"12 % pa"_s << afterAmount(u"%"_s) << noUnit(u"%"_s) << afterRate(u"pa"_s) << afterCount(u"%"_s);
         same("percent between digits", u"5%2"_s, no);

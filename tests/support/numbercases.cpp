@@ -30,24 +30,32 @@ QString written(const QString &whole, const QString &decimals = {})
 
 } // namespace
 
-QList<NumberCase> numberCases()
+QList<NumberCase> numberCases(numbers::NumberClass numberClass)
 {
+    // A spreadsheet's accounting format shows 0 as a dash; a rate of "%" alone states no rate.
+    const NumberCase percentAlone = numberClass == numbers::NumberClass::Rate
+                                        ? NumberCase{"percent alone", u"%"_s, Refusal::AsTwin, {}, {}, u""_s}
+                                        : NumberCase{"percent alone", u"%"_s, Refusal::Always, {}, {}, {}};
     const QString blankInside = u"4(\\s|&#x?[0-9a-fA-F]+;)+321"_s;
     return {
-        {"whole", u"4321"_s, Refusal::Never, written(u"4321"_s), {}},
-        {"decimals", u"4321.75"_s, Refusal::WholeOnly, written(u"4321"_s, u"75"_s), {}},
-        {"grouped", u"4,321.75"_s, Refusal::WholeOnly, written(u"4,?321"_s, u"75"_s), {}},
+        {"whole", u"4321"_s, Refusal::Never, written(u"4321"_s), {}, {}},
+        {"decimals", u"4321.75"_s, Refusal::WholeOnly, written(u"4321"_s, u"75"_s), {}, {}},
+        {"grouped", u"4,321.75"_s, Refusal::WholeOnly, written(u"4,?321"_s, u"75"_s), {}, {}},
         // Written with three decimals this would be 0.000.
-        {"tiny", u"0.0004"_s, Refusal::Column, written(u"0"_s, u"0004"_s), {}},
-        {"currency after", u"4321 Rs"_s, Refusal::Column, written(u"4321"_s) + u" ?Rs"_s, {}},
-        {"word after", u"4321 only"_s, Refusal::Column, written(u"4321"_s) + u" ?only"_s, {}},
-        {"hexadecimal", u"0x10"_s, Refusal::Always, {}, {}},
-        {"exponent", u"4.32175E+3"_s, Refusal::Column, written(u"4321"_s, u"75"_s), u"4\\.32175|E\\+3"_s},
-        {"narrow no-break space", u"4\u202F321.75"_s, Refusal::Column, written(u"4321"_s, u"75"_s), blankInside},
-        {"tab", u"4\t321"_s, Refusal::Column, written(u"4321"_s), blankInside},
-        {"sixteen whole digits", u"1234567890123456"_s, Refusal::Always, {}, {}},
-        {"300 digits", QString(300, u'9'), Refusal::Always, {}, {}},
-        {"letters", u"abc"_s, Refusal::Always, {}, {}},
+        {"tiny", u"0.0004"_s, Refusal::Column, written(u"0"_s, u"0004"_s), {}, {}},
+        {"currency after", u"4321 Rs"_s, Refusal::Column, written(u"4321"_s) + u" ?Rs"_s, {}, {}},
+        {"word after", u"4321 only"_s, Refusal::Column, written(u"4321"_s) + u" ?only"_s, {}, {}},
+        {"hexadecimal", u"0x10"_s, Refusal::Always, {}, {}, {}},
+        {"exponent", u"4.32175E+3"_s, Refusal::Column, written(u"4321"_s, u"75"_s), u"4\\.32175|E\\+3"_s, {}},
+        {"narrow no-break space", u"4\u202F321.75"_s, Refusal::Column, written(u"4321"_s, u"75"_s), blankInside, {}},
+        {"tab", u"4\t321"_s, Refusal::Column, written(u"4321"_s), blankInside, {}},
+        {"sixteen whole digits", u"1234567890123456"_s, Refusal::Always, {}, {}, {}},
+        {"300 digits", QString(300, u'9'), Refusal::Always, {}, {}, {}},
+        {"letters", u"abc"_s, Refusal::Always, {}, {}, {}},
+        {"lone dash", u"-"_s, Refusal::AsTwin, {}, {}, u"0"_s},
+        {"minus sign between blanks", u" \u2212\t"_s, Refusal::AsTwin, {}, {}, u"0"_s},
+        {"full-width minus between no-break spaces", u"\u00A0\uFF0D\u00A0"_s, Refusal::AsTwin, {}, {}, u"0"_s},
+        percentAlone,
     };
 }
 
@@ -65,9 +73,29 @@ QList<int> rowsReading(const sources::TypeColumns &columns, const QString &key, 
     return shapes;
 }
 
-void verifyNumberCase(const NumberCase &number, const QString &key, const QString &status,
-                      const QList<QByteArray> &bodies)
+void verifyNumberCase(const NumberCase &number, const QString &key, const PostedRows &posted, const PostedRows &twin)
 {
+    const QString &status = posted.status;
+    const QList<QByteArray> &bodies = posted.bodies;
+    QCOMPARE(posted.errorsReported, QStringList());
+    if (number.refusal == Refusal::AsTwin) {
+        QCOMPARE(twin.errorsReported, QStringList());
+        QCOMPARE(status, twin.status);
+        QCOMPARE(bodies.size(), twin.bodies.size());
+        // A failure shows the bodies from a little before where they part: their heads are alike.
+        for (qsizetype i = 0; i < bodies.size(); ++i) {
+            const QByteArray &body = bodies.at(i);
+            const QByteArray &twinBody = twin.bodies.at(i);
+            qsizetype at = 0;
+            while (at < body.size() && at < twinBody.size() && body.at(at) == twinBody.at(at))
+                ++at;
+            const qsizetype from = std::max<qsizetype>(0, at - 80);
+            QVERIFY2(body == twinBody, qPrintable(u"%1 went out unlike \"%2\":\n  sent: %3\n  twin: %4"_s.arg(
+                                           key, number.twin, QString::fromUtf8(body.mid(from, 160)),
+                                           QString::fromUtf8(twinBody.mid(from, 160)))));
+        }
+        return;
+    }
     if (bodies.isEmpty()) {
         QVERIFY2(number.refusal != Refusal::Never, qPrintable(status));
         QVERIFY2(status.startsWith(u"ERROR"_s), qPrintable(status));
@@ -97,7 +125,6 @@ int addNumberTextRows(std::span<const sources::PostingHandler> handlers,
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("textCase");
 
-    const QList<NumberCase> cases = numberCases();
     int walked = 0;
     int row = 0;
     for (std::size_t index = 0; index < handlers.size(); ++index) {
@@ -106,8 +133,9 @@ int addNumberTextRows(std::span<const sources::PostingHandler> handlers,
         if (skip && skip(keyword))
             continue;
         const sources::TypeColumns columns = handler.columns();
-        for (const QString &key : columns.numbers) {
+        for (const QString &key : columns.numbers.uniqueKeys()) {
             ++walked;
+            const QList<NumberCase> cases = numberCases(columns.numbers.value(key));
             for (const int shape : rowsReading(columns, key, firstRowHolds(keyword, key))) {
                 const char *what = shape < 0 ? "first row" : columns.shapes[std::size_t(shape)].what;
                 for (int textCase = 0; textCase < cases.size(); ++textCase) {
@@ -122,22 +150,31 @@ int addNumberTextRows(std::span<const sources::PostingHandler> handlers,
     return walked;
 }
 
-void postNumberCase(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
+void checkNumberCase(const NumberCase &number, const QString &key,
+                     const std::function<PostedRows(const QString &text)> &post, const std::function<void()> &afresh)
+{
+    PostedRows twin;
+    if (number.refusal == Refusal::AsTwin) {
+        twin = post(number.twin);
+        afresh();
+    }
+    verifyNumberCase(number, key, post(number.text), twin);
+}
+
+PostedRows postRows(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
                     const sources::PostingHandler &posting, const QStringList &fields,
-                    const QList<QMap<QString, QString>> &rows, const NumberCase &number, const QString &key)
+                    const QList<QMap<QString, QString>> &rows)
 {
     QList<QStringList> sheet;
     for (const Cells &cells : rows)
         sheet.append(rowOf(fields, cells));
     loadRows(window, posting.keyword, fields, sheet);
     posting.post(runOn(window));
-    QCOMPARE(reportedErrors(prompter), QStringList());
-    const QString status = window.workGrid().text(int(rows.size()), sources::ProcessStatusKey);
-
-    QList<QByteArray> bodies;
+    PostedRows posted{
+        window.workGrid().text(int(rows.size()), sources::ProcessStatusKey), {}, reportedErrors(prompter)};
     for (const tallysim::RecordedRequest &request : server.requests())
-        bodies.append(request.body);
-    verifyNumberCase(number, key, status, bodies);
+        posted.bodies.append(request.body);
+    return posted;
 }
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <span>
@@ -20,6 +21,7 @@ enum class Refusal
     Column,    // a refusal naming the column
     WholeOnly, // a refusal naming the column because the number is not whole, as a count is
     Always,    // the text shows no number the server could be sent, or one beyond fifteen whole digits
+    AsTwin,    // whatever the case's twin text does there: the same status and the same request, byte for byte
 };
 
 // A number text a sheet may hold, and what a request that took it holds.
@@ -30,9 +32,20 @@ struct NumberCase
     Refusal refusal;
     QString sent;   // what a request that took the cell holds, as a pattern
     QString absent; // what it may not hold: the text's own form where that is not an ordinary number's
+    QString twin;   // the text an AsTwin case must do as
 };
 
-QList<NumberCase> numberCases();
+// The cases for a column whose cells are read by that class; every class has as many, in one order.
+QList<NumberCase> numberCases(numbers::NumberClass numberClass);
+
+// What a run did with a sheet: the status of its last row, the bodies the server received and the errors the
+// program reported.
+struct PostedRows
+{
+    QString status;
+    QList<QByteArray> bodies;
+    QStringList errorsReported;
+};
 
 // The rows a number column is read on: each kind of later row whose cells hold the column, and the first row (-1)
 // when it holds the column or no kind of row does.
@@ -46,18 +59,23 @@ int addNumberTextRows(std::span<const sources::PostingHandler> handlers,
                       const std::function<bool(const QString &keyword)> &skip = {});
 
 // Whether a run did with the text what its case allows: the one request sent holding its number, or none sent
-// and the status naming the column. Fails the test otherwise.
-void verifyNumberCase(const NumberCase &number, const QString &key, const QString &status,
-                      const QList<QByteArray> &bodies);
+// and the status naming the column; for an AsTwin case, what the run of its twin text did. Fails the test otherwise.
+void verifyNumberCase(const NumberCase &number, const QString &key, const PostedRows &posted,
+                      const PostedRows &twin = {});
+
+// Posts the case's text with post and checks with verifyNumberCase what the run did. An AsTwin case posts its twin
+// first, then has afresh start the server anew: a second run on the same server would alter the master or voucher
+// the first created.
+void checkNumberCase(const NumberCase &number, const QString &key,
+                     const std::function<PostedRows(const QString &text)> &post, const std::function<void()> &afresh);
 
 class HeadlessWindow;
 class ScriptedPrompter;
 class SimulatedServer;
 
-// Loads the rows as a sheet of the type, posts it, and checks with verifyNumberCase what the run did with the number
-// text its last row holds in the column.
-void postNumberCase(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
+// Loads the rows as a sheet of the type and posts it, on a server that has received nothing yet.
+PostedRows postRows(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
                     const sources::PostingHandler &posting, const QStringList &fields,
-                    const QList<QMap<QString, QString>> &rows, const NumberCase &number, const QString &key);
+                    const QList<QMap<QString, QString>> &rows);
 
 } // namespace testsupport

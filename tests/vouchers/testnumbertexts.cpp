@@ -41,8 +41,9 @@ QMap<QString, QString> cellsBeside(const QString &key, const QStringList &read)
 // number, or it is kept from the server with its row naming the column. A text is never sent as another number: not a
 // small one as 0, not one with a word after it as the number alone, not an exponent or a number with blanks inside as
 // it stands. A whole number must go out, so that a row that does not reach the request for some other reason fails the
-// walk instead of passing for a refusal of the number. A number column added to a type's tables is walked here without
-// a line of test more.
+// walk instead of passing for a refusal of the number. A lone dash, whatever its sign character and blanks, does byte
+// for byte what "0" does, and a rate's "%" alone what an empty cell does. A number column added to a type's tables is
+// walked here without a line of test more.
 class TestNumberTexts final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
@@ -73,15 +74,24 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, textCase);
         const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
-        const testsupport::NumberCase number = testsupport::numberCases().at(textCase);
+        const testsupport::NumberCase number =
+            testsupport::numberCases(posting.columns().numbers.value(key)).at(textCase);
 
         const QStringList fields = testsupport::voucherFields(posting);
         QList<testsupport::Cells> rows{testsupport::firstVoucherRow(posting)};
         if (shape >= 0)
             rows.append(testsupport::laterVoucherRow(posting, shape));
         rows.last().insert(cellsBeside(key, fields));
-        rows.last().insert(key, number.text);
-        testsupport::postNumberCase(*m_window, *m_prompter, *m_server, posting, fields, rows, number, key);
+        testsupport::checkNumberCase(
+            number, key,
+            [&](const QString &text) {
+                rows.last().insert(key, text);
+                return testsupport::postRows(*m_window, *m_prompter, *m_server, posting, fields, rows);
+            },
+            [this] {
+                cleanup();
+                init();
+            });
     }
 };
 

@@ -94,8 +94,10 @@ private slots:
         QCOMPARE(cellInForm(cell, CellForm::Amount), amount);
         QCOMPARE(cellInForm(cell, CellForm::WideAmount), amount);
         QCOMPARE(AmountFormat(numbers::NumericValue(cell)), amount);
-        // A column that sends its text sends an ordinary number as it stands, any other as the number read.
-        const bool ordinary = !cell.contains(u'e', Qt::CaseInsensitive) && !sources::trimSpaces(cell).contains(u' ');
+        // A column that sends its text sends an ordinary number as it stands, any other as the number read: a lone
+        // minus as 0.
+        const bool ordinary = !cell.contains(u'e', Qt::CaseInsensitive) && !sources::trimSpaces(cell).contains(u' ') &&
+                              sources::trimSpaces(cell) != u"-"_s;
         QCOMPARE(cellInForm(cell, CellForm::NumberAsText),
                  ordinary ? cell : numbers::NumberText(numbers::NumericValue(cell)));
     }
@@ -135,6 +137,7 @@ private slots:
                                                    << "1e" << false;
         QTest::newRow("empty") << ""
                                << "" << true;
+        QTest::newRow("lone dash, as 0") << u" \u2212 "_s << u"0.000"_s << true;
         QTest::newRow("words") << "ten"
                                << "ten" << false;
         QTest::newRow("trailing comma") << "12,"
@@ -159,26 +162,31 @@ private slots:
         QVERIFY(fitsForm(cell, CellForm::Text));
     }
 
-    // A rate passed on as it stands is read, as the builder reads it, with every "%" removed.
+    // A rate passed on as it stands is read, as the builder reads it, with every "%" removed. A "%" alone states no
+    // rate and goes as an empty cell; a dash is 0.
     void rateAsText_data()
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("fits");
+        QTest::addColumn<QString>("sent");
 
-        QTest::newRow("rate") << "12.5" << true;
-        QTest::newRow("percent after") << "12.5%" << true;
-        QTest::newRow("percent before") << "%12.5" << true;
-        QTest::newRow("percent alone") << "%" << true;
-        QTest::newRow("word") << "twelve" << false;
-        QTest::newRow("decimal comma") << "12,5%" << false;
-        QTest::newRow("range of rates") << "5-10%" << false;
+        QTest::newRow("rate") << u"12.5"_s << true << u"12.5"_s;
+        QTest::newRow("percent after") << u"12.5%"_s << true << u"12.5%"_s;
+        QTest::newRow("percent before") << u"%12.5"_s << true << u"%12.5"_s;
+        QTest::newRow("percent alone") << u"%"_s << true << QString();
+        QTest::newRow("percent signs between blanks") << u"\u00A0% %\t"_s << true << QString();
+        QTest::newRow("percent before a dash") << u"%-"_s << true << u"0"_s;
+        QTest::newRow("word") << u"twelve"_s << false << u"twelve"_s;
+        QTest::newRow("decimal comma") << u"12,5%"_s << false << u"12,5%"_s;
+        QTest::newRow("range of rates") << u"5-10%"_s << false << u"5-10%"_s;
     }
     void rateAsText()
     {
         QFETCH(QString, cell);
         QFETCH(bool, fits);
+        QFETCH(QString, sent);
         QCOMPARE(fitsForm(cell, CellForm::RateAsText), fits);
-        QCOMPARE(cellInForm(cell, CellForm::RateAsText), cell);
+        QCOMPARE(cellInForm(cell, CellForm::RateAsText), sent);
     }
 
     // The debit or credit of a ledger line from its formatted DEBIT and CREDIT.
