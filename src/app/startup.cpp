@@ -91,7 +91,7 @@ int exitStatus(const StartupResult &result)
     return errorsReported || !result.run.whyStopped.isEmpty() ? ExitStatus::ErrorsReported : ExitStatus::Success;
 }
 
-errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine)
+errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine, sources::SourceSession &session)
 {
     const QString kind = commandLine.SourceKind().toUpper();
     // A source that cannot be opened leaves the list of import types empty; its own message is the reason.
@@ -99,15 +99,15 @@ errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine)
     prepareWindow(commandLine, [&] {
         if (kind == QLatin1String("XLS")) {
             if (!m_txtFilePath->text().trimmed().isEmpty())
-                listing = sources::LoadExcelSheets(*this, m_txtFilePath->text());
+                listing = sources::LoadExcelSheets(*this, m_txtFilePath->text(), session);
         } else if (kind == QLatin1String("MDB")) {
             if (!m_txtMdbPath->text().trimmed().isEmpty())
-                listing =
-                    sources::LoadAccessTables(*this, m_txtMdbPath->text(), m_txtMDBUser->text(), m_txtMDBPass->text());
+                listing = sources::LoadAccessTables(*this, m_txtMdbPath->text(), m_txtMDBUser->text(),
+                                                    m_txtMDBPass->text(), session);
         } else if (kind == QLatin1String("ODBC")) {
             if (!m_txtODBCPath->text().trimmed().isEmpty())
-                listing =
-                    sources::LoadODBCTables(*this, m_txtODBCPath->text(), m_txtODBCUser->text(), m_txtPass->text());
+                listing = sources::LoadODBCTables(*this, m_txtODBCPath->text(), m_txtODBCUser->text(),
+                                                  m_txtPass->text(), session);
         }
     });
     if (kind == QLatin1String("XLS") || kind == QLatin1String("MDB")) {
@@ -119,7 +119,8 @@ errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine)
     return listing;
 }
 
-frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &importType, const errors::Outcome &listing)
+frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &importType, const errors::Outcome &listing,
+                                                              sources::SourceSession &session)
 {
     CommandLineLoad load;
     if (listing.failed())
@@ -138,7 +139,7 @@ frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &imp
             continue;
         }
         m_cmbTableName->setCurrentIndex(i);
-        const errors::Outcome loaded = cmbTableName_Click();
+        const errors::Outcome loaded = loadImportType(session);
         load.failed = !loaded.succeeded();
         // A type that nothing posts (a purchase register) loads as no type at all; the reason is that nothing
         // posts it, not the sheet its load did not find.
@@ -245,11 +246,11 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         CommandLineLoad load;
         {
             // The source is listed and loaded at once: one opening serves both, closed before anything is posted.
-            const sources::HeldSource heldSource;
-            const errors::Outcome listing = listCommandLineSource(commandLine);
+            sources::SourceSession session;
+            const errors::Outcome listing = listCommandLineSource(commandLine, session);
             if (toldToStop())
                 return;
-            load = loadCommandLineImportType(commandLine.importType(), listing);
+            load = loadCommandLineImportType(commandLine.importType(), listing, session);
         }
         if (toldToStop())
             return;

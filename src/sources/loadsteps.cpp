@@ -361,7 +361,7 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType)
 }
 
 LoadEnd loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec, const QString &nameWanted,
-                   const LoaderProfile &profile)
+                   const LoaderProfile &profile, SourceSession &session)
 {
     const QString listText = window.importTypeText().toUpper();
     const LoadRoute route = loadRoute(listText);
@@ -375,11 +375,11 @@ LoadEnd loadSource(ImportWindow &window, const QString &importType, const Source
     showLoadStep(window, readingTypeText(importType, spec, nameWanted));
     LoadEnd end = LoadEnd::Stopped;
     try {
-        const std::unique_ptr<SourceReader> source = connectSource(spec);
+        SourceReader &source = session.reader(spec);
         if (route == LoadRoute::Register) {
-            end = loadRegister(window, *source, importType, profile, keysRead, listedName);
-        } else if (const std::optional<QString> table = findTable(source->tables(), nameWanted, listedName)) {
-            end = loadTable(window, *source, *table, importType, listText, profile, keysRead);
+            end = loadRegister(window, source, importType, profile, keysRead, listedName);
+        } else if (const std::optional<QString> table = findTable(source.tables(), nameWanted, listedName)) {
+            end = loadTable(window, source, *table, importType, listText, profile, keysRead);
         } else {
             end = LoadEnd::NotInSource;
         }
