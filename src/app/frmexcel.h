@@ -215,13 +215,9 @@ private:
     // Prepares the window and lists the source the command line names, opened in the session; returns a failure that
     // says what is wrong with the source, the stop of a listing told to stop, or success.
     errors::Outcome listCommandLineSource(const CommandLine &commandLine, sources::SourceSession &session);
-    // What the load of the import type the command line names left for the run.
-    struct CommandLineLoad
-    {
-        bool failed = false;       // the type was chosen, and its load left nothing to post
-        QString sourceProblem;     // what is wrong with the source, or with the load of the type, "" when nothing
-        QString importTypeProblem; // why no type was chosen, "" when one was
-    };
+    // What the choice of the import type the command line names came to: a failure that says why no type was
+    // chosen, or the type chosen, with what its load came to (a failure that says why it left nothing to post).
+    using CommandLineLoad = errors::Result<errors::Outcome>;
     // Chooses the import type the listing offers under that name, blanks and letter case aside, and loads it.
     CommandLineLoad loadCommandLineImportType(const QString &importType, const errors::Outcome &listing,
                                               sources::SourceSession &session);

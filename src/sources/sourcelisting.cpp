@@ -74,7 +74,7 @@ errors::Outcome runListing(ImportWindow &window, QAnyStringView location, const 
     });
     if (toldToStop && !failure)
         return errors::Outcome::stop();
-    return errors::Outcome::ofTrap(failure);
+    return errors::outcomeOfTrap(failure);
 }
 
 // The source's tables, the status line naming the source while they are read.
