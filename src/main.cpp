@@ -55,8 +55,8 @@ int main(int argc, char *argv[])
         app::frmExcel window;
         const app::StartupResult startup = window.Form_Load(commandLine);
         // A caller that asked for an unattended run learns in one line why nothing was posted.
-        if (!startup.notPostedBecause.isEmpty())
-            std::fputs(QByteArray("Pelko: " + startup.notPostedBecause.toLocal8Bit() + '\n').constData(), stderr);
+        if (const QString why = app::notPostedBecause(startup); !why.isEmpty())
+            std::fputs(QByteArray("Pelko: " + why.toLocal8Bit() + '\n').constData(), stderr);
         if (startup.autoRunStarted) {
             status = app::exitStatus(startup);
         } else if (headless) {

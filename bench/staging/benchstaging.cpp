@@ -98,7 +98,8 @@ struct Times
 Times stageOnly(int count)
 {
     staging::StagingStore store;
-    store.ClearCompanyStaging(company);
+    if (!store.ClearCompanyStaging(company).succeeded())
+        qFatal("the staging file could not be cleared");
     QElapsedTimer timer;
     timer.start();
     const double cpu = threadSeconds();
@@ -115,7 +116,8 @@ Times stageBuildAndPost(int count, const QString &prefix)
     // A voucher run reads the server once for all its vouchers.
     const platform::ServerSettings server = platform::readServerSettings();
     staging::StagingStore store;
-    store.ClearCompanyStaging(company);
+    if (!store.ClearCompanyStaging(company).succeeded())
+        qFatal("the staging file could not be cleared");
     QElapsedTimer timer;
     timer.start();
     const double cpu = threadSeconds();

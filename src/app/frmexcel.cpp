@@ -18,6 +18,7 @@
 #include "sources/importchoice.h"
 #include "sources/importtypes.h"
 #include "sources/readers/readwatch.h"
+#include "sources/sourceconnection.h"
 #include "sources/sourcelisting.h"
 #include "sources/statusline.h"
 
@@ -1066,9 +1067,15 @@ QString frmExcel::importTypeTableName() const
 
 errors::Outcome frmExcel::cmbTableName_Click()
 {
+    sources::SourceSession session;
+    return loadImportType(session);
+}
+
+errors::Outcome frmExcel::loadImportType(sources::SourceSession &session)
+{
     const BusyScope busy(*this);
     const ReadScope reading(*this);
-    errors::Outcome loaded = sources::cmbTableName_Click(*this);
+    errors::Outcome loaded = sources::cmbTableName_Click(*this, session);
     // The new sheet's columns are shown from the first, whatever the last one scrolled to.
     m_Gr1->horizontalScrollBar()->setValue(0);
     return loaded;

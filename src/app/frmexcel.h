@@ -30,6 +30,10 @@ namespace controls {
 class ButtonWindow;
 }
 
+namespace sources {
+class SourceSession;
+}
+
 namespace app {
 
 struct CommandLine;
@@ -162,7 +166,8 @@ public:
     // Commands of the import workflow, connected to the buttons, the list and the menu item. The Post posts to the
     // server the settings name when the run starts.
     PostResult cmdPost_Click();
-    // Loads the import type chosen; returns what the load came to (sources::cmbTableName_Click).
+    // Loads the import type chosen from its source opened afresh; returns what the load came to
+    // (sources::cmbTableName_Click).
     errors::Outcome cmbTableName_Click();
     void cmdFilePath_Click();
     void cmdMdbPath_Click();
@@ -192,6 +197,8 @@ private:
     void arrangeFocusOrder();
     void updateClock();
     void setCommandsEnabled(bool enabled);
+    // Loads the import type chosen from the source the session holds, or opens.
+    errors::Outcome loadImportType(sources::SourceSession &session);
     // The refresh of the company list from the server given.
     errors::Outcome refreshCompanies(const platform::ServerSettings &server);
     // The Post, to the server given, or to the one the settings name when the run starts.
@@ -205,18 +212,15 @@ private:
     void markNotPosted(const QString &why);
 
     // The steps of start-up, in their order; each returns what the steps after it need.
-    // Prepares the window and lists the source the command line names; returns a failure that says what is wrong
-    // with the source, the stop of a listing told to stop, or success.
-    errors::Outcome listCommandLineSource(const CommandLine &commandLine);
-    // What the load of the import type the command line names left for the run.
-    struct CommandLineLoad
-    {
-        bool failed = false;       // the type was chosen, and its load left nothing to post
-        QString sourceProblem;     // what is wrong with the source, or with the load of the type, "" when nothing
-        QString importTypeProblem; // why no type was chosen, "" when one was
-    };
+    // Prepares the window and lists the source the command line names, opened in the session; returns a failure that
+    // says what is wrong with the source, the stop of a listing told to stop, or success.
+    errors::Outcome listCommandLineSource(const CommandLine &commandLine, sources::SourceSession &session);
+    // What the choice of the import type the command line names came to: a failure that says why no type was
+    // chosen, or the type chosen, with what its load came to (a failure that says why it left nothing to post).
+    using CommandLineLoad = errors::Result<errors::Outcome>;
     // Chooses the import type the listing offers under that name, blanks and letter case aside, and loads it.
-    CommandLineLoad loadCommandLineImportType(const QString &importType, const errors::Outcome &listing);
+    CommandLineLoad loadCommandLineImportType(const QString &importType, const errors::Outcome &listing,
+                                              sources::SourceSession &session);
     // Chooses the company the command line names, as the refreshed list names it; returns a failure that says what
     // keeps the run from posting to it, the stop of a refresh told to stop, or success.
     errors::Outcome chooseCommandLineCompany(const QString &company, const errors::Outcome &refreshed);

@@ -96,11 +96,11 @@ frmExcel::PostResult frmExcel::postRun(const std::optional<platform::ServerSetti
             // nothing.
             if (!run)
                 post.end = PostEnd::NothingPosted;
-            else if (!run->whyStopped.isEmpty() && run->sent() == 0)
+            else if (run->end.stopped() && run->sent() == 0)
                 post.end = PostEnd::StoppedBeforePosting;
-            else if (run->stagingFailed())
+            else if (run->staging.failed())
                 post.end = PostEnd::StagingFailed;
-            else if (run->failed() && run->sent() == 0)
+            else if (run->end.failed() && run->sent() == 0)
                 post.end = PostEnd::FailedBeforePosting;
             else
                 post.end = PostEnd::Posted;
@@ -114,10 +114,10 @@ frmExcel::PostResult frmExcel::postRun(const std::optional<platform::ServerSetti
             m_workGrid.fitColumnWidth(1);
 
         if (!m_Silent)
-            msgBox((post.run.whyStopped.isEmpty() ? QStringLiteral("Processing of data Completed.")
-                                                  : post.run.whyStopped) +
-                       crlf + QStringLiteral("Please check the Errors if any."),
-                   MsgBoxStyle::OkOnly, QStringLiteral("Excel to Tally"));
+            msgBox(
+                (post.run.end.stopped() ? post.run.end.whyStopped() : QStringLiteral("Processing of data Completed.")) +
+                    crlf + QStringLiteral("Please check the Errors if any."),
+                MsgBoxStyle::OkOnly, QStringLiteral("Excel to Tally"));
 
         m_mnuSaveR->setVisible(true);
     });

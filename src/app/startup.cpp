@@ -21,8 +21,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include <optional>
-
 namespace app {
 
 namespace {
@@ -73,25 +71,26 @@ QString withError(const QString &whatFailed, const errors::Outcome &outcome)
     return error.isEmpty() ? whatFailed : whatFailed + QStringLiteral(": ") + error;
 }
 
-// Why a step that did not succeed keeps the run from posting, as its caller is told.
-QString whyNotPosted(const errors::Outcome &outcome)
-{
-    return outcome.stopped() ? QString(sources::toldToStopBeforeSending) : outcome.failure().description;
-}
-
 } // namespace
+
+QString notPostedBecause(const StartupResult &result)
+{
+    if (!result.autoRunAsked || result.posting.succeeded())
+        return QString();
+    return result.posting.stopped() ? QString(sources::toldToStopBeforeSending) : result.posting.failure().description;
+}
 
 int exitStatus(const StartupResult &result)
 {
     if (!result.autoRunAsked)
         return ExitStatus::Success;
-    if (!result.autoRunStarted || !result.posted)
+    if (!result.autoRunStarted || !result.posting.succeeded())
         return ExitStatus::NotRun;
     const bool errorsReported = result.errorsReported > 0 || result.run.errorsReported > 0;
-    return errorsReported || !result.run.whyStopped.isEmpty() ? ExitStatus::ErrorsReported : ExitStatus::Success;
+    return errorsReported || result.run.end.stopped() ? ExitStatus::ErrorsReported : ExitStatus::Success;
 }
 
-errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine)
+errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine, sources::SourceSession &session)
 {
     const QString kind = commandLine.SourceKind().toUpper();
     // A source that cannot be opened leaves the list of import types empty; its own message is the reason.
@@ -99,15 +98,15 @@ errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine)
     prepareWindow(commandLine, [&] {
         if (kind == QLatin1String("XLS")) {
             if (!m_txtFilePath->text().trimmed().isEmpty())
-                listing = sources::LoadExcelSheets(*this, m_txtFilePath->text());
+                listing = sources::LoadExcelSheets(*this, m_txtFilePath->text(), session);
         } else if (kind == QLatin1String("MDB")) {
             if (!m_txtMdbPath->text().trimmed().isEmpty())
-                listing =
-                    sources::LoadAccessTables(*this, m_txtMdbPath->text(), m_txtMDBUser->text(), m_txtMDBPass->text());
+                listing = sources::LoadAccessTables(*this, m_txtMdbPath->text(), m_txtMDBUser->text(),
+                                                    m_txtMDBPass->text(), session);
         } else if (kind == QLatin1String("ODBC")) {
             if (!m_txtODBCPath->text().trimmed().isEmpty())
-                listing =
-                    sources::LoadODBCTables(*this, m_txtODBCPath->text(), m_txtODBCUser->text(), m_txtPass->text());
+                listing = sources::LoadODBCTables(*this, m_txtODBCPath->text(), m_txtODBCUser->text(),
+                                                  m_txtPass->text(), session);
         }
     });
     if (kind == QLatin1String("XLS") || kind == QLatin1String("MDB")) {
@@ -119,15 +118,15 @@ errors::Outcome frmExcel::listCommandLineSource(const CommandLine &commandLine)
     return listing;
 }
 
-frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &importType, const errors::Outcome &listing)
+frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &importType, const errors::Outcome &listing,
+                                                              sources::SourceSession &session)
 {
-    CommandLineLoad load;
-    if (listing.failed())
-        load.sourceProblem = listing.failure().description;
-    if (importType.isEmpty()) {
-        load.importTypeProblem = QStringLiteral("no import type was named (argument 3)");
-        return load;
-    }
+    // What is wrong with the source says why more than what the listing then lacked.
+    const auto notChosen = [&listing](const QString &why) {
+        return CommandLineLoad::failure(listing.failed() ? listing.failure().description : why);
+    };
+    if (importType.isEmpty())
+        return notChosen(QStringLiteral("no import type was named (argument 3)"));
     const QString wanted = withoutBlanks(importType);
     QStringList offered;
     for (int i = 0; i < m_cmbTableName->count(); ++i) {
@@ -138,19 +137,21 @@ frmExcel::CommandLineLoad frmExcel::loadCommandLineImportType(const QString &imp
             continue;
         }
         m_cmbTableName->setCurrentIndex(i);
-        const errors::Outcome loaded = cmbTableName_Click();
-        load.failed = !loaded.succeeded();
+        const errors::Outcome loaded = loadImportType(session);
+        if (loaded.succeeded())
+            return CommandLineLoad::success(loaded);
+        if (listing.failed())
+            return CommandLineLoad::success(errors::Outcome::failure(listing.failure().description));
         // A type that nothing posts (a purchase register) loads as no type at all; the reason is that nothing
         // posts it, not the sheet its load did not find.
-        if (load.failed && load.sourceProblem.isEmpty() && findPostingProcedure(entry.toUpper()) == nullptr)
-            load.sourceProblem = QStringLiteral("no posting procedure serves the import type ") + quoted(entry);
-        else if (load.failed && load.sourceProblem.isEmpty())
-            load.sourceProblem = withError(quoted(entry) + QStringLiteral(" could not be loaded"), loaded);
-        return load;
+        if (findPostingProcedure(entry.toUpper()) == nullptr)
+            return CommandLineLoad::success(errors::Outcome::failure(
+                QStringLiteral("no posting procedure serves the import type ") + quoted(entry)));
+        return CommandLineLoad::success(
+            errors::Outcome::failure(withError(quoted(entry) + QStringLiteral(" could not be loaded"), loaded)));
     }
-    load.importTypeProblem = QStringLiteral("the import type ") + quoted(importType) +
-                             QStringLiteral(" is not among the source's tables; it offers ") + listOf(offered);
-    return load;
+    return notChosen(QStringLiteral("the import type ") + quoted(importType) +
+                     QStringLiteral(" is not among the source's tables; it offers ") + listOf(offered));
 }
 
 errors::Outcome frmExcel::chooseCommandLineCompany(const QString &company, const errors::Outcome &refreshed)
@@ -200,12 +201,11 @@ errors::Outcome frmExcel::postUnattended(const CommandLine &commandLine, const C
     result.autoRunStarted = true;
     m_Silent = commandLine.PostMode().toUpper() == QLatin1String("POSTSILENT");
     const PostResult post = postRun(server);
-    result.posted = post.end == PostEnd::Posted;
     result.run = post.run;
     const auto notPosted = [](const QString &why) { return errors::Outcome::failure(why); };
     switch (post.end) {
     case PostEnd::NoImportType:
-        return notPosted(load.sourceProblem.isEmpty() ? load.importTypeProblem : load.sourceProblem);
+        return notPosted(load.failure().description);
     case PostEnd::Declined:
         return notPosted(QStringLiteral("the confirmation was answered No"));
     case PostEnd::NothingPosted:
@@ -214,10 +214,10 @@ errors::Outcome frmExcel::postUnattended(const CommandLine &commandLine, const C
         return errors::Outcome::stop();
     case PostEnd::StagingFailed:
         return notPosted(QStringLiteral("the staging file failed before any voucher was sent: ") +
-                         post.run.stagingFailure.simplified());
+                         post.run.staging.failure().description.simplified());
     case PostEnd::FailedBeforePosting:
         return notPosted(QStringLiteral("the run ended with an error before anything was sent: ") +
-                         post.run.failure.simplified());
+                         post.run.end.failure().description.simplified());
     case PostEnd::NoCompany:
     case PostEnd::NotRun:
         return notPosted(QStringLiteral("the Post ended with an error before anything was posted"));
@@ -234,25 +234,20 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
     result.autoRunAsked = commandLine.asksForRun();
     // A run told to stop ends at the step it is in: nothing after it is listed, loaded, asked or sent. The stop's
     // handlers are in place for an unattended run only.
-    const auto toldToStop = [&] {
-        if (!result.autoRunAsked || !platform::stopRequested())
-            return false;
-        result.notPostedBecause = sources::toldToStopBeforeSending;
-        return true;
-    };
+    const auto toldToStop = [&] { return result.autoRunAsked && platform::stopRequested(); };
 
-    const errors::Outcome started = errors::Outcome::ofTrap(errors::trap(QLatin1String(locationFormLoad), [&] {
-        CommandLineLoad load;
-        {
-            // The source is listed and loaded at once: one opening serves both, closed before anything is posted.
-            const sources::HeldSource heldSource;
-            const errors::Outcome listing = listCommandLineSource(commandLine);
+    // What the unattended run comes to; every step that ends start-up early says why.
+    const auto startUp = [&]() -> errors::Outcome {
+        // The source is listed and loaded at once: one opening serves both, closed before anything is posted.
+        const CommandLineLoad load = [&] {
+            sources::SourceSession session;
+            const errors::Outcome listing = listCommandLineSource(commandLine, session);
             if (toldToStop())
-                return;
-            load = loadCommandLineImportType(commandLine.importType(), listing);
-        }
+                return CommandLineLoad::stop();
+            return loadCommandLineImportType(commandLine.importType(), listing, session);
+        }();
         if (toldToStop())
-            return;
+            return errors::Outcome::stop();
 
         if (!commandLine.serverAddress().isEmpty())
             platform::writeConfig(QLatin1String(platform::settingServerAddress), commandLine.serverAddress());
@@ -269,28 +264,29 @@ StartupResult frmExcel::Form_Load(const CommandLine &commandLine)
         }
         const errors::Outcome refreshed = refreshCompanies(server);
         if (toldToStop())
-            return;
+            return errors::Outcome::stop();
         const errors::Outcome companyChosen = chooseCommandLineCompany(commandLine.company(), refreshed);
 
         if (!result.autoRunAsked)
-            return;
+            return errors::Outcome::success();
         if (!companyChosen.succeeded())
-            result.notPostedBecause = whyNotPosted(companyChosen);
-        else if (load.failed)
-            result.notPostedBecause = load.sourceProblem;
-        else if (const errors::Outcome posted = postUnattended(commandLine, load, server, result); !posted.succeeded())
-            result.notPostedBecause = whyNotPosted(posted);
-    }));
+            return companyChosen;
+        if (load.succeeded() && !load.value().succeeded())
+            return load.value();
+        return postUnattended(commandLine, load, server, result);
+    };
+    const errors::Outcome started =
+        errors::outcomeOfTrap(errors::trap(QLatin1String(locationFormLoad), [&] { result.posting = startUp(); }));
 
-    if (result.autoRunAsked && !result.autoRunStarted && result.notPostedBecause.isEmpty())
-        result.notPostedBecause =
-            QStringLiteral("start-up ended with an error: ") + started.failure().description.simplified();
+    if (result.autoRunAsked && !result.autoRunStarted && started.failed())
+        result.posting = errors::Outcome::failure(QStringLiteral("start-up ended with an error: ") +
+                                                  started.failure().description.simplified());
     // Whatever ended the run, a report path given is left holding this run's lines only: a script that reads it
     // must never take an earlier run's CREATED lines for this one's.
     // A run that an error ended has had its walk of the sheet: a second walk would only meet the error again.
     if (result.autoRunAsked && !commandLine.reportPath().isEmpty()) {
-        if (!result.posted && !result.run.failed() && !hasRunResults())
-            markNotPosted(result.notPostedBecause);
+        if (!result.posting.succeeded() && !result.run.end.failed() && !hasRunResults())
+            markNotPosted(notPostedBecause(result));
         SaveReport(m_workGrid, commandLine.reportPath());
     }
     result.errorsReported = startupErrors.reported() - result.run.errorsReported;

@@ -2,9 +2,9 @@
 
 namespace errors {
 
-Outcome Outcome::ofTrap(std::optional<Failure> reported)
+Outcome outcomeOfTrap(std::optional<Failure> reported)
 {
-    return reported ? failure(std::move(*reported)) : success();
+    return reported ? Outcome::failure(std::move(*reported)) : Outcome::success();
 }
 
 } // namespace errors

@@ -122,8 +122,7 @@ sources::RunOutcome postGroupedMasters(const sources::RunContext &run, const cha
         const std::unique_ptr<GroupedMasterType> type = makeType(window);
         walkMasterGroups(run, progress, columnsRead(), *type, outcome);
     });
-    if (failure)
-        outcome.failure = failure->description;
+    outcome.endWith(failure);
     outcome.errorsReported = errorsOfRun.reported();
     return outcome;
 }

@@ -98,8 +98,7 @@ sources::RunOutcome postSimpleMasters(const sources::RunContext &run, const Simp
                 stopped.emplace(run, sources::StoppedRun::Cause::ServerGone, lastTriedRow, outcome);
         }
     });
-    if (failure)
-        outcome.failure = failure->description;
+    outcome.endWith(failure);
     outcome.errorsReported = errorsOfRun.reported();
     return outcome;
 }

@@ -146,7 +146,7 @@ errors::Outcome cmdRefresh_Click(ImportWindow &window, const platform::ServerSet
         return errors::Outcome::stop();
     if (!problem.isEmpty())
         return errors::Outcome::failure(problem);
-    return errors::Outcome::ofTrap(failure);
+    return errors::outcomeOfTrap(failure);
 }
 
 } // namespace sources

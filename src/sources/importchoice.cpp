@@ -6,11 +6,18 @@
 #include "sources/importwindow.h"
 #include "sources/loadsteps.h"
 #include "sources/sheetloader.h"
+#include "sources/sourceconnection.h"
 #include "sources/sourceconstants.h"
 
 namespace sources {
 
 errors::Outcome cmbTableName_Click(ImportWindow &window)
+{
+    SourceSession session;
+    return cmbTableName_Click(window, session);
+}
+
+errors::Outcome cmbTableName_Click(ImportWindow &window, SourceSession &session)
 {
     // A source tab of no known kind loads nothing either.
     errors::Outcome loaded = loading::notLoaded();
@@ -21,13 +28,14 @@ errors::Outcome cmbTableName_Click(ImportWindow &window)
         const QString key = window.selectedSourceKey();
         const QString importType = removeBlanks(text);
         if (key == ExcelSourceKey) {
-            loaded = LoadExcelData(window, importType);
+            loaded = LoadExcelData(window, importType, session);
         } else if (key == AccessSourceKey) {
             loaded = LoadAccessData(window, importType, window.sourceText(SourceBox::txtMDBUser),
-                                    window.sourceText(SourceBox::txtMDBPass));
+                                    window.sourceText(SourceBox::txtMDBPass), session);
         } else if (key == OdbcSourceKey) {
-            loaded = LoadODBCData(window, importType, window.sourceText(SourceBox::txtODBCPath),
-                                  window.sourceText(SourceBox::txtODBCUser), window.sourceText(SourceBox::txtPass));
+            loaded =
+                LoadODBCData(window, importType, window.sourceText(SourceBox::txtODBCPath),
+                             window.sourceText(SourceBox::txtODBCUser), window.sourceText(SourceBox::txtPass), session);
         }
     });
     return failure ? errors::Outcome::failure(*failure) : loaded;

@@ -366,7 +366,7 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType)
 }
 
 LoadEnding loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec,
-                      const QString &nameWanted, const LoaderProfile &profile)
+                      const QString &nameWanted, const LoaderProfile &profile, SourceSession &session)
 {
     const QString listText = window.importTypeText().toUpper();
     const LoadRoute route = loadRoute(listText);
@@ -380,11 +380,11 @@ LoadEnding loadSource(ImportWindow &window, const QString &importType, const Sou
     showLoadStep(window, readingTypeText(importType, spec, nameWanted));
     LoadEnding end = LoadEnd::Stopped;
     try {
-        const std::unique_ptr<SourceReader> source = connectSource(spec);
+        SourceReader &source = session.reader(spec);
         if (route == LoadRoute::Register) {
-            end = loadRegister(window, *source, spec.kind, importType, profile, keysRead, listedName);
-        } else if (const std::optional<QString> table = findTable(source->tables(), nameWanted, listedName)) {
-            end = loadTable(window, *source, *table, importType, listText, profile, keysRead);
+            end = loadRegister(window, source, spec.kind, importType, profile, keysRead, listedName);
+        } else if (const std::optional<QString> table = findTable(source.tables(), nameWanted, listedName)) {
+            end = loadTable(window, source, *table, importType, listText, profile, keysRead);
         } else {
             end = LoadEnd::NotInSource;
         }

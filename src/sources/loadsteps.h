@@ -15,6 +15,7 @@
 namespace sources {
 
 class ImportWindow;
+class SourceSession;
 class SourceGrid;
 class WorkGrid;
 
@@ -97,9 +98,10 @@ LoadEnd reportUnknownType(ImportWindow &window, const QString &importType);
 // an unknown type gets its message) before anything is opened, connects to the source, and loads either the
 // register with its map or the table findTable finds for the chosen entry. A source without them holds nothing of
 // the type. The keys the window says the type reads are those no two columns may name. From the connection on, the
-// status line names what is read, and it is cleared again however the load ends.
+// status line names what is read, and it is cleared again however the load ends. The source is read through the
+// session given.
 LoadEnding loadSource(ImportWindow &window, const QString &importType, const SourceSpec &spec,
-                      const QString &nameWanted, const LoaderProfile &profile);
+                      const QString &nameWanted, const LoaderProfile &profile, SourceSession &session);
 
 // The table a load reads: the one the chosen entry was listed for (listedName), while the source lists it under
 // that very name; else the first listed table whose name, upper-cased and without blanks, equals the name wanted

@@ -169,7 +169,7 @@ StoppedRun::StoppedRun(const RunContext &run, Cause cause, int lastTriedRow, Run
         m_rowStatus = QStringLiteral("NOT POSTED: ") + *heldBack;
         const QString line = QStringLiteral("Nothing was posted: %1.").arg(*heldBack);
         window.stat(line, MsgPanel);
-        outcome.whyStopped = line;
+        outcome.end = errors::Outcome::stop(line);
         return;
     }
     const QString why = cause == Cause::ServerGone ? QStringLiteral("the server stopped answering")
@@ -183,7 +183,7 @@ StoppedRun::StoppedRun(const RunContext &run, Cause cause, int lastTriedRow, Run
     // The server panel said it was running when the run began.
     if (cause == Cause::ServerGone)
         window.stat(QStringLiteral("Tally is not running."), StatPanel);
-    outcome.whyStopped = line;
+    outcome.end = errors::Outcome::stop(line);
 }
 
 void markNotTried(WorkGrid &grid, int row, const QString &status)

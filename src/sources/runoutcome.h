@@ -1,7 +1,11 @@
 #pragma once
 
+#include "errors/outcome.h"
+
 #include <QLatin1String>
 #include <QString>
+
+#include <optional>
 
 namespace sources {
 
@@ -9,8 +13,8 @@ namespace sources {
 inline constexpr QLatin1String toldToStopBeforeSending{"the run was told to stop before anything was sent"};
 
 // What a posting run did, as it returns it to the Post that started it: where each master or voucher it walked
-// went, the errors it reported, and whether it stopped before its last row or found its staging file failed
-// before it could post anything. An unattended run's exit status is read from it.
+// went, the errors it reported, how its walk of the rows ended, and whether its staging file failed before it could
+// post anything. An unattended run's exit status is read from it.
 struct RunOutcome
 {
     int posted = 0;   // sent, and the server created or altered it
@@ -19,18 +23,21 @@ struct RunOutcome
     int notTried = 0; // not tried, as the run had stopped or its staging file had failed before the first voucher
     // The errors the run reported through the error trap; a refusal by the server is none.
     qint64 errorsReported = 0;
-    // Why the run stopped before its last row, as the status line says it; "" when it did not stop.
-    QString whyStopped;
-    // Why the staging file failed, when no voucher could be read back from it for sending: nothing was posted. ""
+    // How the walk of the rows ended: success at its last row; the run-time error that ended it before, as it was
+    // raised and reported (a column the type needs that the sheet lacks); or a stop before its last row, with why as
+    // the status line says it. An error met once the run has stopped leaves the stop its end.
+    errors::Outcome end = errors::Outcome::success();
+    // The staging file's failure, when no voucher could be read back from it for sending: nothing was posted. Success
     // when it did not fail so.
-    QString stagingFailure;
-    // The run-time error that ended the run before its last row, as it was raised (a column the type needs that
-    // the sheet lacks); "" when none did. The error has been reported already.
-    QString failure;
+    errors::Outcome staging = errors::Outcome::success();
 
     int sent() const { return posted + rejected; }
-    bool stagingFailed() const { return !stagingFailure.isEmpty(); }
-    bool failed() const { return !failure.isEmpty(); }
+    // Ends the walk with the error a trapped run reported, if any.
+    void endWith(const std::optional<errors::Failure> &failure)
+    {
+        if (failure && !end.stopped())
+            end = errors::Outcome::failure(*failure);
+    }
 };
 
 } // namespace sources

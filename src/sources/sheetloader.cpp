@@ -15,7 +15,7 @@ namespace sources {
 using loading::LoadEnd;
 using loading::LoadEnding;
 
-errors::Outcome LoadExcelData(ImportWindow &window, const QString &importType)
+errors::Outcome LoadExcelData(ImportWindow &window, const QString &importType, SourceSession &session)
 {
     return loading::runLoad(window, QString::fromLatin1(locationLoadExcelData), [&]() -> LoadEnding {
         const QString path = window.sourceText(SourceBox::txtFilePath);
@@ -33,11 +33,12 @@ errors::Outcome LoadExcelData(ImportWindow &window, const QString &importType)
             const std::optional<QString> held = importTypeEntry(textFileListName(fileName, ending));
             if (!held || findImportType(*held) != findImportType(window.importTypeText()))
                 return LoadEnd::NotInSource;
-            return loading::loadSource(window, importType, textFileSource(path), fileName, loading::sheetProfile);
+            return loading::loadSource(window, importType, textFileSource(path), fileName, loading::sheetProfile,
+                                       session);
         }
         requireWorkbookNamedOtherwise(window, path);
         return loading::loadSource(window, importType, workbookSource(path), importType + QLatin1Char('$'),
-                                   loading::sheetProfile);
+                                   loading::sheetProfile, session);
     });
 }
 

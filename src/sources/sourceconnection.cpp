@@ -12,19 +12,6 @@ SourceConnector &installedConnector()
     return connector;
 }
 
-// A reader another holds open.
-class BorrowedReader final : public SourceReader
-{
-public:
-    explicit BorrowedReader(std::shared_ptr<SourceReader> reader) : m_reader(std::move(reader)) {}
-    QList<TableEntry> tables() override { return m_reader->tables(); }
-    Table readTable(const QString &name) override { return m_reader->readTable(name); }
-    void readRecords(const QString &name, RecordSink &sink) override { m_reader->readRecords(name, sink); }
-
-private:
-    std::shared_ptr<SourceReader> m_reader;
-};
-
 } // namespace
 
 SourceSpec workbookSource(const QString &path)
@@ -62,17 +49,18 @@ SourceConnectorOverride::~SourceConnectorOverride()
     installedConnector() = std::move(m_previous);
 }
 
-HeldSource::HeldSource()
-    : m_connector([this, previous = installedConnector()](const SourceSpec &spec) -> std::unique_ptr<SourceReader> {
-          if (!m_reader || spec != m_spec) {
-              m_reader = previous ? previous(spec) : openSource(spec);
-              m_spec = spec;
-          }
-          return std::make_unique<BorrowedReader>(m_reader);
-      })
-{}
+SourceSession::SourceSession() = default;
 
-HeldSource::~HeldSource() = default;
+SourceSession::~SourceSession() = default;
+
+SourceReader &SourceSession::reader(const SourceSpec &spec)
+{
+    if (!m_reader || spec != m_spec) {
+        m_reader = connectSource(spec);
+        m_spec = spec;
+    }
+    return *m_reader;
+}
 
 QString directoryLookup(const QString &path)
 {

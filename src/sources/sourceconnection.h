@@ -37,21 +37,24 @@ private:
     SourceConnector m_previous;
 };
 
-// While it lives, a source is opened once: a later connection to the same source (its kind, location, user and
-// password) borrows the reader opened first, whose table list and reader program serve it too. The unattended run
-// holds its source from the listing through the load; the window opens it afresh for each load, as the source may
-// have changed since it was listed.
-class HeldSource final
+// A source opened for the steps that read it: the first step opens it, and a later one naming the same source (its
+// kind, location, user and password) reads through the same reader, whose table list and reader program serve it
+// too. The unattended run passes one session from the listing to the load and closes it before it posts; the window
+// opens a session afresh for each listing and load, as the source may have changed since it was last read.
+class SourceSession final
 {
 public:
-    HeldSource();
-    ~HeldSource();
-    Q_DISABLE_COPY_MOVE(HeldSource)
+    SourceSession();
+    ~SourceSession();
+    Q_DISABLE_COPY_MOVE(SourceSession)
+
+    // The reader of the source spec names, opened through connectSource when the session holds no reader of it.
+    // Raises errors::RuntimeError when it cannot be opened.
+    SourceReader &reader(const SourceSpec &spec);
 
 private:
     SourceSpec m_spec;
-    std::shared_ptr<SourceReader> m_reader;
-    SourceConnectorOverride m_connector;
+    std::unique_ptr<SourceReader> m_reader;
 };
 
 // The directory lookup of a path: the name of the file found there, without its folder, or "" when no file is

@@ -74,15 +74,14 @@ errors::Outcome runListing(ImportWindow &window, QAnyStringView location, const 
     });
     if (toldToStop && !failure)
         return errors::Outcome::stop();
-    return errors::Outcome::ofTrap(failure);
+    return errors::outcomeOfTrap(failure);
 }
 
-// The source's tables, the status line naming the source while they are read. The source is closed before the list
-// is offered, whose choice of an entry opens it again for the load.
-QList<TableEntry> readTables(ImportWindow &window, const SourceSpec &spec)
+// The source's tables, the status line naming the source while they are read.
+QList<TableEntry> readTables(ImportWindow &window, const SourceSpec &spec, SourceSession &session)
 {
     loading::showLoadStep(window, loading::readingTablesText(spec));
-    QList<TableEntry> tables = connectSource(spec)->tables();
+    QList<TableEntry> tables = session.reader(spec).tables();
     window.stat(QString(), MsgPanel);
     return tables;
 }
@@ -118,6 +117,12 @@ QString textFileListName(const QString &fileName, const QString &ending)
 
 errors::Outcome LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
 {
+    SourceSession session;
+    return LoadExcelSheets(window, sFilePath, session);
+}
+
+errors::Outcome LoadExcelSheets(ImportWindow &window, const QString &sFilePath, SourceSession &session)
+{
     return runListing(window, QLatin1String(locationLoadExcelSheets), [&] {
         if (trimSpaces(sFilePath).isEmpty()) {
             window.clearImportTypes();
@@ -137,7 +142,7 @@ errors::Outcome LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
             LoadListTXT(window, textFileListName(fileName, kind));
         } else if (kind == QLatin1String(".XLS") || otherFormatName) {
             startListingAgain(window);
-            LoadList(window, readTables(window, workbookSource(sFilePath)));
+            LoadList(window, readTables(window, workbookSource(sFilePath), session));
         }
 
         if (previous.isEmpty())
@@ -150,6 +155,13 @@ errors::Outcome LoadExcelSheets(ImportWindow &window, const QString &sFilePath)
 
 errors::Outcome LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QString &sUsername,
                                  const QString &sPassword)
+{
+    SourceSession session;
+    return LoadAccessTables(window, sFilePath, sUsername, sPassword, session);
+}
+
+errors::Outcome LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QString &sUsername,
+                                 const QString &sPassword, SourceSession &session)
 {
     Q_UNUSED(sUsername) // a database password is all an Access file asks for
     return runListing(window, QLatin1String(locationLoadAccessTables), [&] {
@@ -164,7 +176,7 @@ errors::Outcome LoadAccessTables(ImportWindow &window, const QString &sFilePath,
             return;
 
         startListingAgain(window);
-        LoadList(window, readTables(window, accessSource(sFilePath, sPassword)));
+        LoadList(window, readTables(window, accessSource(sFilePath, sPassword), session));
 
         if (previous.isEmpty())
             return;
@@ -181,6 +193,13 @@ errors::Outcome LoadAccessTables(ImportWindow &window, const QString &sFilePath,
 errors::Outcome LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const QString &userName,
                                const QString &password)
 {
+    SourceSession session;
+    return LoadODBCTables(window, dataSourceName, userName, password, session);
+}
+
+errors::Outcome LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const QString &userName,
+                               const QString &password, SourceSession &session)
+{
     return runListing(window, QLatin1String(locationLoadODBCTables), [&] {
         window.clearImportTypes();
         if (trimSpaces(dataSourceName).isEmpty()) {
@@ -188,7 +207,7 @@ errors::Outcome LoadODBCTables(ImportWindow &window, const QString &dataSourceNa
             return;
         }
         window.addImportType(SelectImportTypeText);
-        LoadList(window, readTables(window, odbcSource(dataSourceName, userName, password)));
+        LoadList(window, readTables(window, odbcSource(dataSourceName, userName, password), session));
     });
 }
 

@@ -11,12 +11,14 @@
 namespace sources {
 
 class ImportWindow;
+class SourceSession;
 
 // Turning a named source into the entries of the import-type list: the browse and connect handlers of the three
 // source frames, the list builders and the name mappers. Each traps its own run-time errors under its location
 // code; the three listings return what they came to, for a caller that goes on differently after a failure. A listing
 // the program is told to stop (ReadStopped) ends without an error, its list as a listing that failed at that point
-// leaves it, and comes to the stop.
+// leaves it, and comes to the stop. A listing reads its source through the session it is given, or opens the source
+// afresh and closes it before the list is offered.
 
 // Appends the entry of every listed table that the ImportTypeTable knows (names upper-cased, "$" removed), in
 // listing order, then selects the placeholder. Each entry keeps the table's name as listed, which its choice loads:
@@ -35,13 +37,18 @@ QString textFileListName(const QString &fileName, const QString &ending);
 // names. A path to no file, or to an .xlsx, .xlsm or .ods workbook (refused with the reason), lists nothing and
 // takes an import type chosen back to the placeholder. Other endings list nothing.
 errors::Outcome LoadExcelSheets(ImportWindow &window, const QString &sFilePath);
+errors::Outcome LoadExcelSheets(ImportWindow &window, const QString &sFilePath, SourceSession &session);
 // Lists an Access database's tables (the list and the work grid start again) and chooses the previous import type
 // again for every entry equal to it.
 errors::Outcome LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QString &sUsername,
                                  const QString &sPassword);
+errors::Outcome LoadAccessTables(ImportWindow &window, const QString &sFilePath, const QString &sUsername,
+                                 const QString &sPassword, SourceSession &session);
 // Lists an ODBC data source's tables; the placeholder stays selected.
 errors::Outcome LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const QString &userName,
                                const QString &password);
+errors::Outcome LoadODBCTables(ImportWindow &window, const QString &dataSourceName, const QString &userName,
+                               const QString &password, SourceSession &session);
 
 // Removes every entry, appends the placeholder and selects it.
 void resetImportTypeList(ImportWindow &window);

@@ -99,7 +99,7 @@ void StagingStore::abandonTransaction(const char *location, const errors::Failur
     errors::trap(QLatin1String(location), [&] { m_connection.rollback(); });
 }
 
-std::optional<errors::Failure> StagingStore::ClearCompanyStaging(const QString &company)
+errors::Outcome StagingStore::ClearCompanyStaging(const QString &company)
 {
     const auto failure = errors::trap(QLatin1String(locationExecStagingSql), [&] {
         if (m_connection.inTransaction())
@@ -114,10 +114,10 @@ std::optional<errors::Failure> StagingStore::ClearCompanyStaging(const QString &
     });
     if (failure) {
         abandonTransaction(locationExecStagingSql, *failure);
-        return failure;
+        return errors::Outcome::failure(*failure);
     }
     m_failedVouchers.removeIf([&](const VoucherKey &key) { return key.first == company; });
-    return std::nullopt;
+    return errors::Outcome::success();
 }
 
 QString StagingStore::TakeVchID(const QString &company)

@@ -55,8 +55,8 @@ public:
     }
 
     // Empties all seventeen tables of the company's rows, all or nothing; other companies' rows stay, and so does
-    // the voucher counter. Returns the failure that kept them, nothing when they are gone.
-    std::optional<errors::Failure> ClearCompanyStaging(const QString &company);
+    // the voucher counter. Returns the failure that kept them, or success when they are gone.
+    errors::Outcome ClearCompanyStaging(const QString &company);
     // Begins staging the company's next voucher: commits a voucher still staged, begins the voucher's transaction
     // and takes its id, one above the last the file's counter handed out for the company ("1" for the first).
     // "" after a reported failure; the voucher then counts as failed under the empty id.

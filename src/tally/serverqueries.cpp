@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <new>
+#include <utility>
 
 namespace tally {
 
@@ -104,47 +105,55 @@ QString companyName(pugi::xml_node element)
     return name.left(maxReplySummaryLength - more.size()) + more;
 }
 
+// The server's failures, the transport's and the reply's, are raised as run-time errors, which these queries take
+// for no answer. Running out of memory and our own internal errors say nothing of the server: they reach the
+// caller's trap.
+template <typename Result, typename Query> Result orNoAnswer(Result noAnswer, Query &&query)
+{
+    try {
+        return std::forward<Query>(query)();
+    } catch (const errors::RuntimeError &error) {
+        if (error.number() == errors::ErrNo::InternalError || error.number() == errors::ErrNo::OutOfMemory)
+            throw;
+        return noAnswer;
+    }
+}
+
 } // namespace
 
 bool IsTallyRunning(const QString &url)
 {
-    try {
+    return orNoAnswer(false, [&] {
         sendHttpRequest(HttpRequest{"GET", httpUrl(url), {}, {}, httpTimeouts().probeMs, true});
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 QString GetTallyVersion(const QString &url)
 {
-    try {
+    return orNoAnswer(QString(), [&] {
         pugi::xml_document document;
         loadXml(document, postQuery(url, QByteArray()));
         const auto responses = elementsNamed(document, QStringLiteral("RESPONSE"));
         if (responses.empty())
             return QString::fromLatin1(defaultServerVersion);
         return textContent(responses.front());
-    } catch (...) {
-        return {};
-    }
+    });
 }
 
 QString GetCurrentCompany(const QString &url)
 {
-    try {
+    return orNoAnswer(QString(), [&] {
         const QString reply = postQuery(url, currentCompanyRequest());
         pugi::xml_document document;
         loadXml(document, reply);
         if (!reply.contains(QLatin1String("SVCURRENTCOMPANY")))
-            return {};
+            return QString();
         const auto companies = elementsNamed(document, QStringLiteral("SVCURRENTCOMPANY"));
         if (companies.empty())
-            return {};
+            return QString();
         return textContent(companies.front());
-    } catch (...) {
-        return {};
-    }
+    });
 }
 
 QStringList GetCompanyList(const QString &url)

@@ -8,7 +8,8 @@ namespace tally {
 // What the refresh asks the server before anything is imported. None of these reports an error of the server's: each
 // returns what it has when the server cannot be asked, which the caller takes for a missing answer. Each is given up as
 // soon as the program is told to stop (platform::stopRequested), and then returns as if the server had not
-// answered: the caller looks at the flag before it takes that for the server's fault.
+// answered: the caller looks at the flag before it takes that for the server's fault. The program's own failures
+// (out of memory, an internal error) are no answer of the server's and are raised on.
 
 // True when anything answers HTTP at the URL, even with an error status.
 bool IsTallyRunning(const QString &url);

@@ -418,8 +418,8 @@ void VoucherRun::run(RowHandler &handler)
     // A run that may send nothing from its start stages nothing either: its company may be another run's.
     m_stagesNothing = m_run.mustStop();
     if (!m_stagesNothing) {
-        if (const auto failure = m_store.ClearCompanyStaging(m_company))
-            m_stagingFailure = failure->description;
+        if (const errors::Outcome cleared = m_store.ClearCompanyStaging(m_company); cleared.failed())
+            m_stagingFailure = cleared.failure().description;
     }
     handler.startRun(*this);
     m_window.stat(QString(), sources::MsgPanel);
@@ -470,10 +470,9 @@ sources::RunOutcome PostGridVouchers(const sources::RunContext &run, RowHandler 
         voucherRun.run(handler);
     });
     sources::RunOutcome outcome = voucherRun.m_outcome;
-    if (failure)
-        outcome.failure = failure->description;
-    if (const auto failure = store.failureBeforeAnyVoucherRead())
-        outcome.stagingFailure = failure->description;
+    outcome.endWith(failure);
+    if (const auto stagingFailure = store.failureBeforeAnyVoucherRead())
+        outcome.staging = errors::Outcome::failure(*stagingFailure);
     outcome.errorsReported = errorsOfRun.reported();
     return outcome;
 }

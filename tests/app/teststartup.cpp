@@ -138,10 +138,16 @@ private slots:
         QFETCH(int, runErrors);
         QFETCH(bool, stopped);
         QFETCH(int, status);
-        StartupResult result{asked, started, posted, errors, {}, {}};
+        StartupResult result;
+        result.autoRunAsked = asked;
+        result.autoRunStarted = started;
+        if (!posted)
+            result.posting = errors::Outcome::failure(QStringLiteral("nothing was posted"));
+        result.errorsReported = errors;
         result.run.errorsReported = runErrors;
         if (stopped)
-            result.run.whyStopped = QStringLiteral("Processing stopped after row 2: the server stopped answering.");
+            result.run.end =
+                errors::Outcome::stop(QStringLiteral("Processing stopped after row 2: the server stopped answering."));
         QCOMPARE(app::exitStatus(result), status);
     }
 
@@ -222,10 +228,10 @@ private slots:
         QCOMPARE(m_window->companyListText(), selected);
         QVERIFY(result.autoRunAsked);
         QCOMPARE(result.autoRunStarted, started);
-        QVERIFY(!result.posted);
+        QVERIFY(!result.posting.succeeded());
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
         QCOMPARE(m_window->silent(), started);
-        QCOMPARE(result.notPostedBecause, because);
+        QCOMPARE(app::notPostedBecause(result), because);
         if (started) {
             // Silent as it is, the run still stops at the import-type check with its box.
             QCOMPARE(m_prompter->boxes().size(), 1);
@@ -255,7 +261,7 @@ private slots:
                                        QStringLiteral("POSTSILENT")};
         const StartupResult result = m_window->Form_Load(CommandLine::read(app::rawArgumentText(arguments)));
 
-        QVERIFY2(result.posted, qPrintable(result.notPostedBecause));
+        QVERIFY2(result.posting.succeeded(), qPrintable(app::notPostedBecause(result)));
         QCOMPARE(app::exitStatus(result), app::ExitStatus::Success);
         QCOMPARE(source.connections().size(), 1);
         QCOMPARE(source.readTables(), QStringList{QStringLiteral("Ledgers")});
@@ -286,7 +292,7 @@ private slots:
         const StartupResult result = m_window->Form_Load(CommandLine::read(raw));
 
         QVERIFY(result.autoRunStarted);
-        QVERIFY(result.posted);
+        QVERIFY(result.posting.succeeded());
         QCOMPARE(app::exitStatus(result), app::ExitStatus::Success);
         QStringList shown;
         for (const ScriptedPrompter::Box &box : m_prompter->boxes())
@@ -344,9 +350,9 @@ private slots:
         platform::setStopRequested(false);
 
         QVERIFY(!result.autoRunStarted);
-        QVERIFY(!result.posted);
+        QVERIFY(!result.posting.succeeded());
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
-        QCOMPARE(result.notPostedBecause, QStringLiteral("the run was told to stop before anything was sent"));
+        QCOMPARE(app::notPostedBecause(result), QStringLiteral("the run was told to stop before anything was sent"));
         QCOMPARE(result.errorsReported, 0);
         QCOMPARE(m_server->requests().size(), duringRefresh ? 1 : 0);
         QFile written(report);
@@ -405,7 +411,7 @@ private slots:
         QVERIFY(platform::stopRequested());
         QCOMPARE(importRequests(*m_server), imports);
         QCOMPARE(app::exitStatus(result), status);
-        QCOMPARE(result.notPostedBecause, because);
+        QCOMPARE(app::notPostedBecause(result), because);
         if (imports == 0) {
             for (int row = 1; row <= 3; ++row)
                 QCOMPARE(m_window->workGrid().text(row, sources::ProcessStatusKey),
@@ -568,9 +574,9 @@ private slots:
             m_window->Form_Load(CommandLine::read(arguments + QStringLiteral(" \"\" \"\" \"\" \"\" POSTSILENT")));
 
         QCOMPARE(result.autoRunStarted, started);
-        QVERIFY(!result.posted);
+        QVERIFY(!result.posting.succeeded());
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
-        QCOMPARE(result.notPostedBecause, because);
+        QCOMPARE(app::notPostedBecause(result), because);
         QCOMPARE(importRequests(*m_server), 0);
     }
 
@@ -614,7 +620,7 @@ private slots:
 
         QVERIFY(!result.autoRunStarted);
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
-        QCOMPARE(result.notPostedBecause, QStringLiteral("the Tally server at ") + m_server->url() + because);
+        QCOMPARE(app::notPostedBecause(result), QStringLiteral("the Tally server at ") + m_server->url() + because);
         QCOMPARE(importRequests(*m_server), 0);
     }
 
@@ -633,7 +639,7 @@ private slots:
         QCOMPARE(m_prompter->boxes().first().prompt, QStringLiteral("Tally is not running."));
         QCOMPARE(m_prompter->boxes().first().title, QStringLiteral("Tally Search."));
         QVERIFY(m_window->currentCompany().isEmpty());
-        QCOMPARE(result.notPostedBecause,
+        QCOMPARE(app::notPostedBecause(result),
                  QStringLiteral("the Tally server at %1 does not answer").arg(m_server->url()));
     }
 
@@ -646,7 +652,7 @@ private slots:
         const StartupResult result = m_window->Form_Load(CommandLine::read(raw));
 
         QVERIFY(result.autoRunStarted);
-        QVERIFY(!result.posted);
+        QVERIFY(!result.posting.succeeded());
         QCOMPARE(tabs(child<QTabWidget>("TabSource")), QStringList{QStringLiteral("Excel")});
         QCOMPARE(m_prompter->boxes().size(), 1);
         QCOMPARE(m_prompter->boxes().first().prompt, QStringLiteral("Select a Import Type."));
@@ -787,8 +793,8 @@ private slots:
             CommandLine::read(arguments + QStringLiteral(" \"%1\" \"\" \"\" %2").arg(report, mode)));
 
         QCOMPARE(app::exitStatus(run), status);
-        QVERIFY2(run.notPostedBecause.contains(because), qPrintable(run.notPostedBecause));
-        QCOMPARE(run.notPostedBecause.isEmpty(), status != app::ExitStatus::NotRun);
+        QVERIFY2(app::notPostedBecause(run).contains(because), qPrintable(app::notPostedBecause(run)));
+        QCOMPARE(app::notPostedBecause(run).isEmpty(), status != app::ExitStatus::NotRun);
         QCOMPARE(run.errorsReported + run.run.errorsReported, errors);
         if (status == app::ExitStatus::NotRun) {
             QCOMPARE(importRequests(*m_server), 0);
@@ -799,7 +805,7 @@ private slots:
         QByteArray expected;
         for (const QString &key : keys)
             expected += (key.leftJustified(75) +
-                         (result.isEmpty() ? QStringLiteral("NOT POSTED: ") + run.notPostedBecause : result) +
+                         (result.isEmpty() ? QStringLiteral("NOT POSTED: ") + app::notPostedBecause(run) : result) +
                          QStringLiteral("\r\n"))
                             .toUtf8();
         QCOMPARE(written.readAll(), expected);
@@ -824,7 +830,7 @@ private slots:
         const StartupResult result = m_window->Form_Load(
             CommandLine::read(QStringLiteral("XLS \"%1\" TRANSACTIONS \"\" \"\" \"\" \"\" POSTSILENT").arg(source)));
 
-        QCOMPARE(result.notPostedBecause, QString());
+        QCOMPARE(app::notPostedBecause(result), QString());
         QCOMPARE(app::exitStatus(result), app::ExitStatus::Success);
         QCOMPARE(importRequests(*m_server), 1);
         const QByteArray body = m_server->requests().last().body;
@@ -849,10 +855,10 @@ private slots:
         const StartupResult result = m_window->Form_Load(
             CommandLine::read(QStringLiteral("XLS \"%1\" TRANSACTIONS \"\" \"\" \"\" \"\" POSTSILENT").arg(source)));
 
-        QVERIFY(!result.posted);
+        QVERIFY(!result.posting.succeeded());
         QCOMPARE(app::exitStatus(result), app::ExitStatus::NotRun);
         QCOMPARE(
-            result.notPostedBecause,
+            app::notPostedBecause(result),
             QStringLiteral("\"TRANSACTIONS\" could not be loaded: Columns 7 \"DEBIT\" and 10 \"Debit \" both name "
                            "the field DEBIT, and only one column can be read for it: remove or rename the other."));
         QCOMPARE(importRequests(*m_server), 0);

@@ -404,7 +404,7 @@ private slots:
                  QStringLiteral("2,3,4"));
         QCOMPARE(grid.currentRow(), 3);
         QCOMPARE(m_server->requests().size(), hangsUp ? 3 : 2);
-        QCOMPARE(outcome.whyStopped, u"Processing stopped after row 3: the server stopped answering."_s);
+        QCOMPARE(outcome.end.whyStopped(), u"Processing stopped after row 3: the server stopped answering."_s);
         QCOMPARE(outcome.posted, 2);
         QCOMPARE(outcome.rejected, 1);
         QCOMPARE(outcome.notTried, 1);
@@ -446,7 +446,7 @@ private slots:
             m_window->statCalls().last(),
             (HeadlessWindow::StatCall{u"Processing stopped after row 2: the program was told to stop."_s, u"msg"_s}));
         QVERIFY(m_prompter->boxes().isEmpty());
-        QCOMPARE(outcome.whyStopped, u"Processing stopped after row 2: the program was told to stop."_s);
+        QCOMPARE(outcome.end.whyStopped(), u"Processing stopped after row 2: the program was told to stop."_s);
         QCOMPARE(outcome.posted, 2);
         QCOMPARE(outcome.notTried, 2);
         QCOMPARE(outcome.errorsReported, 0);

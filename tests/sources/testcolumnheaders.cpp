@@ -8,6 +8,7 @@
 #include "sources/lookups.h"
 #include "sources/readers/sourceerror.h"
 #include "sources/sheetloader.h"
+#include "sources/sourceconnection.h"
 #include "sources/sourcegrid.h"
 #include "sources/workgrid.h"
 #include "support/headlesswindow.h"
@@ -270,12 +271,13 @@ private:
     void load(const QString &listText, bool database)
     {
         m_window->setImportTypeText(listText);
+        SourceSession session;
         if (database) {
             m_window->setSourceText(SourceBox::txtMdbPath, QStringLiteral("memory.mdb"));
-            std::ignore = LoadAccessData(*m_window, removeBlanks(listText), QString(), QString());
+            std::ignore = LoadAccessData(*m_window, removeBlanks(listText), QString(), QString(), session);
         } else {
             m_window->setSourceText(SourceBox::txtFilePath, QStringLiteral("memory.xls"));
-            std::ignore = LoadExcelData(*m_window, removeBlanks(listText));
+            std::ignore = LoadExcelData(*m_window, removeBlanks(listText), session);
         }
     }
 };

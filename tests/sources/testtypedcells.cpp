@@ -584,7 +584,9 @@ private slots:
                 source.addTable(keyword, fields, {record});
                 m_window->setImportTypeText(keyword);
                 m_window->setSourceText(sources::SourceBox::txtMdbPath, u"memory.mdb"_s);
-                std::ignore = sources::LoadAccessData(*m_window, sources::removeBlanks(keyword), QString(), QString());
+                sources::SourceSession session;
+                std::ignore =
+                    sources::LoadAccessData(*m_window, sources::removeBlanks(keyword), QString(), QString(), session);
             }
             if (m_window->workGrid().findColumn(sources::ProcessStatusKey) == 0)
                 return {};
@@ -773,7 +775,9 @@ private:
         m_window->setSelectedSourceKey(sources::OdbcSourceKey);
         m_window->setSourceText(sources::SourceBox::txtODBCPath, dataSourceName);
         m_window->setImportTypeText(u"TRANSACTIONS"_s);
-        QVERIFY(sources::LoadODBCData(*m_window, u"TRANSACTIONS"_s, dataSourceName, user, password).succeeded());
+        sources::SourceSession session;
+        QVERIFY(
+            sources::LoadODBCData(*m_window, u"TRANSACTIONS"_s, dataSourceName, user, password, session).succeeded());
         QVERIFY(m_window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
     }
 

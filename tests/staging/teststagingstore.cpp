@@ -79,7 +79,7 @@ LedgerEntryRec ledger(const QString &name, const QString &amount = QString())
 // Whether the clean-up emptied the company's rows.
 bool cleared(StagingStore &store, const QString &company)
 {
-    return !store.ClearCompanyStaging(company);
+    return store.ClearCompanyStaging(company).succeeded();
 }
 
 } // namespace

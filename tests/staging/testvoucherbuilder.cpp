@@ -294,7 +294,7 @@ private slots:
         QFETCH(QString, golden);
         QFETCH(bool, cleared);
         if (cleared)
-            QVERIFY(!m_store->ClearCompanyStaging(company)); // emptied
+            QVERIFY(m_store->ClearCompanyStaging(company).succeeded()); // emptied
         stage(*m_store, company);
         const tally::TallyReply reply =
             PostStagedVoucher(platform::readServerSettings(), *m_store, company, vch, u"Create"_s);
@@ -315,7 +315,7 @@ private slots:
     void keptVouchersAreCommittedWhileSlowAnswersAreAwaited()
     {
         m_server->setMode(tallysim::Mode::Slow, 30);
-        QVERIFY(!m_store->ClearCompanyStaging(company)); // emptied
+        QVERIFY(m_store->ClearCompanyStaging(company).succeeded()); // emptied
         for (const QString &vchId : {u"1"_s, u"2"_s}) {
             m_store->SaveVoucher(company, voucherHeader(u"Receipt"_s, u"R-"_s + vchId, u"20240401"_s), vchId);
             m_store->SaveLedgerEntry(company, ledgerLine(u"Cash"_s, u"-10"_s, u"Yes"_s), vchId, u"1"_s);

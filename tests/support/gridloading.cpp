@@ -50,14 +50,15 @@ void loadRows(HeadlessWindow &window, const QString &listText, const QStringList
     MemorySource source;
     window.setImportTypeText(listText);
     errors::Outcome loaded = errors::Outcome::success();
+    sources::SourceSession session;
     if (as == LoadedAs::Sheet) {
         source.addTable(listText + QLatin1Char('$'), fields, records);
         window.setSourceText(sources::SourceBox::txtFilePath, QStringLiteral("memory.xls"));
-        loaded = sources::LoadExcelData(window, importType);
+        loaded = sources::LoadExcelData(window, importType, session);
     } else {
         source.addTable(listText, fields, records);
         window.setSourceText(sources::SourceBox::txtMdbPath, QStringLiteral("memory.mdb"));
-        loaded = sources::LoadAccessData(window, importType, QString(), QString());
+        loaded = sources::LoadAccessData(window, importType, QString(), QString(), session);
     }
     finishLoad(window, listText, loaded);
 }
@@ -71,14 +72,16 @@ void loadTextFile(HeadlessWindow &window, const QString &listText, const QString
         QTest::qFail(qPrintable(QStringLiteral("cannot copy ") + path), __FILE__, __LINE__);
     window.setImportTypeText(listText);
     window.setSourceText(sources::SourceBox::txtFilePath, named);
-    finishLoad(window, listText, sources::LoadExcelData(window, sources::removeBlanks(listText)));
+    sources::SourceSession session;
+    finishLoad(window, listText, sources::LoadExcelData(window, sources::removeBlanks(listText), session));
 }
 
 void loadWorkbook(HeadlessWindow &window, const QString &listText, const QString &path)
 {
     window.setImportTypeText(listText);
     window.setSourceText(sources::SourceBox::txtFilePath, path);
-    finishLoad(window, listText, sources::LoadExcelData(window, sources::removeBlanks(listText)));
+    sources::SourceSession session;
+    finishLoad(window, listText, sources::LoadExcelData(window, sources::removeBlanks(listText), session));
 }
 
 QStringList fieldRow(const QStringList &fields, const NamedCells &cells)

@@ -862,7 +862,7 @@ private slots:
         QCOMPARE(outcome.keptBack, 1);
         QCOMPARE(outcome.posted, 1);
         QCOMPARE(outcome.errorsReported, 1);
-        QVERIFY(!outcome.stagingFailed());
+        QVERIFY(!outcome.staging.failed());
     }
 
     // A staging file that cannot be cleared takes nothing of the run, as stale rows must never join new vouchers:
@@ -914,11 +914,11 @@ private slots:
         QCOMPARE(failedRows(grid), QString());
         QCOMPARE(statTexts(*m_window), (QStringList{u"Deleting Previous Data"_s, QString(),
                                                     u"Nothing was posted: the staging file failed."_s}));
-        QVERIFY(outcome.stagingFailed());
+        QVERIFY(outcome.staging.failed());
         QCOMPARE(outcome.notTried, int(rows.size()));
         QCOMPARE(outcome.sent() + outcome.keptBack, 0);
         QCOMPARE(outcome.errorsReported, 1);
-        QCOMPARE(outcome.whyStopped, QString());
+        QCOMPARE(outcome.end.whyStopped(), QString());
     }
 
     // A voucher counter that cannot be read as a number or advanced fails each voucher's id, reported under the
@@ -945,7 +945,7 @@ private slots:
         QVERIFY(m_window->workGrid().text(1, sources::ProcessStatusKey).contains(u"could not be staged"_s));
         QCOMPARE(failedRows(m_window->workGrid()), u"1"_s);
         // Its only voucher failed: the staging file failed before any voucher could be read back.
-        QVERIFY(outcome.stagingFailed());
+        QVERIFY(outcome.staging.failed());
         QCOMPARE(outcome.keptBack, 1);
     }
 
@@ -995,7 +995,7 @@ private slots:
                  (QStringList{u"Processing stopped after row 1: the server stopped answering."_s,
                               u"Tally is not running."_s}));
         QCOMPARE(postedVouchers(m_server->requests()).size(), server == u"gone"_s ? 0 : 1);
-        QCOMPARE(outcome.whyStopped, u"Processing stopped after row 1: the server stopped answering."_s);
+        QCOMPARE(outcome.end.whyStopped(), u"Processing stopped after row 1: the server stopped answering."_s);
         QCOMPARE(outcome.rejected, 1);
         QCOMPARE(outcome.notTried, 1);
         QCOMPARE(outcome.errorsReported, 1);
@@ -1043,7 +1043,7 @@ private slots:
         QVERIFY(m_prompter->boxes().isEmpty());
         QCOMPARE(statTexts(*m_window).last(),
                  u"Processing stopped before any row was tried: the program was told to stop."_s);
-        QCOMPARE(outcome.whyStopped, statTexts(*m_window).last());
+        QCOMPARE(outcome.end.whyStopped(), statTexts(*m_window).last());
         QCOMPARE(outcome.sent(), 0);
         QCOMPARE(outcome.notTried, 2);
     }
@@ -1071,7 +1071,7 @@ private slots:
                      u"NOT POSTED: the run stopped after row 2, as the program was told to stop"_s);
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(statTexts(*m_window).last(), u"Processing stopped after row 2: the program was told to stop."_s);
-        QCOMPARE(outcome.whyStopped, statTexts(*m_window).last());
+        QCOMPARE(outcome.end.whyStopped(), statTexts(*m_window).last());
         QCOMPARE(outcome.posted, 1);
         QCOMPARE(outcome.notTried, 2);
     }

@@ -367,7 +367,8 @@ private:
         source.addTable(u"VoucherRegisterMap$"_s, mapFieldNames, map);
         m_window->setImportTypeText(u"VOUCHER REGISTER"_s);
         m_window->setSourceText(sources::SourceBox::txtFilePath, u"memory.xls"_s);
-        QVERIFY(sources::LoadExcelData(*m_window, u"VOUCHERREGISTER"_s).succeeded());
+        sources::SourceSession session;
+        QVERIFY(sources::LoadExcelData(*m_window, u"VOUCHERREGISTER"_s, session).succeeded());
         QVERIFY(m_window->workGrid().findColumn(sources::ProcessStatusKey) > 0);
         m_window->forgetStatCalls();
     }
