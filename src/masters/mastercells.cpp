@@ -18,14 +18,7 @@ constexpr char nameKey[] = "NAME";
 
 MasterColumns::MasterColumns(const char *noun) : m_noun(noun)
 {
-    add(nameKey, nullptr, CellForm::Text, ColumnLevel::Master, -1, true);
-}
-
-void MasterColumns::add(const char *key, const char *joinedKey, CellForm form, ColumnLevel level, int line, bool needed)
-{
-    m_columns.push_back({key, form, level, line, needed});
-    if (joinedKey)
-        m_columns.push_back({joinedKey, CellForm::Text, level, line, needed});
+    m_columns.push_back({nameKey, CellForm::Text, ColumnLevel::Master, -1, true});
 }
 
 QStringList MasterColumns::keys() const
@@ -41,13 +34,15 @@ QStringList MasterColumns::keys() const
 
 sources::TypeColumns MasterColumns::typeColumns() const
 {
-    sources::TypeColumns columns{keys(), {}, m_shapes, {}, {}};
+    sources::TypeColumns columns{keys(), {}, m_shapes, {}, {}, {}};
     for (const ColumnRead &column : m_columns) {
         const QString key = QString::fromLatin1(column.key);
         if (isNumberForm(column.form) && !columns.numbers.contains(key))
             columns.numbers.append(key);
         if (column.needed && !columns.needed.contains(key))
             columns.needed.append(key);
+        if (column.unitKey)
+            columns.units.insert(key, QString::fromLatin1(column.unitKey));
     }
     return columns;
 }

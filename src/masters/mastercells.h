@@ -29,8 +29,9 @@ struct ColumnRead
     const char *key;
     CellForm form = CellForm::Text;
     ColumnLevel level = ColumnLevel::Master;
-    int line = -1;       // a line column's kind, an index into the type's lines
-    bool needed = false; // a row that reads it stops the run when the source lacks it
+    int line = -1;                 // a line column's kind, an index into the type's lines
+    bool needed = false;           // a row that reads it stops the run when the source lacks it
+    const char *unitKey = nullptr; // the column naming the unit the number goes out in
 };
 
 // A kind of line as the check sees it: what it is called and the columns that decide whether a row gives one.
@@ -53,7 +54,7 @@ public:
     template <typename Rec> MasterColumns &master(std::span<const Column<Rec>> columns)
     {
         for (const Column<Rec> &column : columns)
-            add(column.key, column.joinedKey, column.form, ColumnLevel::Master, -1, column.use == ColumnUse::Required);
+            add(column, ColumnLevel::Master, -1, column.use == ColumnUse::Required);
         return *this;
     }
 
@@ -69,7 +70,7 @@ public:
         // A gate the source lacks leaves the kind unread; past the gates, a required column is read as any other.
         for (std::size_t i = 0; i < kind.columns.size(); ++i) {
             const Column<Line> &column = kind.columns[i];
-            add(column.key, column.joinedKey, column.form, ColumnLevel::Line, int(m_lines.size()) - 1,
+            add(column, ColumnLevel::Line, int(m_lines.size()) - 1,
                 int(i) >= kind.gates && column.use == ColumnUse::Required);
         }
         return *this;
@@ -86,7 +87,12 @@ public:
     sources::TypeColumns typeColumns() const;
 
 private:
-    void add(const char *key, const char *joinedKey, CellForm form, ColumnLevel level, int line, bool needed);
+    template <typename Rec> void add(const Column<Rec> &column, ColumnLevel level, int line, bool needed)
+    {
+        m_columns.push_back({column.key, column.form, level, line, needed, column.unitColumn()});
+        if (column.joinedKey && column.joinedUnit == sources::JoinedUnit::IntoNumber)
+            m_columns.push_back({column.joinedKey, CellForm::Text, level, line, needed});
+    }
 
     const char *m_noun;
     std::vector<ColumnRead> m_columns;

@@ -82,13 +82,14 @@ struct ColumnKey
     QString key;
     bool number = false;
     bool needed = false;
+    const char *unitKey = nullptr; // the column naming the unit the number goes out in
 };
 
 template <typename Values> void appendColumnKeys(QList<ColumnKey> &keys, std::span<const Column<Values>> columns)
 {
     for (const Column<Values> &column : columns)
-        keys.append(
-            {QString::fromLatin1(column.key), column.form != CellForm::Text, column.use == ColumnUse::Required});
+        keys.append({QString::fromLatin1(column.key), column.form != CellForm::Text, column.use == ColumnUse::Required,
+                     column.unitColumn()});
 }
 
 // How a run turns rows into vouchers.

@@ -538,8 +538,8 @@ private slots:
         QTest::newRow("manufactured quantity with a letter after it")
             << u"STOCK ITEMS"_s << postItems << madeFields
             << itemRow(madeFields, u"Widget"_s, {{u"MfgQty"_s, u"1500x"_s}, {u"MfgUnit"_s, u"Nos"_s}}) << QString()
-            << u"ERROR: the column MFGQTY holds \"1500x\", which must be a number alone beside its MFGUNIT; not "
-               u"posted."_s;
+            << u"ERROR: the column MFGQTY holds \"1500x\", whose unit \"x\" is not the MFGUNIT \"Nos\" it is sent in; "
+               u"not posted."_s;
         // What goes out is the number read: an ordinary number as written, any other as its value.
         addItem("VAT rate with an exponent", u"RateOfVat"_s, u"1.25E+1%"_s, u"<RATEOFVAT>12.5</RATEOFVAT>"_s);
         addItem("item conversion with a blank inside", u"Conversion"_s, u"1\u202F000"_s,
