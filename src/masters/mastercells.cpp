@@ -137,7 +137,7 @@ QString MasterCells::whyNotTaken(const Watched &column, int row) const
     return QString();
 }
 
-std::optional<tally::TallyReply> MasterCells::refusal(int lastRow, const QString &whyNot) const
+std::optional<MasterCells::LostCell> MasterCells::firstLostCell(int lastRow) const
 {
     for (int row = m_firstRow; row <= lastRow; ++row) {
         for (const Watched &column : m_watched) {
@@ -148,16 +148,34 @@ std::optional<tally::TallyReply> MasterCells::refusal(int lastRow, const QString
             if (column.masterLevel && row != m_firstRow && marked(m_firstRow, column.gridColumn) &&
                 text == m_grid.text(m_firstRow, column.gridColumn))
                 continue;
-            const QString why = whyNot.isEmpty() ? whyNotTaken(column, row) : whyNot;
-            const QString noun = QLatin1String(m_noun);
-            return tally::TallyReply{QStringLiteral("ERROR: row %1 gives %2 %3, which no part of its %4 takes%5; "
-                                                    "the %4 was not sent")
-                                         .arg(QString::number(row), QLatin1String(column.key), text, noun,
-                                              why.isEmpty() ? QString() : QStringLiteral(": ") + why),
-                                     tally::Delivery::NotSent};
+            return LostCell{row, column, text};
         }
     }
     return std::nullopt;
+}
+
+std::optional<tally::TallyReply> MasterCells::refusal(int lastRow, const QString &whyNot) const
+{
+    const std::optional<LostCell> lost = firstLostCell(lastRow);
+    if (!lost)
+        return std::nullopt;
+    const QString why = whyNot.isEmpty() ? whyNotTaken(lost->column, lost->row) : whyNot;
+    return tally::TallyReply{QStringLiteral("ERROR: row %1 gives %2 %3, which no part of its %4 takes%5; "
+                                            "the %4 was not sent")
+                                 .arg(QString::number(lost->row), QLatin1String(lost->column.key), lost->text,
+                                      QLatin1String(m_noun), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                             tally::Delivery::NotSent};
+}
+
+std::optional<tally::TallyReply> MasterCells::namelessRefusal(int lastRow) const
+{
+    const std::optional<LostCell> lost = firstLostCell(lastRow);
+    if (!lost)
+        return std::nullopt;
+    return tally::TallyReply{
+        QStringLiteral("ERROR: row %1 has no NAME, so no %2 takes its %3 %4; the %2 was not sent")
+            .arg(QString::number(lost->row), QLatin1String(m_noun), QLatin1String(lost->column.key), lost->text),
+        tally::Delivery::NotSent};
 }
 
 } // namespace masters

@@ -125,6 +125,9 @@ public:
     // not sent", why being whyNot when given, else what the row's line lacks or the row the master takes the column
     // from. None when every cell is accounted for.
     std::optional<tally::TallyReply> refusal(int lastRow, const QString &whyNot = QString()) const;
+    // The same for a master whose rows name none, nothing of which went anywhere: "ERROR: row 7 has no NAME, so no
+    // ledger takes its PARENT Sundry Debtors; the ledger was not sent".
+    std::optional<tally::TallyReply> namelessRefusal(int lastRow) const;
 
 private:
     // A column of the work grid that the type reads, under one or more of its tables.
@@ -154,6 +157,15 @@ private:
     };
     const Place &place(const char *key) const;
 
+    // A cell that holds a value nothing took.
+    struct LostCell
+    {
+        int row;
+        const Watched &column;
+        QString text;
+    };
+    // The first such cell from the master's first row to lastRow, row by row and left to right.
+    std::optional<LostCell> firstLostCell(int lastRow) const;
     bool marked(int row, int gridColumn) const;
     bool holdsValue(const Watched &column, const QString &text) const;
     QString whyNotTaken(const Watched &column, int row) const;
