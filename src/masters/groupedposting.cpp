@@ -33,7 +33,6 @@ void walkMasterGroups(const sources::RunContext &run, const char *progress, cons
     std::optional<QString> pending;
     // Whether the pending master has a name, rather than an empty NAME or one of blanks.
     bool named = false;
-    const QString noName = QStringLiteral("the %1 has no NAME").arg(QLatin1String(columns.noun()));
     tally::XmlTextCheck check;
     MasterCells cells(window, columns);
     // Once the server stopped answering or the program was told to stop, the masters after it are gathered as
@@ -46,7 +45,7 @@ void walkMasterGroups(const sources::RunContext &run, const char *progress, cons
         // first of them is named. Rows that give none hold no master.
         std::optional<tally::TallyReply> refusal;
         if (!named) {
-            refusal = cells.refusal(lastRow, noName);
+            refusal = cells.namelessRefusal(lastRow);
             if (!refusal)
                 return;
         }

@@ -18,14 +18,7 @@ constexpr char nameKey[] = "NAME";
 
 MasterColumns::MasterColumns(const char *noun) : m_noun(noun)
 {
-    add(nameKey, CellRule(), ColumnLevel::Master, -1, true);
-}
-
-void MasterColumns::add(const char *key, const CellRule &rule, ColumnLevel level, int line, bool needed)
-{
-    m_columns.push_back({key, rule.form, rule.numberClass, level, line, needed});
-    if (rule.joinedKey)
-        m_columns.push_back({rule.joinedKey, CellForm::Text, numbers::NumberClass::Quantity, level, line, needed});
+    m_columns.push_back({nameKey, CellForm::Text, numbers::NumberClass::Quantity, ColumnLevel::Master, -1, true});
 }
 
 QStringList MasterColumns::keys() const
@@ -41,13 +34,15 @@ QStringList MasterColumns::keys() const
 
 sources::TypeColumns MasterColumns::typeColumns() const
 {
-    sources::TypeColumns columns{keys(), {}, m_shapes, {}, {}};
+    sources::TypeColumns columns{keys(), {}, m_shapes, {}, {}, {}};
     for (const ColumnRead &column : m_columns) {
         const QString key = QString::fromLatin1(column.key);
         if (isNumberForm(column.form) && !columns.numbers.contains(key, column.numberClass))
             columns.numbers.insert(key, column.numberClass);
         if (column.needed && !columns.needed.contains(key))
             columns.needed.append(key);
+        if (column.unitKey)
+            columns.units.insert(key, QString::fromLatin1(column.unitKey));
     }
     return columns;
 }
@@ -143,7 +138,7 @@ QString MasterCells::whyNotTaken(const Watched &column, int row) const
     return QString();
 }
 
-std::optional<tally::TallyReply> MasterCells::refusal(int lastRow, const QString &whyNot) const
+std::optional<MasterCells::LostCell> MasterCells::firstLostCell(int lastRow) const
 {
     for (int row = m_firstRow; row <= lastRow; ++row) {
         for (const Watched &column : m_watched) {
@@ -154,16 +149,34 @@ std::optional<tally::TallyReply> MasterCells::refusal(int lastRow, const QString
             if (column.masterLevel && row != m_firstRow && marked(m_firstRow, column.gridColumn) &&
                 text == m_grid.text(m_firstRow, column.gridColumn))
                 continue;
-            const QString why = whyNot.isEmpty() ? whyNotTaken(column, row) : whyNot;
-            const QString noun = QLatin1String(m_noun);
-            return tally::TallyReply{QStringLiteral("ERROR: row %1 gives %2 %3, which no part of its %4 takes%5; "
-                                                    "the %4 was not sent")
-                                         .arg(QString::number(row), QLatin1String(column.key), text, noun,
-                                              why.isEmpty() ? QString() : QStringLiteral(": ") + why),
-                                     tally::Delivery::NotSent};
+            return LostCell{row, column, text};
         }
     }
     return std::nullopt;
+}
+
+std::optional<tally::TallyReply> MasterCells::refusal(int lastRow, const QString &whyNot) const
+{
+    const std::optional<LostCell> lost = firstLostCell(lastRow);
+    if (!lost)
+        return std::nullopt;
+    const QString why = whyNot.isEmpty() ? whyNotTaken(lost->column, lost->row) : whyNot;
+    return tally::TallyReply{QStringLiteral("ERROR: row %1 gives %2 %3, which no part of its %4 takes%5; "
+                                            "the %4 was not sent")
+                                 .arg(QString::number(lost->row), QLatin1String(lost->column.key), lost->text,
+                                      QLatin1String(m_noun), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                             tally::Delivery::NotSent};
+}
+
+std::optional<tally::TallyReply> MasterCells::namelessRefusal(int lastRow) const
+{
+    const std::optional<LostCell> lost = firstLostCell(lastRow);
+    if (!lost)
+        return std::nullopt;
+    return tally::TallyReply{
+        QStringLiteral("ERROR: row %1 has no NAME, so no %2 takes its %3 %4; the %2 was not sent")
+            .arg(QString::number(lost->row), QLatin1String(m_noun), QLatin1String(lost->column.key), lost->text),
+        tally::Delivery::NotSent};
 }
 
 } // namespace masters

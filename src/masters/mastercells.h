@@ -30,8 +30,9 @@ struct ColumnRead
     CellForm form = CellForm::Text;
     numbers::NumberClass numberClass = numbers::NumberClass::Quantity;
     ColumnLevel level = ColumnLevel::Master;
-    int line = -1;       // a line column's kind, an index into the type's lines
-    bool needed = false; // a row that reads it stops the run when the source lacks it
+    int line = -1;                 // a line column's kind, an index into the type's lines
+    bool needed = false;           // a row that reads it stops the run when the source lacks it
+    const char *unitKey = nullptr; // the column naming the unit the number goes out in
 };
 
 // A kind of line as the check sees it: what it is called and the columns that decide whether a row gives one.
@@ -54,7 +55,7 @@ public:
     template <typename Rec> MasterColumns &master(std::span<const Column<Rec>> columns)
     {
         for (const Column<Rec> &column : columns)
-            add(column.key, column.rule(), ColumnLevel::Master, -1, column.use == ColumnUse::Required);
+            add(column, ColumnLevel::Master, -1, column.use == ColumnUse::Required);
         return *this;
     }
 
@@ -70,7 +71,7 @@ public:
         // A gate the source lacks leaves the kind unread; past the gates, a required column is read as any other.
         for (std::size_t i = 0; i < kind.columns.size(); ++i) {
             const Column<Line> &column = kind.columns[i];
-            add(column.key, column.rule(), ColumnLevel::Line, int(m_lines.size()) - 1,
+            add(column, ColumnLevel::Line, int(m_lines.size()) - 1,
                 int(i) >= kind.gates && column.use == ColumnUse::Required);
         }
         return *this;
@@ -87,7 +88,13 @@ public:
     sources::TypeColumns typeColumns() const;
 
 private:
-    void add(const char *key, const CellRule &rule, ColumnLevel level, int line, bool needed);
+    template <typename Rec> void add(const Column<Rec> &column, ColumnLevel level, int line, bool needed)
+    {
+        m_columns.push_back({column.key, column.form, column.numberClass, level, line, needed, column.unitColumn()});
+        if (column.joinedKey && column.joinedUnit == sources::JoinedUnit::IntoNumber)
+            m_columns.push_back(
+                {column.joinedKey, CellForm::Text, numbers::NumberClass::Quantity, level, line, needed});
+    }
 
     const char *m_noun;
     std::vector<ColumnRead> m_columns;
@@ -120,6 +127,9 @@ public:
     // not sent", why being whyNot when given, else what the row's line lacks or the row the master takes the column
     // from. None when every cell is accounted for.
     std::optional<tally::TallyReply> refusal(int lastRow, const QString &whyNot = QString()) const;
+    // The same for a master whose rows name none, nothing of which went anywhere: "ERROR: row 7 has no NAME, so no
+    // ledger takes its PARENT Sundry Debtors; the ledger was not sent".
+    std::optional<tally::TallyReply> namelessRefusal(int lastRow) const;
 
 private:
     // A column of the work grid that the type reads, under one or more of its tables.
@@ -149,6 +159,15 @@ private:
     };
     const Place &place(const char *key) const;
 
+    // A cell that holds a value nothing took.
+    struct LostCell
+    {
+        int row;
+        const Watched &column;
+        QString text;
+    };
+    // The first such cell from the master's first row to lastRow, row by row and left to right.
+    std::optional<LostCell> firstLostCell(int lastRow) const;
     bool marked(int row, int gridColumn) const;
     bool holdsValue(const Watched &column, const QString &text) const;
     QString whyNotTaken(const Watched &column, int row) const;

@@ -73,7 +73,7 @@ template <typename Rec> void readColumns(Rec &record, MasterRow &row, std::span<
         if (column.use == ColumnUse::Optional && !row.sourceHas(column.key))
             continue;
         record.*(column.field) = row.take(column.key, column.rule());
-        if (column.joinedKey)
+        if (column.joinedKey && column.joinedUnit == sources::JoinedUnit::IntoNumber)
             record.*(column.field) += row.take(column.joinedKey);
     }
 }

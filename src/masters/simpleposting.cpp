@@ -67,7 +67,7 @@ sources::RunOutcome postSimpleMasters(const sources::RunContext &run, const Simp
             std::optional<tally::TallyReply> refusal;
             if (namesNoMaster(name)) {
                 cells.mark(i, "NAME");
-                refusal = cells.refusal(i, QStringLiteral("the row has no NAME"));
+                refusal = cells.namelessRefusal(i);
                 if (!refusal)
                     continue;
             }

@@ -44,7 +44,8 @@ constexpr Column<StockItemRec> itemColumns[] = {
     {"DESCRIPTION", &StockItemRec::Description, ColumnUse::Optional},
     {"REMARK", &StockItemRec::Narration, ColumnUse::Optional},
     // The quantity and its unit are written together, without a blank between them.
-    {"MFGQTY", &StockItemRec::BasicQty, ColumnUse::Optional, CellForm::NumberAsText, Quantity, nullptr, "MFGUNIT"},
+    {"MFGQTY", &StockItemRec::BasicQty, ColumnUse::Optional, CellForm::NumberAsText, Quantity, nullptr, "MFGUNIT",
+     sources::JoinedUnit::IntoNumber},
     {"EXCISECOMMODITY", &StockItemRec::BasicTariffType, ColumnUse::Optional},
     {"VATCOMMODITY", &StockItemRec::VatCommodity, ColumnUse::Optional},
 };
@@ -69,7 +70,7 @@ constexpr Column<StandardRate> standardPriceColumns[] = {
 constexpr Column<Component> componentColumns[] = {
     {"BOMITEM", &Component::stockItemName},
     {"BOMGODOWN", &Component::godownName},
-    {"BOMQTY", &Component::quantity, ColumnUse::Required, CellForm::NumberAsText},
+    {"BOMQTY", &Component::quantity, ColumnUse::Required, CellForm::NumberAsText, Quantity, nullptr, "BOMUNIT"},
     {"BOMUNIT", &Component::unit},
 };
 constexpr Column<ExciseGodown> exciseGodownColumns[] = {

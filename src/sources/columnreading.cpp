@@ -38,6 +38,13 @@ bool dropsUnit(CellForm form)
     return false;
 }
 
+// The refusal of a cell whose unit is not the one its number is sent in.
+QString otherUnit(const QString &cell, const QString &unit, const QString &unitColumn, const QString &sent)
+{
+    return QStringLiteral("\"%1\", whose unit \"%2\" is not the %3 \"%4\" it is sent in")
+        .arg(trimSpaces(cell), unit, unitColumn, sent);
+}
+
 } // namespace
 
 bool writesFixedDecimals(const numbers::ClassedNumber &number, const QString &cell, CellForm form)
@@ -126,17 +133,31 @@ QString CellReader::value(tally::XmlTextCheck &check, int row, QAnyStringView ke
     } else if (rule.unitKey && !number.beside.isEmpty() && dropsUnit(rule.form)) {
         const QString unitColumn = QString::fromLatin1(rule.unitKey);
         const int column = m_grid.findColumn(unitColumn);
-        const QString sent = column > 0 ? trimSpaces(m_grid.text(unitRow, column)) : QString();
         const QString unit = unitName(number.beside);
-        if (unit.compare(sent, Qt::CaseInsensitive) != 0)
+        if (column == 0) {
             check.cellHolds(key.toString(),
-                            QStringLiteral("\"%1\", whose unit \"%2\" is not the %3 \"%4\" it is sent in")
-                                .arg(trimSpaces(cell), unit, unitColumn, sent));
+                            QStringLiteral("\"%1\", whose unit \"%2\" is not sent: the sheet has no %3 column")
+                                .arg(trimSpaces(cell), unit, unitColumn));
+        } else {
+            const QString sent = trimSpaces(m_grid.text(unitRow, column));
+            if (unit.compare(sent, Qt::CaseInsensitive) != 0)
+                check.cellHolds(key.toString(), otherUnit(cell, unit, unitColumn, sent));
+        }
     } else if (rule.joinedKey && !number.beside.isEmpty()) {
-        const int column = m_grid.findColumn(QString::fromLatin1(rule.joinedKey));
-        if (column > 0 && !isBlank(m_grid.text(row, column)))
-            check.cellHolds(key.toString(), QStringLiteral("\"%1\", which must be a number alone beside its %2")
-                                                .arg(trimSpaces(cell), QLatin1String(rule.joinedKey)));
+        const QString unitColumn = QString::fromLatin1(rule.joinedKey);
+        const int column = m_grid.findColumn(unitColumn);
+        const QString joined = column > 0 ? m_grid.text(row, column) : QString();
+        if (!isBlank(joined)) {
+            const QString unit = unitName(number.beside);
+            const QString sent = trimSpaces(joined);
+            if (unit.compare(sent, Qt::CaseInsensitive) != 0) {
+                check.cellHolds(key.toString(), otherUnit(cell, unit, unitColumn, sent));
+            } else {
+                // An ordinary number goes as written, without the unit after it; any other goes as its number.
+                return written.first(number.ordinary ? cell.lastIndexOf(number.beside)
+                                                     : written.size() - number.beside.size());
+            }
+        }
     }
     return written;
 }

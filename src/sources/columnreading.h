@@ -69,13 +69,23 @@ constexpr numbers::NumberClass numberClassOf(CellForm form)
 }
 
 // How a column's cell is read: its form and class, the column naming the unit that a number its form writes
-// without its unit must be in, and the column whose cell is written right after it (a quantity's unit).
+// without its unit must be in, and the column whose cell is written right after it (a quantity's unit). A unit the
+// cell names beside its number must be the one either column names, letter case aside (the joined one where the row
+// gives it): the number goes out without it, so that its unit goes out once, as that column spells it.
 struct CellRule
 {
     CellForm form = CellForm::Text;
     numbers::NumberClass numberClass = numbers::NumberClass::Quantity;
     const char *unitKey = nullptr;
     const char *joinedKey = nullptr;
+};
+
+// Where the cell of a number's joined unit column goes: into a member of its own, which the request joins to the
+// number, or into the number's member right after it, for a record that has no member for the unit.
+enum class JoinedUnit
+{
+    OwnMember,
+    IntoNumber,
 };
 
 // One column an import type reads into a member of a record; the member is a text, or a text that keeps the cell
@@ -89,8 +99,11 @@ template <typename Rec, typename Field = QString> struct Column
     numbers::NumberClass numberClass = numberClassOf(form);
     const char *unitKey = nullptr;
     const char *joinedKey = nullptr;
+    JoinedUnit joinedUnit = JoinedUnit::OwnMember;
 
     CellRule rule() const { return {form, numberClass, unitKey, joinedKey}; }
+    // The column naming the unit the number goes out in, if any.
+    const char *unitColumn() const { return unitKey ? unitKey : joinedKey; }
 };
 
 // A record field that takes the same text in every record a type writes.
@@ -116,8 +129,8 @@ QString cellInForm(const numbers::ClassedNumber &number, const QString &cell, Ce
 // The cells of a work grid as a posting run reads them, each once: what a master or voucher decides and what it
 // sends come from the same reading. Every fault of a cell goes into the check of its master or voucher, under the
 // column's key: a character XML cannot carry, a value its text does not say (cellFault), a number its class
-// refuses, a number other than 0 that its form would write as 0, a unit the form drops that is not the one sent,
-// and a number with more beside it where its unit column is joined to it.
+// refuses, a number other than 0 that its form would write as 0, and a unit beside the number that is not the one
+// it is sent in, or that the form drops where the sheet has no column naming the unit sent.
 class CellReader
 {
 public:

@@ -4,6 +4,7 @@
 #include "sources/runoutcome.h"
 
 #include <QLatin1String>
+#include <QMap>
 #include <QMultiMap>
 #include <QString>
 #include <QStringList>
@@ -106,6 +107,8 @@ struct TypeColumns
     QMultiMap<QString, numbers::NumberClass> numbers;
     // The keys among read that a row reading them cannot do without: a sheet that lacks one stops the run there.
     QStringList needed;
+    // The number columns among read that go out in a unit another column names, with that column's key.
+    QMap<QString, QString> units;
 };
 using ColumnsOfType = TypeColumns (*)();
 

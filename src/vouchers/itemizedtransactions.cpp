@@ -25,9 +25,9 @@ constexpr Column<IS> itemizedColumns[] = {
     {"ADJDATE", &IS::ADJDATE},
     {"ADJAMOUNT", &IS::ADJAMOUNT, Required, WideAmount},
     {"ITEMNAME", &IS::ITEMNAME},
-    {"QUANTITY", &IS::QUANTITY, Required, WideAmountOfText},
+    {"QUANTITY", &IS::QUANTITY, Required, WideAmountOfText, Quantity, nullptr, "UNIT"},
     {"UNIT", &IS::UNIT},
-    {"RATE", &IS::RATE, Required, WideAmountOfText},
+    {"RATE", &IS::RATE, Required, WideAmountOfText, Quantity, nullptr, "UNIT"},
     {"GODOWNNAME", &IS::GODOWNNAME},
 };
 constexpr auto itemizedParty = partyFields<IS>(&IS::LEDGER);

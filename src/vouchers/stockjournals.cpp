@@ -34,9 +34,9 @@ struct StockJournalState : StockBatchColumns
 using SJ = StockJournalState;
 
 constexpr std::array<Column<SJ>, 6> stockJournalOwnColumns{{
-    {"QUANTITY", &SJ::QUANTITY, Required, WideAmountOfText},
+    {"QUANTITY", &SJ::QUANTITY, Required, WideAmountOfText, Quantity, nullptr, "UNIT"},
     {"UNIT", &SJ::UNIT},
-    {"RATE", &SJ::RATE, Required, WideAmountOfText},
+    {"RATE", &SJ::RATE, Required, WideAmountOfText, Quantity, nullptr, "UNIT"},
     {"AMOUNT", &SJ::AMOUNT, Optional, Amount},
     {"BATCHAMOUNT", &SJ::BATCHAMOUNT, Optional, Amount},
     {"DIRECTION", &SJ::directionCell, Optional},

@@ -94,6 +94,8 @@ sources::TypeColumns columnsOf(const RowHandler &handler)
             columns.numbers.insert(key.key, key.numberClass);
         if (key.needed && !columns.needed.contains(key.key))
             columns.needed.append(key.key);
+        if (key.unitKey)
+            columns.units.insert(key.key, QString::fromLatin1(key.unitKey));
     }
     columns.leftOut = handler.columnsLeftOut();
     columns.shapes = handler.rowShapes();

@@ -83,13 +83,14 @@ struct ColumnKey
     bool number = false;
     numbers::NumberClass numberClass = numbers::NumberClass::Quantity; // of a number column's cells
     bool needed = false;
+    const char *unitKey = nullptr; // the column naming the unit the number goes out in
 };
 
 template <typename Values> void appendColumnKeys(QList<ColumnKey> &keys, std::span<const Column<Values>> columns)
 {
     for (const Column<Values> &column : columns)
         keys.append({QString::fromLatin1(column.key), column.form != CellForm::Text, column.numberClass,
-                     column.use == ColumnUse::Required});
+                     column.use == ColumnUse::Required, column.unitColumn()});
 }
 
 // How a run turns rows into vouchers.

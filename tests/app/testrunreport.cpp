@@ -75,8 +75,8 @@ void fillMasterRun(sources::WorkGrid &grid)
                  {QStringLiteral("Project Costs"), QStringLiteral("PC"), QStringLiteral("Direct Expenses"),
                   QStringLiteral("CREATED")},
                  {QString(), QStringLiteral("PC2"), QStringLiteral("Direct Expenses"),
-                  QStringLiteral("ERROR: row 7 gives NAMEALIAS PC2, which no part of its ledger group takes: the row "
-                                 "has no NAME; the ledger group was not sent")},
+                  QStringLiteral("ERROR: row 7 has no NAME, so no ledger group takes its NAMEALIAS PC2; the ledger "
+                                 "group was not sent")},
                  {QStringLiteral("Sharma Traders"), QString(), QStringLiteral("Sundry Debtors"), QString()},
                  {QString(), QStringLiteral("second bill"), QString(), QStringLiteral("CREATED")},
                  {QString(), QString(), QString(), QString()},

@@ -282,12 +282,11 @@ private slots:
             return;
         }
         static const QRegularExpression refusal(
-            u"^ERROR: row 2 gives (\\w+) .*, which no part of its ([a-z ]+) takes: the (row|\\2) has no NAME; the \\2 "
-            u"was not sent$"_s,
+            u"^ERROR: row 2 has no NAME, so no ([a-z ]+) takes its (\\w+) .*; the \\1 was not sent$"_s,
             QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch match = refusal.match(status);
         QVERIFY2(match.hasMatch(), qPrintable(status));
-        QVERIFY(match.captured(1) != u"NAME"_s);
+        QVERIFY(match.captured(2) != u"NAME"_s);
         QCOMPARE(grid.image(2, 1), sources::imageRejected);
         QCOMPARE(outcome.keptBack, 1);
         QCOMPARE(outcome.posted, 2);
@@ -329,8 +328,7 @@ private slots:
         }
         QCOMPARE(grid.text(1, sources::ProcessStatusKey), u"CREATED"_s);
         const QString status = grid.text(2, sources::ProcessStatusKey);
-        QVERIFY2(status.startsWith(u"ERROR: row 2 gives "_s) && status.contains(u": the row has no NAME; the "_s),
-                 qPrintable(status));
+        QVERIFY2(status.startsWith(u"ERROR: row 2 has no NAME, so no "_s), qPrintable(status));
         QCOMPARE(reportKeys(grid), (QStringList{name, QString()}));
     }
 
@@ -538,8 +536,8 @@ private slots:
         QTest::newRow("manufactured quantity with a letter after it")
             << u"STOCK ITEMS"_s << postItems << madeFields
             << itemRow(madeFields, u"Widget"_s, {{u"MfgQty"_s, u"1500x"_s}, {u"MfgUnit"_s, u"Nos"_s}}) << QString()
-            << u"ERROR: the column MFGQTY holds \"1500x\", which must be a number alone beside its MFGUNIT; not "
-               u"posted."_s;
+            << u"ERROR: the column MFGQTY holds \"1500x\", whose unit \"x\" is not the MFGUNIT \"Nos\" it is sent in; "
+               u"not posted."_s;
         // What goes out is the number read: an ordinary number as written, any other as its value.
         addItem("VAT rate with an exponent", u"RateOfVat"_s, u"1.25E+1%"_s, u"<RATEOFVAT>12.5</RATEOFVAT>"_s);
         addItem("item conversion with a blank inside", u"Conversion"_s, u"1\u202F000"_s,

@@ -41,6 +41,16 @@ Cells masterRowFor(const QString &keyword, const QString &key)
     return {{u"NAME"_s, u"Kestrel "_s + keyword.toLower()}, {u"PARENT"_s, u"Primary"_s}};
 }
 
+// Every number column of a master type that goes out in a unit another column names, and what the request holds for
+// it (testsupport::UnitColumn): an opening quantity or rate without its unit, in the item's; a manufactured
+// quantity joined to its unit without a blank, a component's with one.
+const testsupport::UnitColumn unitColumns[] = {
+    {"STOCK ITEMS", "OPENINGBALANCE", "BASEUNITS", ">7<", ">7000<"},
+    {"STOCK ITEMS", "OPENINGRATE", "BASEUNITS", ">7<", ">7000<"},
+    {"STOCK ITEMS", "MFGQTY", "MFGUNIT", ">7Nos<", ">7000Nos<"},
+    {"STOCK ITEMS", "BOMQTY", "BOMUNIT", ">7 Nos<", ">7000 Nos<"},
+};
+
 } // namespace
 
 // Every number column of every master type, walked from the type's own tables, on the master's first row and on
@@ -98,6 +108,43 @@ private slots:
                 cleanup();
                 init();
             });
+    }
+
+    // A unit the cell of such a column names beside its number, on the master's first row and on each kind of
+    // continuation row that reads it, must be the one the master gives, letter case aside, and goes out once, as the
+    // master spells it; another keeps the master from the server. The written table is compared with the types' own.
+    void unitOfNumber_data()
+    {
+        testsupport::addUnitRows(masters::masterHandlers, unitColumns, [](const QString &keyword, const QString &key) {
+            return masterRowFor(keyword, key).contains(key);
+        });
+    }
+    void unitOfNumber()
+    {
+        QFETCH(int, handler);
+        QFETCH(int, shape);
+        QFETCH(int, column);
+        QFETCH(int, textCase);
+        const sources::PostingHandler &posting = masters::masterHandlers[handler];
+        const testsupport::UnitColumn &unit = unitColumns[column];
+        const testsupport::UnitText text = testsupport::unitTexts().at(textCase);
+        const QString key = QLatin1String(unit.key);
+        const QString unitKey = QLatin1String(unit.unitKey);
+
+        QList<Cells> rows{masterRowFor(QLatin1String(unit.type), key)};
+        if (shape >= 0)
+            rows.append(testsupport::shapeCells(posting, shape));
+        // The item's unit is its first row's; a continuation row may give it again.
+        if (rows.first().contains(unitKey))
+            rows.first().insert(unitKey, u"Nos"_s);
+        rows.last().insert(unitKey, u"Nos"_s);
+        rows.last().insert(key, text.text);
+        QStringList fields = rows.first().keys();
+        for (const QString &field : rows.last().keys()) {
+            if (!fields.contains(field))
+                fields.append(field);
+        }
+        testsupport::postUnitCase(*m_window, *m_prompter, *m_server, posting, fields, rows, unit, text);
     }
 };
 

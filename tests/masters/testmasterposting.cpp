@@ -229,11 +229,9 @@ private slots:
         QCOMPARE(m_server->requests().size(), 2);
         QCOMPARE(markedRows(m_window->workGrid()), QStringLiteral("1,3,4,6"));
         QCOMPARE(m_window->workGrid().text(3, sources::ProcessStatusKey),
-                 u"ERROR: row 3 gives PARENT Store, which no part of its godown takes: the row has no NAME; the godown "
-                 u"was not sent"_s);
+                 u"ERROR: row 3 has no NAME, so no godown takes its PARENT Store; the godown was not sent"_s);
         QCOMPARE(m_window->workGrid().text(4, sources::ProcessStatusKey),
-                 u"ERROR: row 4 gives PARENT Store, which no part of its godown takes: the row has no NAME; the godown "
-                 u"was not sent"_s);
+                 u"ERROR: row 4 has no NAME, so no godown takes its PARENT Store; the godown was not sent"_s);
         QCOMPARE(m_window->workGrid().image(4, 1), sources::imageRejected);
         QCOMPARE(progressNumbers(*m_window, QStringLiteral("Processed Godowns: ")), QStringLiteral("1,3,4,6"));
     }

@@ -177,4 +177,85 @@ PostedRows postRows(HeadlessWindow &window, const ScriptedPrompter &prompter, co
     return posted;
 }
 
+QList<UnitText> unitTexts()
+{
+    return {
+        {"the unit sent, in other letters", u"7 nos"_s, &UnitColumn::sent},
+        {"the unit sent, after a number with a blank inside", u"7 000 nos"_s, &UnitColumn::sentFromValue},
+        {"another unit", u"7 Kg"_s, nullptr},
+    };
+}
+
+void addUnitRows(std::span<const sources::PostingHandler> handlers, std::span<const UnitColumn> written,
+                 const std::function<bool(const QString &keyword, const QString &key)> &firstRowHolds)
+{
+    QStringList tables;
+    for (const sources::PostingHandler &handler : handlers) {
+        const QMap<QString, QString> units = handler.columns().units;
+        for (auto unit = units.cbegin(); unit != units.cend(); ++unit)
+            tables.append(u"%1 %2 in %3"_s.arg(QString(handler.keyword), unit.key(), unit.value()));
+    }
+    QStringList expected;
+    for (const UnitColumn &column : written)
+        expected.append(
+            u"%1 %2 in %3"_s.arg(QLatin1String(column.type), QLatin1String(column.key), QLatin1String(column.unitKey)));
+    tables.sort();
+    expected.sort();
+    QCOMPARE(tables, expected);
+
+    QTest::addColumn<int>("handler");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("textCase");
+    const QList<UnitText> texts = unitTexts();
+    int row = 0;
+    for (int column = 0; column < int(written.size()); ++column) {
+        const UnitColumn &unit = written[std::size_t(column)];
+        const QString keyword = QLatin1String(unit.type);
+        const auto handler =
+            std::find_if(handlers.begin(), handlers.end(),
+                         [&](const sources::PostingHandler &posting) { return posting.keyword == keyword; });
+        const sources::TypeColumns columns = handler->columns();
+        const QString key = QLatin1String(unit.key);
+        for (const int shape : rowsReading(columns, key, firstRowHolds(keyword, key))) {
+            const char *what = shape < 0 ? "first row" : columns.shapes[std::size_t(shape)].what;
+            for (int textCase = 0; textCase < texts.size(); ++textCase) {
+                if (!inShard(row++))
+                    continue;
+                QTest::addRow("%s, %s, %s, %s", unit.type, unit.key, what, texts[textCase].name)
+                    << int(handler - handlers.begin()) << shape << column << textCase;
+            }
+        }
+    }
+}
+
+void postUnitCase(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
+                  const sources::PostingHandler &posting, const QStringList &fields,
+                  const QList<QMap<QString, QString>> &rows, const UnitColumn &column, const UnitText &text)
+{
+    QList<QStringList> sheet;
+    for (const Cells &cells : rows)
+        sheet.append(rowOf(fields, cells));
+    loadRows(window, posting.keyword, fields, sheet);
+    posting.post(runOn(window));
+    QCOMPARE(reportedErrors(prompter), QStringList());
+    const QString status = window.workGrid().text(int(rows.size()), sources::ProcessStatusKey);
+
+    if (!text.sent) {
+        QCOMPARE(server.requests().size(), 0);
+        const QString refusal =
+            u"ERROR: the column %1 holds \"%2\", whose unit \"Kg\" is not the %3 \"Nos\" it is sent in"_s;
+        QVERIFY2(status.startsWith(refusal.arg(QLatin1String(column.key), text.text, QLatin1String(column.unitKey))),
+                 qPrintable(status));
+        return;
+    }
+    QVERIFY2(server.requests().size() == 1, qPrintable(status));
+    const QByteArray body = server.requests().front().body;
+    const QByteArray sent = column.*(text.sent);
+    QVERIFY2(body.contains(sent),
+             qPrintable(u"%1 went out without %2: %3"_s.arg(QLatin1String(column.key), QLatin1String(sent), status)));
+    QVERIFY2(!body.contains("nos"),
+             qPrintable(u"%1 went out with the cell's own unit"_s.arg(QLatin1String(column.key))));
+}
+
 } // namespace testsupport

@@ -69,6 +69,34 @@ void verifyNumberCase(const NumberCase &number, const QString &key, const Posted
 void checkNumberCase(const NumberCase &number, const QString &key,
                      const std::function<PostedRows(const QString &text)> &post, const std::function<void()> &afresh);
 
+// A number column that goes out in a unit another column names, and what the request holds for it where that column
+// gives "Nos" and the cell "7 nos" (an ordinary number, written as it stands) or "7 000 nos" (any other, written from
+// its value).
+struct UnitColumn
+{
+    const char *type;
+    const char *key;
+    const char *unitKey;
+    const char *sent;
+    const char *sentFromValue;
+};
+
+// The cells a unit case puts in a number column beside the unit "Nos", and which of the table's texts it is sent as:
+// none for a unit other than the one sent, whose cell is refused.
+struct UnitText
+{
+    const char *name;
+    QString text;
+    const char *UnitColumn::*sent;
+};
+QList<UnitText> unitTexts();
+
+// Compares the units the handlers' tables give their number columns with the written ones, then adds a data row
+// (handler, shape, column, textCase) for every unit text of every written column, on every kind of row that reads
+// the column (rowsReading, firstRowHolds as addNumberTextRows has it). Rows outside this test's shard are left out.
+void addUnitRows(std::span<const sources::PostingHandler> handlers, std::span<const UnitColumn> written,
+                 const std::function<bool(const QString &keyword, const QString &key)> &firstRowHolds);
+
 class HeadlessWindow;
 class ScriptedPrompter;
 class SimulatedServer;
@@ -77,5 +105,12 @@ class SimulatedServer;
 PostedRows postRows(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
                     const sources::PostingHandler &posting, const QStringList &fields,
                     const QList<QMap<QString, QString>> &rows);
+
+// Loads the rows as a sheet of the type and posts it, the last row holding the unit case's text in the column: the
+// one request sent holds the number in the unit the row's unit column names, as the table writes it, and never the
+// cell's own unit; a unit other than that one keeps the master or voucher from the server, its row naming both.
+void postUnitCase(HeadlessWindow &window, const ScriptedPrompter &prompter, const SimulatedServer &server,
+                  const sources::PostingHandler &posting, const QStringList &fields,
+                  const QList<QMap<QString, QString>> &rows, const UnitColumn &column, const UnitText &text);
 
 } // namespace testsupport

@@ -34,6 +34,27 @@ QMap<QString, QString> cellsBeside(const QString &key, const QStringList &read)
     return cells;
 }
 
+// Every number column of a voucher type that goes out in a unit a column of its row names, and what the request holds
+// for it (testsupport::UnitColumn). A rate goes per its unit; a batch quantity goes as its number with three decimals
+// whatever its cell, and its unit after it.
+const testsupport::UnitColumn unitColumns[] = {
+    {"VATTRANSACTIONS", "QUANTITY", "UNIT", ">7 Nos<", ">7000.000 Nos<"},
+    {"VATTRANSACTIONS", "RATE", "UNIT", ">7/Nos<", ">7000.000/Nos<"},
+    {"VATTRANSACTIONSMC", "QUANTITY", "UNIT", ">7 Nos<", ">7000.000 Nos<"},
+    // The item row gives no currencies or exchange rate of its own.
+    {"VATTRANSACTIONSMC", "RATE", "UNIT", ">7 =  0/Nos<", ">7000.000 =  0/Nos<"},
+    {"ORDERS", "QUANTITY", "UNIT", ">7 Nos<", ">7000.000 Nos<"},
+    {"ORDERS", "RATE", "UNIT", ">7/Nos<", ">7000.000/Nos<"},
+    {"NOTES", "QUANTITY", "UNIT", ">7 Nos<", ">7000.000 Nos<"},
+    {"NOTES", "RATE", "UNIT", ">7/Nos<", ">7000.000/Nos<"},
+    {"PHYSICALSTOCK", "BATCHQUANTITY", "BATCHUNIT", ">7.000 Nos<", ">7000.000 Nos<"},
+    {"STOCKJV", "QUANTITY", "UNIT", ">7 Nos<", ">7000.000 Nos<"},
+    {"STOCKJV", "RATE", "UNIT", ">7/Nos<", ">7000.000/Nos<"},
+    {"STOCKJV", "BATCHQUANTITY", "BATCHUNIT", ">7.000 Nos<", ">7000.000 Nos<"},
+    {"ITEM TRANSACTIONS", "QUANTITY", "UNIT", ">7 Nos<", ">7000.000 Nos<"},
+    {"ITEM TRANSACTIONS", "RATE", "UNIT", ">7/Nos<", ">7000.000/Nos<"},
+};
+
 } // namespace
 
 // Every number column of every voucher type, walked from the type's own tables, on each row that reads it, with number
@@ -92,6 +113,36 @@ private slots:
                 cleanup();
                 init();
             });
+    }
+
+    // A unit the cell of such a column names beside its number, on each row of its type that reads it, must be the
+    // one its row gives, letter case aside, and goes out once, as the row spells it; another keeps the voucher from
+    // the server. The written table is compared with the types' own, so that a column that gains or loses its unit
+    // column, or moves to another, fails here.
+    void unitOfNumber_data()
+    {
+        testsupport::addUnitRows(vouchers::voucherHandlers, unitColumns,
+                                 [](const QString &keyword, const QString &key) {
+                                     return testsupport::firstLineCells(keyword).contains(key);
+                                 });
+    }
+    void unitOfNumber()
+    {
+        QFETCH(int, handler);
+        QFETCH(int, shape);
+        QFETCH(int, column);
+        QFETCH(int, textCase);
+        const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
+        const testsupport::UnitColumn &unit = unitColumns[column];
+        const testsupport::UnitText text = testsupport::unitTexts().at(textCase);
+
+        const QStringList fields = testsupport::voucherFields(posting);
+        QList<testsupport::Cells> rows{testsupport::firstVoucherRow(posting)};
+        if (shape >= 0)
+            rows.append(testsupport::laterVoucherRow(posting, shape));
+        rows.last().insert(QLatin1String(unit.unitKey), u"Nos"_s);
+        rows.last().insert(QLatin1String(unit.key), text.text);
+        testsupport::postUnitCase(*m_window, *m_prompter, *m_server, posting, fields, rows, unit, text);
     }
 };
 

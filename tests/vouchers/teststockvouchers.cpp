@@ -303,6 +303,43 @@ private slots:
         testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, int(rows.size()), status);
     }
 
+    // A batch quantity goes out as its number, joined to BATCHUNIT: in a sheet without that column, a unit after the
+    // number would be lost, and keeps the voucher from the server with its row saying so; a number alone goes.
+    void batchUnitWithoutColumn_data()
+    {
+        QTest::addColumn<QString>("listText");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("status"); // empty when the voucher goes out
+
+        const QString refused = u"ERROR: the column BATCHQUANTITY holds \"10 Kg\", whose unit \"Kg\" is not sent: the "
+                                u"sheet has no BATCHUNIT column; not posted."_s;
+        for (const QString &listText : {u"PHYSICALSTOCK"_s, u"STOCKJV"_s}) {
+            QTest::addRow("%s, a unit", qPrintable(listText)) << listText << u"10 Kg"_s << refused;
+            QTest::addRow("%s, a number alone", qPrintable(listText)) << listText << u"10"_s << QString();
+        }
+    }
+    void batchUnitWithoutColumn()
+    {
+        QFETCH(QString, listText);
+        QFETCH(QString, quantity);
+        QFETCH(QString, status);
+
+        const bool journal = listText == u"STOCKJV"_s;
+        QStringList fields = stockFields;
+        fields.removeOne(u"BatchUnit"_s);
+        const Cells moved{{u"Quantity"_s, u"10"_s}, {u"Unit"_s, u"Nos"_s},     {u"Rate"_s, u"1"_s},
+                          {u"Amount"_s, u"10"_s},   {u"Direction"_s, u"IN"_s}, {u"BatchAmount"_s, u"10"_s}};
+        Cells cells{{u"ItemName"_s, u"Widget"_s}, {u"GodownName"_s, u"Main Store"_s}, {u"BatchQuantity"_s, quantity}};
+        if (journal)
+            cells += moved;
+        QStringList row = stockRow(journal ? u"Stock Journal"_s : u"Physical Stock"_s, u"1"_s, cells);
+        row.removeAt(stockFields.indexOf(u"BatchUnit"_s));
+        testsupport::loadRows(*m_window, listText, fields, {row});
+        (journal ? vouchers::PostStockJV : vouchers::PostPhysicalStock)(testsupport::runOn(*m_window));
+
+        testsupport::verifySentOrRefused(*m_window, *m_prompter, *m_server, 1, status);
+    }
+
 private:
     QByteArray stagedRows() const
     {
