@@ -172,8 +172,9 @@ def main():
                     report = os.path.join(work, "report.txt") if options.report else ""
                     cpu, peak, wall, status = run_once(build, env, port, report)
                     results[build].append((cpu, peak, wall))
-                    print(f"round {round_ + 1} {title or build} {build}: cpu {cpu:.2f} s, peak {peak:.0f} MiB, "
-                          f"wall {wall:.2f} s, exit {status}", file=sys.stderr)
+                    run = f"{title} {build}" if title else build
+                    print(f"round {round_ + 1} {run}: cpu {cpu:.2f} s, peak {peak:.0f} MiB, wall {wall:.2f} s, "
+                          f"exit {status}", file=sys.stderr)
             base = None
             for build in options.builds:
                 cpu = statistics.median(r[0] for r in results[build])
