@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
     libqt6sql6-sqlite libsqlite3-dev unixodbc unixodbc-dev libsqliteodbc
-    postgresql odbc-postgresql
+    postgresql odbc-postgresql mariadb-server odbc-mariadb
     libpugixml-dev libgsf-1-dev mdbtools-dev
     python3 python3-xlwt python3-xlrd
     fonts-dejavu-core xvfb xauth locales

@@ -4,12 +4,17 @@ table, taking the CPU time of Pelko and its reader process (getrusage of Pelko o
 children it waited for) and the peak of the two processes' resident memory together, sampled every few milliseconds.
 
     bench/sources/odbc_read_cost.py BUILD_DIR [BUILD_DIR ...] [--rows 200000] [--rounds 3] [--report]
+    bench/sources/odbc_read_cost.py BUILD_DIR [BUILD_DIR ...] --long-cell 4 --long-cell 20
 
 Each BUILD_DIR holds src/pelko and the reader program beside it; tallysim is taken from the first. The table is
 named "Ledgers" and has no NAME column, so each run reads, sorts and shows the whole table and then stops before
 posting anything: what it measures is the read. No report path is given unless --report asks for one: a run that ends
 before posting writes a line for each of the 200,000 rows, which older builds did not, and that is no cost of the read.
 Runs are taken by turns; the median of each build is printed.
+
+With --long-cell MB the table is instead one ledger whose Narration is a text of MB megabytes (each given size a table
+of its own), and the wall time of each run is printed beside the CPU time: a driver that hands a long text over in
+pieces may cost time in the square of its length, which a run of ordinary rows does not show.
 """
 
 import argparse
@@ -71,6 +76,19 @@ def make_table(path, rows):
     db.close()
 
 
+def make_long_cell_table(path, megabytes):
+    """One ledger whose Narration is a text of that many megabytes, of words that do not repeat in step with any
+    piece's length."""
+    words = "".join(f"word{i} " for i in range(1000))
+    size = megabytes * 1024 * 1024
+    text = (words * (size // len(words) + 1))[:size]
+    db = sqlite3.connect(path)
+    db.execute("CREATE TABLE Ledgers (Parent TEXT, OpeningBalance REAL, Narration TEXT)")
+    db.execute("INSERT INTO Ledgers VALUES (?, ?, ?)", ("Sundry Debtors", 123456.7, text))
+    db.commit()
+    db.close()
+
+
 def tree_rss_kib(root):
     """The resident memory of the process and its children, in KiB."""
     total = 0
@@ -112,15 +130,23 @@ def main():
     parser.add_argument("--rows", type=int, default=200_000)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--report", action="store_true", help="give each run a report path")
+    parser.add_argument("--long-cell", type=int, action="append", metavar="MB",
+                        help="read one ledger whose narration has MB megabytes instead (may be given again)")
     options = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="pelko-odbc-cost-")
-    database = os.path.join(work, "ledgers.sqlite")
-    make_table(database, options.rows)
+    tables = []
+    if options.long_cell:
+        for megabytes in options.long_cell:
+            database = os.path.join(work, f"long-{megabytes}.sqlite")
+            make_long_cell_table(database, megabytes)
+            tables.append((f"{megabytes} MB cell", database))
+    else:
+        database = os.path.join(work, "ledgers.sqlite")
+        make_table(database, options.rows)
+        tables.append(("", database))
     with open(os.path.join(work, "odbcinst.ini"), "w") as f:
         f.write(f"[BenchSQLite]\nDriver={DRIVER}\nUsageCount=1\n")
-    with open(os.path.join(work, "odbc.ini"), "w") as f:
-        f.write(f"[BenchLedgers]\nDriver=BenchSQLite\nDatabase={database}\n")
     for folder in ("home", "config", "runtime"):
         os.makedirs(os.path.join(work, folder), mode=0o700)
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
@@ -137,21 +163,28 @@ def main():
             if found:
                 port = int(found.group(1))
                 break
-        results = {build: [] for build in options.builds}
-        for round_ in range(options.rounds):
+        for title, database in tables:
+            with open(os.path.join(work, "odbc.ini"), "w") as f:
+                f.write(f"[BenchLedgers]\nDriver=BenchSQLite\nDatabase={database}\n")
+            results = {build: [] for build in options.builds}
+            for round_ in range(options.rounds):
+                for build in options.builds:
+                    report = os.path.join(work, "report.txt") if options.report else ""
+                    cpu, peak, wall, status = run_once(build, env, port, report)
+                    results[build].append((cpu, peak, wall))
+                    run = f"{title} {build}" if title else build
+                    print(f"round {round_ + 1} {run}: cpu {cpu:.2f} s, peak {peak:.0f} MiB, wall {wall:.2f} s, "
+                          f"exit {status}", file=sys.stderr)
+            base = None
             for build in options.builds:
-                report = os.path.join(work, "report.txt") if options.report else ""
-                cpu, peak, wall, status = run_once(build, env, port, report)
-                results[build].append((cpu, peak))
-                print(f"round {round_ + 1} {build}: cpu {cpu:.2f} s, peak {peak:.0f} MiB, wall {wall:.2f} s, "
-                      f"exit {status}", file=sys.stderr)
-        base = None
-        for build in options.builds:
-            cpu = statistics.median(r[0] for r in results[build])
-            peak = statistics.median(r[1] for r in results[build])
-            ratio = "" if base is None else f"  ({cpu / base[0]:.2f}x cpu, {peak / base[1]:.2f}x peak)"
-            base = base or (cpu, peak)
-            print(f"{build}: cpu {cpu:.2f} s, peak of both processes {peak:.0f} MiB{ratio}")
+                cpu = statistics.median(r[0] for r in results[build])
+                peak = statistics.median(r[1] for r in results[build])
+                wall = statistics.median(r[2] for r in results[build])
+                ratio = "" if base is None else f"  ({cpu / base[0]:.2f}x cpu, {peak / base[1]:.2f}x peak)"
+                base = base or (cpu, peak)
+                walled = f", wall {wall:.2f} s" if options.long_cell else ""
+                print(f"{title + ': ' if title else ''}{build}: cpu {cpu:.2f} s{walled}, "
+                      f"peak of both processes {peak:.0f} MiB{ratio}")
     finally:
         sim.kill()
         sim.wait()

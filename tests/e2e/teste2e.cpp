@@ -2,6 +2,7 @@
 // program folder of the test's own, and a tallysim program as the Tally server.
 
 #include "biffwriter.h"
+#include "support/odbctestsource.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1776,6 +1777,42 @@ private slots:
         // The refresh still asked the server for its companies.
         QVERIFY(m_server->log().contains("List of Companies"));
         QCOMPARE(m_server->imports(), 0);
+    }
+
+    // A database's binary float goes out as the number its column holds: the MariaDB driver writes this FLOAT as
+    // 123457.
+    void postsAFloatOfAMariadbTable()
+    {
+        testsupport::OdbcTestSource odbc(QStringLiteral("Pelko E2E Source"));
+        const QString driver = testsupport::mariadbOdbcDriver();
+        if (!odbc.isValid() || driver.isEmpty())
+            QSKIP("The SQLite or the MariaDB ODBC driver is not installed.");
+        const QString user = QStringLiteral("clerk");
+        const QString password = QStringLiteral("a+b; {c}");
+        testsupport::MariadbServer database(user, password);
+        if (!database.problem().isEmpty())
+            QSKIP(qPrintable(database.problem()));
+        QVERIFY(odbc.addDataSource(QStringLiteral("Pelko Books"), driver,
+                                   {QStringLiteral("Server=127.0.0.1"), QStringLiteral("Port=%1").arg(database.port()),
+                                    QStringLiteral("Database=") + testsupport::MariadbServer::database()}));
+        const QString created = database.execute(
+            {QStringLiteral("CREATE TABLE LEDGERS(Name VARCHAR(20), Parent VARCHAR(20), OpeningBalance FLOAT)"),
+             QStringLiteral("INSERT INTO LEDGERS VALUES ('Float Co', 'Sundry Debtors', 123456.7)")});
+        QVERIFY2(created.isEmpty(), qPrintable(created));
+        const QString report = path(QStringLiteral("ledgers.txt"));
+
+        const Run run =
+            pelko({QStringLiteral("ODBC"), QStringLiteral("Pelko Books"), QStringLiteral("LEDGERS"), QString(), report,
+                   QStringLiteral("127.0.0.1"), m_server->port(), QStringLiteral("POSTSILENT"), user, password},
+                  Display::None);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(m_server->imports(), 1);
+        QVERIFY2(m_server->log().contains("<OPENINGBALANCE>123456.7</OPENINGBALANCE>"), m_server->log().constData());
+        const QStringList lines = reportLines(readFile(report));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QLatin1String("CREATED")), qPrintable(lines.first()));
     }
 
 private:

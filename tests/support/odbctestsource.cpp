@@ -11,8 +11,10 @@
 #include <QStandardPaths>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,7 +24,9 @@ namespace {
 
 const QString sqliteDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
 const QString postgresDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so");
+const QString mariadbDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so");
 const QString serverUser = QStringLiteral("postgres");
+const QString mariadbServerProgram = QStringLiteral("/usr/sbin/mariadbd");
 
 bool writeText(const QString &path, const QString &text)
 {
@@ -243,6 +247,124 @@ QString PostgresCluster::execute(const QStringList &statements) const
     for (const QString &statement : statements)
         arguments << QStringLiteral("-c") << statement;
     return run(m_binaries + QStringLiteral("/psql"), arguments, true);
+}
+
+QString mariadbOdbcDriver()
+{
+    return QFileInfo::exists(mariadbDriver) ? mariadbDriver : QString();
+}
+
+MariadbServer::MariadbServer(const QString &user, const QString &password)
+{
+    const QString installer = QStandardPaths::findExecutable(QStringLiteral("mariadb-install-db"));
+    if (!QFileInfo::exists(mariadbServerProgram) || installer.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty()) {
+        m_problem = QStringLiteral("the MariaDB server is not installed");
+        return;
+    }
+    if (!m_dir.isValid()) {
+        m_problem = QStringLiteral("no temporary folder");
+        return;
+    }
+    const auto [probe, port] = boundLoopbackSocket();
+    if (probe < 0) {
+        m_problem = QStringLiteral("no free port on 127.0.0.1");
+        return;
+    }
+    ::close(probe);
+    m_port = port;
+
+    const QString data = m_dir.filePath(QStringLiteral("data"));
+    // No option file of the machine's is read, so that nothing but these options shapes the server.
+    QStringList common{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data};
+    if (::geteuid() == 0)
+        common << QStringLiteral("--user=root");
+    m_problem = run(installer, common + QStringList{QStringLiteral("--auth-root-authentication-method=normal"),
+                                                    QStringLiteral("--skip-test-db")});
+    if (!m_problem.isEmpty())
+        return;
+
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::MergedChannels);
+    m_server->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
+    // A test that crashes takes its server with it.
+    m_server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    m_server->start(mariadbServerProgram,
+                    common + QStringList{QStringLiteral("--bind-address=127.0.0.1"),
+                                         QStringLiteral("--port=%1").arg(m_port),
+                                         QStringLiteral("--socket=") + socketPath(),
+                                         QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("server.pid")),
+                                         QStringLiteral("--skip-name-resolve"), QStringLiteral("--skip-log-bin")});
+    if (!m_server->waitForStarted(10'000)) {
+        m_problem = QStringLiteral("mariadbd did not start: ") + m_server->errorString();
+        return;
+    }
+    // The server answers on its socket once it takes connections.
+    const QString admin = QStandardPaths::findExecutable(QStringLiteral("mariadb-admin"));
+    QString answer = QStringLiteral("mariadbd did not answer");
+    for (int attempt = 0; attempt < 600 && !answer.isEmpty(); ++attempt) {
+        if (m_server->waitForFinished(100)) {
+            QFile log(m_dir.filePath(QStringLiteral("server.log")));
+            m_problem = QStringLiteral("mariadbd stopped: ") +
+                        (log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).right(2000) : QString());
+            return;
+        }
+        if (QFileInfo::exists(socketPath()))
+            answer = run(admin, {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socketPath(),
+                                 QStringLiteral("--user=root"), QStringLiteral("ping")});
+    }
+    if (!answer.isEmpty()) {
+        m_problem = answer;
+        return;
+    }
+    const auto literal = [](QString text) -> QString {
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    };
+    const QStringList setUp{QStringLiteral("CREATE DATABASE ") + database(),
+                            QStringLiteral("CREATE USER %1@'%' IDENTIFIED BY %2").arg(literal(user), literal(password)),
+                            QStringLiteral("GRANT ALL ON %1.* TO %2@'%'").arg(database(), literal(user))};
+    m_problem = run(QStandardPaths::findExecutable(QStringLiteral("mariadb")),
+                    {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socketPath(),
+                     QStringLiteral("--user=root"), QStringLiteral("--execute=") + setUp.join(QStringLiteral(";\n"))});
+}
+
+MariadbServer::~MariadbServer()
+{
+    if (m_server && m_server->state() != QProcess::NotRunning) {
+        m_server->kill();
+        m_server->waitForFinished();
+    }
+}
+
+QString MariadbServer::socketPath() const
+{
+    return m_dir.filePath(QStringLiteral("server.sock"));
+}
+
+QString MariadbServer::run(const QString &program, const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(program, arguments);
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        return QFileInfo(program).fileName() + QStringLiteral(" did not finish");
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QFileInfo(program).fileName() + QStringLiteral(" failed: ") +
+               QString::fromLocal8Bit(process.readAll()).trimmed();
+    return QString();
+}
+
+QString MariadbServer::execute(const QStringList &statements) const
+{
+    return run(QStandardPaths::findExecutable(QStringLiteral("mariadb")),
+               {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socketPath(),
+                QStringLiteral("--user=root"), QStringLiteral("--database=") + database(),
+                QStringLiteral("--execute=") + statements.join(QStringLiteral(";\n"))});
 }
 
 SilentListener::SilentListener()

@@ -3,6 +3,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class QProcess;
+
 namespace testsupport {
 
 // A private ODBC set-up: the SQLite ODBC driver registered in an odbcinst.ini of a temporary folder and one
@@ -68,6 +72,39 @@ private:
     QString m_superuser;
     quint16 m_port = 0;
     bool m_started = false;
+    QString m_problem;
+};
+
+// The MariaDB ODBC driver, or "" when it is not installed.
+QString mariadbOdbcDriver();
+
+// A MariaDB server of its own in a temporary folder, listening on 127.0.0.1 at a free port and on a socket in the
+// folder, with one database and one user who logs in over TCP with a password and may do anything in it. The
+// server refuses root unless told to run as root, which under root it is told. It is killed and its folder
+// removed with the object.
+class MariadbServer final
+{
+public:
+    MariadbServer(const QString &user, const QString &password);
+    ~MariadbServer();
+    Q_DISABLE_COPY_MOVE(MariadbServer)
+
+    // Why the server does not run (programs missing, start failed), or "" when it runs.
+    QString problem() const { return m_problem; }
+    quint16 port() const { return m_port; }
+    // The database the user may use, and the statements run in.
+    static QString database() { return QStringLiteral("pelko"); }
+
+    // Runs the statements in the database as the server's root user; returns the client's error, else "".
+    QString execute(const QStringList &statements) const;
+
+private:
+    QString run(const QString &program, const QStringList &arguments) const;
+    QString socketPath() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_server;
+    quint16 m_port = 0;
     QString m_problem;
 };
 

@@ -105,26 +105,47 @@ private:
     SQLHSTMT m_handle = SQL_NULL_HSTMT;
 };
 
-// A column's value as bytes in the C type, read in parts as long as the driver has more; nothing for null.
-// Reads a value the driver may hand over in pieces, each piece's bytes to append; false when the value is null.
-template <typename Append>
-bool readLongData(const Statement &statement, SQLUSMALLINT column, SQLSMALLINT cType, Append &&append)
+// Reads a value the driver may hand over in pieces into `data`, bytes into a QByteArray and UTF-16 code units into a
+// QString; false when the value is null. A value that fits the first piece is copied once from the stack. The rest of
+// a longer one is read at once at the length the driver gives for it, or where the driver gives none in pieces that
+// double: a driver may go over the whole value again for each piece (the SQLite driver converts it anew), and a
+// fixed piece would cost time in the square of the value's length.
+template <typename Data>
+bool readLongData(const Statement &statement, SQLUSMALLINT column, SQLSMALLINT cType, Data &data)
 {
-    alignas(8) char buffer[8192];
+    using Unit = typename Data::value_type;
+    constexpr qsizetype unit = sizeof(Unit);
     // Texts end in a terminator the driver writes into the buffer, which is no part of the value.
-    const SQLLEN room = SQLLEN(sizeof buffer) - (cType == SQL_C_WCHAR ? 2 : 0);
-    for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN result = SQLGetData(statement.handle(), column, cType, buffer, sizeof buffer, &indicator);
-        if (result == SQL_NO_DATA)
+    const qsizetype terminator = cType == SQL_C_WCHAR ? 2 : 0;
+    alignas(8) char first[8192];
+    SQLLEN indicator = 0;
+    SQLRETURN result = SQLGetData(statement.handle(), column, cType, first, sizeof first, &indicator);
+    if (result == SQL_NO_DATA) {
+        data = Data();
+        return true;
+    }
+    statement.check(result);
+    if (indicator == SQL_NULL_DATA)
+        return false;
+    qsizetype room = qsizetype(sizeof first) - terminator;
+    bool whole = indicator != SQL_NO_TOTAL && indicator <= room;
+    data = Data(reinterpret_cast<const Unit *>(first), (whole ? qsizetype(indicator) : room) / unit);
+    while (result != SQL_SUCCESS && !whole) {
+        // The driver's length counts what is left from the start of the piece just read.
+        qsizetype next = indicator != SQL_NO_TOTAL ? qsizetype(indicator) - room : data.size() * unit;
+        next = std::max<qsizetype>((next + unit - 1) / unit * unit, unit);
+        const qsizetype have = data.size() * unit;
+        data.resize((have + next + terminator) / unit);
+        result = SQLGetData(statement.handle(), column, cType, reinterpret_cast<char *>(data.data()) + have,
+                            SQLLEN(next + terminator), &indicator);
+        if (result == SQL_NO_DATA) {
+            data.resize(have / unit);
             break;
+        }
         statement.check(result);
-        if (indicator == SQL_NULL_DATA)
-            return false;
-        const bool whole = indicator != SQL_NO_TOTAL && indicator <= room;
-        append(buffer, qsizetype(whole ? indicator : room));
-        if (result == SQL_SUCCESS || whole)
-            break;
+        room = next;
+        whole = indicator != SQL_NO_TOTAL && indicator <= room;
+        data.resize((have + (whole ? qsizetype(indicator) : room)) / unit);
     }
     return true;
 }
@@ -132,8 +153,7 @@ bool readLongData(const Statement &statement, SQLUSMALLINT column, SQLSMALLINT c
 std::optional<QByteArray> longData(const Statement &statement, SQLUSMALLINT column, SQLSMALLINT cType)
 {
     QByteArray data;
-    if (!readLongData(statement, column, cType,
-                      [&data](const char *bytes, qsizetype size) { data.append(bytes, size); }))
+    if (!readLongData(statement, column, cType, data))
         return std::nullopt;
     return data;
 }
@@ -142,9 +162,7 @@ std::optional<QByteArray> longData(const Statement &statement, SQLUSMALLINT colu
 std::optional<QString> wideText(const Statement &statement, SQLUSMALLINT column)
 {
     QString text;
-    if (!readLongData(statement, column, SQL_C_WCHAR, [&text](const char *bytes, qsizetype size) {
-            text.append(reinterpret_cast<const QChar *>(bytes), size / 2);
-        }))
+    if (!readLongData(statement, column, SQL_C_WCHAR, text))
         return std::nullopt;
     return text;
 }
@@ -327,6 +345,7 @@ enum class ColumnKind
 {
     YesNo,
     Exact, // integers and decimals, whose every digit is kept
+    SingleFloat,
     BinaryFloat,
     Date,
     Time,
@@ -348,6 +367,7 @@ ColumnKind columnKind(SQLSMALLINT sqlType)
     case SQL_NUMERIC:
         return ColumnKind::Exact;
     case SQL_REAL:
+        return ColumnKind::SingleFloat;
     case SQL_FLOAT:
     case SQL_DOUBLE:
         return ColumnKind::BinaryFloat;
@@ -372,7 +392,8 @@ ColumnKind columnKind(SQLSMALLINT sqlType)
 // Every value but bytes is fetched as the driver's text and read here by its column's type. A driver's own
 // conversion to a typed value cannot be trusted with what the column holds: the SQLite driver reads "1,500.00" in a
 // REAL column as 1 and "garbage" in a DATE column as no date. A text that is no value of the column's type stays
-// text, which the import type's column then reads as it reads a text source's cell.
+// text, which the import type's column then reads as it reads a text source's cell. A binary float whose text is a
+// number is that number here, until the column's stored number (storedNumber) takes its place.
 Value columnValue(const Statement &statement, SQLUSMALLINT column, ColumnKind kind)
 {
     // Bytes of a type the driver does not describe as text show as UTF-8 text.
@@ -388,6 +409,7 @@ Value columnValue(const Statement &statement, SQLUSMALLINT column, ColumnKind ki
         return yesNoValue(std::move(*text));
     case ColumnKind::Exact:
         return decimalValue(std::move(*text));
+    case ColumnKind::SingleFloat:
     case ColumnKind::BinaryFloat:
         return binaryFloatValue(std::move(*text));
     case ColumnKind::Date:
@@ -401,6 +423,37 @@ Value columnValue(const Statement &statement, SQLUSMALLINT column, ColumnKind ki
         break;
     }
     return Value::text(std::move(*text));
+}
+
+// The name and kind of each column of the statement's result.
+void describeColumns(const Statement &statement, QStringList &fieldNames, std::vector<ColumnKind> &kinds)
+{
+    SQLSMALLINT columns = 0;
+    statement.check(SQLNumResultCols(statement.handle(), &columns));
+    for (SQLUSMALLINT column = 1; column <= SQLUSMALLINT(columns); ++column) {
+        SQLWCHAR columnName[512] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT sqlType = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        statement.check(SQLDescribeColW(statement.handle(), column, columnName, SQLSMALLINT(std::size(columnName)),
+                                        &nameLength, &sqlType, &size, &digits, &nullable));
+        fieldNames.append(fromWide(columnName, std::clamp<qsizetype>(nameLength, 0, std::size(columnName) - 1)));
+        kinds.push_back(columnKind(sqlType));
+    }
+}
+
+// The number a binary float column stores, fetched as a double: a single-precision one as the shortest decimal that
+// reads back as it (123456.7, not 123456.703125), a double as it is.
+Value storedNumber(const Statement &statement, SQLUSMALLINT column, ColumnKind kind)
+{
+    double value = 0;
+    SQLLEN indicator = 0;
+    statement.check(SQLGetData(statement.handle(), column, SQL_C_DOUBLE, &value, sizeof value, &indicator));
+    if (indicator == SQL_NULL_DATA)
+        return Value();
+    return Value::number(kind == ColumnKind::SingleFloat ? singleToDouble(float(value)) : value);
 }
 
 // The connect, on a thread of its own so that a driver that does not keep to the login time-out cannot hold
@@ -596,29 +649,45 @@ void OdbcReader::readRecords(const QString &name, RecordSink &sink)
         }
     }
 
-    // The listing above and the statement below may each wait up to the query time-out: a stop between them ends
-    // the read before the second wait, and whoever waits for this read hears that it goes on.
+    // The listing above and each statement below may wait up to the query time-out: a stop between them ends the
+    // read before the next wait, and whoever waits for this read hears that it goes on.
     whileWaiting();
-    const Statement statement(m_handles->connection, m_timeOuts.query);
-    const QString sql = QStringLiteral("SELECT * FROM ") + quotedIdentifier(tableName);
-    statement.check(SQLExecDirectW(statement.handle(), const_cast<SQLWCHAR *>(wide(sql)), SQLINTEGER(sql.size())));
-
-    SQLSMALLINT columns = 0;
-    statement.check(SQLNumResultCols(statement.handle(), &columns));
+    const QString table = quotedIdentifier(tableName);
     QStringList fieldNames;
     std::vector<ColumnKind> kinds;
-    for (SQLUSMALLINT column = 1; column <= SQLUSMALLINT(columns); ++column) {
-        SQLWCHAR columnName[512] = {};
-        SQLSMALLINT nameLength = 0;
-        SQLSMALLINT sqlType = 0;
-        SQLULEN size = 0;
-        SQLSMALLINT digits = 0;
-        SQLSMALLINT nullable = 0;
-        statement.check(SQLDescribeColW(statement.handle(), column, columnName, SQLSMALLINT(std::size(columnName)),
-                                        &nameLength, &sqlType, &size, &digits, &nullable));
-        fieldNames.append(fromWide(columnName, std::clamp<qsizetype>(nameLength, 0, std::size(columnName) - 1)));
-        kinds.push_back(columnKind(sqlType));
+    {
+        const Statement probe(m_handles->connection, m_timeOuts.query);
+        const QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=0");
+        probe.check(SQLExecDirectW(probe.handle(), const_cast<SQLWCHAR *>(wide(sql)), SQLINTEGER(sql.size())));
+        describeColumns(probe, fieldNames, kinds);
     }
+
+    // A binary float is selected a second time, to be fetched as the double the column stores: the driver's text
+    // of it may be rounded (the MariaDB driver writes a FLOAT with six significant digits). Its text is still
+    // read, as it alone tells a number from a text that a column of SQLite holds in its place ("1,500.00", which
+    // the driver's double makes 1).
+    struct StoredNumber
+    {
+        size_t field;
+        SQLUSMALLINT column;
+    };
+    std::vector<StoredNumber> storedNumbers;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] == ColumnKind::SingleFloat || kinds[i] == ColumnKind::BinaryFloat)
+            storedNumbers.push_back({i, SQLUSMALLINT(kinds.size() + storedNumbers.size() + 1)});
+    }
+    QString sql = QStringLiteral("SELECT * FROM ") + table;
+    if (!storedNumbers.empty()) {
+        QStringList columns;
+        for (const QString &fieldName : std::as_const(fieldNames))
+            columns.append(quotedIdentifier(fieldName));
+        for (const StoredNumber &stored : storedNumbers)
+            columns.append(quotedIdentifier(fieldNames.at(qsizetype(stored.field))));
+        sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+    }
+    whileWaiting();
+    const Statement statement(m_handles->connection, m_timeOuts.query);
+    statement.check(SQLExecDirectW(statement.handle(), const_cast<SQLWCHAR *>(wide(sql)), SQLINTEGER(sql.size())));
 
     sink.fields(fieldNames);
     std::vector<Value> values(kinds.size());
@@ -630,6 +699,10 @@ void OdbcReader::readRecords(const QString &name, RecordSink &sink)
         betweenRecords();
         for (size_t i = 0; i < kinds.size(); ++i)
             values[i] = columnValue(statement, SQLUSMALLINT(i + 1), kinds[i]);
+        for (const StoredNumber &stored : storedNumbers) {
+            if (values[stored.field].type() == Value::Type::Number)
+                values[stored.field] = storedNumber(statement, stored.column, kinds[stored.field]);
+        }
         sink.record(values);
     }
 }

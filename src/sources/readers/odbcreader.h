@@ -9,8 +9,10 @@ namespace sources {
 
 // Reads an ODBC data source through the unixODBC driver manager. It lists the tables and then the views of
 // the data source's current catalog that a bare name reads, each name once, and reads one with "SELECT * FROM"
-// and the name in the driver's own identifier quotes. Each column is fetched in the C type its SQL type needs,
-// so numbers arrive with the digits the database holds; a result without records is a table without rows. Pelko runs
+// and the name in the driver's own identifier quotes; a table with a binary float column names its columns there
+// instead, each in those quotes, and that column once more, to fetch the number it stores beside the driver's
+// text of it. Each column's text is read by its SQL type, so numbers arrive with the digits the database holds; a
+// result without records is a table without rows. Pelko runs
 // it in a process of its own (IsolatedReader), as a driver may abort the process on a value it cannot convert.
 class OdbcReader final : public SourceReader
 {

@@ -28,6 +28,7 @@ namespace {
 
 const QString postgresSource = QStringLiteral("Pelko Postgres");
 const QString silentSource = QStringLiteral("Pelko Silent");
+const QString mariadbSource = QStringLiteral("Pelko MariaDB");
 const QString postgresUser = QStringLiteral("pelko");
 // Every character that a connection string or a URL would read as syntax.
 const QString postgresPassword = QStringLiteral("a+b%20c; {d} e%");
@@ -73,7 +74,8 @@ private slots:
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-        // The PostgreSQL data sources join the set-up before the first ODBC call reads it.
+        // The server data sources join the set-up before the first ODBC call reads it.
+        startMariadb();
         const QString driver = testsupport::postgresOdbcDriver();
         if (driver.isEmpty()) {
             m_postgresProblem = QStringLiteral("The PostgreSQL ODBC driver is not installed.");
@@ -112,6 +114,7 @@ private slots:
     void cleanupTestCase()
     {
         m_postgres.reset();
+        m_mariadb.reset();
         m_listener.reset();
         m_source.reset();
     }
@@ -316,6 +319,73 @@ private slots:
         QCOMPARE(sources::natureOf(table.at(0, 0)).kind, kind);
     }
 
+    // A binary float is the number its column stores, whatever the driver's text of it: the MariaDB driver writes a
+    // FLOAT with six significant digits ("123457"). A single-precision one is the shortest decimal that reads back
+    // as it, a double is rounded to fifteen significant digits, and a decimal keeps every digit.
+    void mariadbNumbersAsStored()
+    {
+        if (!m_mariadbProblem.isEmpty())
+            QSKIP(qPrintable(m_mariadbProblem));
+        const QString created = m_mariadb->execute({
+            QStringLiteral("CREATE TABLE LEDGERS (Name VARCHAR(40), Parent VARCHAR(20), OpeningBalance FLOAT, "
+                           "Exact DECIMAL(18,3), `Odd ``Quote`` Name` DOUBLE)"),
+            QStringLiteral("INSERT INTO LEDGERS VALUES "
+                           "('Float Co', 'Sundry Debtors', 123456.7, 12345678901234.567, 0.1 + 0.2), "
+                           "('tenths', NULL, 1.1, -0.500, 1234567.891234567), "
+                           "('past a float\\'s digits', NULL, 16777217, 99999999999999.999, -2.5e-7), "
+                           "('large', NULL, -3.4e38, 0, 1e21), "
+                           "('nulls', NULL, NULL, NULL, NULL)"),
+        });
+        QVERIFY2(created.isEmpty(), qPrintable(created));
+        const auto dropped = qScopeGuard([this] { m_mariadb->execute({QStringLiteral("DROP TABLE LEDGERS")}); });
+        const auto reader =
+            sources::openSource({sources::SourceKind::Odbc, mariadbSource, postgresUser, postgresPassword});
+        const Table table = reader->readTable(QStringLiteral("LEDGERS"));
+        QCOMPARE(table.fieldNames(),
+                 QStringList({QStringLiteral("Name"), QStringLiteral("Parent"), QStringLiteral("OpeningBalance"),
+                              QStringLiteral("Exact"), QStringLiteral("Odd `Quote` Name")}));
+        QCOMPARE(tableRows(table),
+                 QStringList({QStringLiteral("Float Co|Sundry Debtors|123456.7|12345678901234.567|0.3"),
+                              QStringLiteral("tenths|~|1.1|-0.5|1234567.89123457"),
+                              QStringLiteral("past a float's digits|~|16777216|99999999999999.999|-0.00000025"),
+                              QStringLiteral("large|~|-3.4E+38|0|1E+21"), QStringLiteral("nulls|~|~|~|~")}));
+        for (qsizetype row = 0; row < 4; ++row) {
+            for (const qsizetype field : {2, 3, 4})
+                QCOMPARE(table.at(row, field).type(), Value::Type::Number);
+        }
+    }
+
+    // A text of any length arrives whole, however many pieces the driver hands it over in: characters of two
+    // UTF-16 units stay whole across the pieces' edges, and bytes keep every byte.
+    void longValuesWhole_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
+        QTest::newRow("text filling the first piece") << QStringLiteral("TEXT") << QString(4095, u'a');
+        QTest::newRow("text one past the first piece") << QStringLiteral("TEXT") << QString(4096, u'b');
+        QTest::newRow("text of pairs across the pieces")
+            << QStringLiteral("TEXT") << QStringLiteral("x") + pair.repeated(300'000) + QStringLiteral("end");
+        QTest::newRow("bytes past the first piece")
+            << QStringLiteral("BLOB") << QStringLiteral("0123456789abcdef").repeated(20'000);
+    }
+    void longValuesWhole()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        const QString literal = type == QLatin1String("BLOB") ? QStringLiteral("CAST('%1' AS BLOB)").arg(text)
+                                                              : QStringLiteral("'%1'").arg(text);
+        const QString failure = m_source->execute({QStringLiteral("DROP TABLE IF EXISTS Long"),
+                                                   QStringLiteral("CREATE TABLE Long (V %1)").arg(type),
+                                                   QStringLiteral("INSERT INTO Long VALUES (%1)").arg(literal)});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const auto reader = sources::openSource({sources::SourceKind::Odbc, m_source->dataSourceName(), {}, {}});
+        const Table table = reader->readTable(QStringLiteral("Long"));
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(sources::gridText(table.at(0, 0)).size(), text.size());
+        QVERIFY(sources::gridText(table.at(0, 0)) == text);
+    }
+
     void postgresNumbersExact()
     {
         if (!m_postgresProblem.isEmpty())
@@ -486,10 +556,29 @@ private slots:
     }
 
 private:
+    void startMariadb()
+    {
+        const QString driver = testsupport::mariadbOdbcDriver();
+        if (driver.isEmpty()) {
+            m_mariadbProblem = QStringLiteral("The MariaDB ODBC driver is not installed.");
+            return;
+        }
+        m_mariadb = std::make_unique<testsupport::MariadbServer>(postgresUser, postgresPassword);
+        m_mariadbProblem = m_mariadb->problem();
+        if (!m_mariadbProblem.isEmpty())
+            return;
+        QVERIFY(m_source->addDataSource(mariadbSource, driver,
+                                        {QStringLiteral("Server=127.0.0.1"),
+                                         QStringLiteral("Port=%1").arg(m_mariadb->port()),
+                                         QStringLiteral("Database=") + testsupport::MariadbServer::database()}));
+    }
+
     std::unique_ptr<testsupport::OdbcTestSource> m_source;
     std::unique_ptr<testsupport::SilentListener> m_listener;
     std::unique_ptr<testsupport::PostgresCluster> m_postgres;
     QString m_postgresProblem;
+    std::unique_ptr<testsupport::MariadbServer> m_mariadb;
+    QString m_mariadbProblem;
 };
 
 QTEST_GUILESS_MAIN(TestOdbcReader)
