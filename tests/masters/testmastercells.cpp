@@ -105,8 +105,10 @@ QStringList reportKeys(const sources::WorkGrid &grid)
     return keys;
 }
 
-// Names of blanks only, as sheets bring them: no-break spaces, a tab, the thin and ideographic spaces, a line break.
-const QStringList blankNames{u"\u00A0\u00A0"_s, u"\t"_s, u" \u2009 "_s, u"\u3000"_s, u"\r\n"_s};
+// Names that show nothing, as sheets bring them: blanks only (no-break spaces, a tab, the thin and ideographic spaces,
+// a line break), characters of no width, and both.
+const QStringList blankNames{u"\u00A0\u00A0"_s, u"\t"_s,     u" \u2009 "_s,     u"\u3000"_s, u"\r\n"_s,
+                             u"\u200B"_s,       u"\u200C"_s, u"\u200D\u2060"_s, u"\uFEFF"_s, u" \u200B\u00A0"_s};
 
 // A cell that holds a blank of each kind and nothing else.
 QString blankCell()
@@ -268,7 +270,7 @@ private slots:
         }
     }
 
-    // Every master type: a NAME of blanks only is no name. A row that gives such a NAME and
+    // Every master type: a NAME of blanks and characters of no width only is no name. A row that gives such a NAME and
     // the cells of a valid master is kept from the server, its row naming a column whose value would be lost and saying
     // that the master has no NAME, and is reported under its own row; one that gives nothing else the type reads holds
     // no master and is passed over. The masters above and below it post.
@@ -326,7 +328,7 @@ private slots:
         QCOMPARE(grid.image(2, 1), sources::imageRejected);
         QCOMPARE(outcome.keptBack, 1);
         QCOMPARE(outcome.posted, 2);
-        QCOMPARE(reportKeys(grid), (QStringList{first, QString(), last}));
+        QCOMPARE(reportKeys(grid), (QStringList{first, name.trimmed(), last}));
     }
 
     // Every master type: a row with an empty NAME below a master is reported under the master it belongs to. Where a
