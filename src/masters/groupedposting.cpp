@@ -5,6 +5,7 @@
 
 #include "errors/errortrap.h"
 
+#include "sources/gridtext.h"
 #include "sources/importwindow.h"
 #include "sources/lookups.h"
 #include "sources/rowmarking.h"
@@ -105,7 +106,10 @@ void walkMasterGroups(const sources::RunContext &run, const char *progress, cons
 
 bool namesNoMaster(const QString &name)
 {
-    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
+    // Characters of no width show nothing in a sheet: a name of them and blanks looks empty to whoever reads it.
+    static constexpr QStringView zeroWidth = u"\u200B\u200C\u200D\u2060\uFEFF";
+    return std::all_of(name.cbegin(), name.cend(),
+                       [](QChar c) { return sources::isCellBlank(c) || zeroWidth.contains(c); });
 }
 
 sources::RunOutcome postGroupedMasters(const sources::RunContext &run, const char *location, const char *progress,

@@ -41,8 +41,9 @@ public:
 };
 
 // Whether a NAME cell names no master: it is empty or holds only blanks (Unicode's white space: spaces, tabs, line
-// breaks, no-break spaces and the other space separators). Both posting loops hold to it: a master without a name is
-// never sent, for the server would refuse it ("Ledger has no Name!") or take the blanks for a name.
+// breaks, no-break spaces and the other space separators) and characters of no width (U+200B, U+200C, U+200D, U+2060,
+// U+FEFF). Both posting loops hold to it: a master without a name is never sent, for the server would refuse it
+// ("Ledger has no Name!") or take what shows nothing for a name.
 bool namesNoMaster(const QString &name);
 
 // Posts the work grid's masters of a grouped type as one run, its errors reported under the type's location code

@@ -107,7 +107,7 @@ bool MasterCells::marked(int row, int gridColumn) const
 
 bool MasterCells::holdsValue(const Watched &column, const QString &text) const
 {
-    if (sources::isBlank(text))
+    if (sources::holdsOnlyBlanks(text))
         return false;
     if (!column.number)
         return true;

@@ -2,17 +2,6 @@
 
 namespace sources {
 
-namespace {
-
-// A header's blanks are those a number cell skips: Unicode's white space, tabs, line breaks and the no-break
-// spaces among them.
-bool isHeaderBlank(QChar c)
-{
-    return c.isSpace();
-}
-
-} // namespace
-
 QString trimSpaces(const QString &text)
 {
     qsizetype first = 0;
@@ -33,20 +22,39 @@ bool isBlank(const QString &text)
     return true;
 }
 
-QString fieldKey(const QString &name)
+bool isCellBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+QString trimCellBlanks(const QString &text)
 {
     qsizetype first = 0;
-    qsizetype last = name.size();
-    while (first < last && isHeaderBlank(name.at(first)))
+    qsizetype last = text.size();
+    while (first < last && isCellBlank(text.at(first)))
         ++first;
-    while (last > first && isHeaderBlank(name.at(last - 1)))
+    while (last > first && isCellBlank(text.at(last - 1)))
         --last;
-    return first == 0 && last == name.size() ? name.toUpper() : name.sliced(first, last - first).toUpper();
+    return first == 0 && last == text.size() ? text : text.sliced(first, last - first);
+}
+
+bool holdsOnlyBlanks(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!isCellBlank(c))
+            return false;
+    }
+    return true;
+}
+
+QString fieldKey(const QString &name)
+{
+    return trimCellBlanks(name).toUpper();
 }
 
 QString voucherCellKey(const QString &text)
 {
-    return trimSpaces(text).toCaseFolded();
+    return trimCellBlanks(text).toCaseFolded();
 }
 
 } // namespace sources

@@ -2,6 +2,7 @@
 
 #include "errors/errortrap.h"
 #include "platform/system.h"
+#include "platform/utf8text.h"
 #include "staging/stagingconstants.h"
 
 #include <QCoreApplication>
@@ -174,7 +175,7 @@ QString Statement::text(int column) const
     if (!bytes)
         raiseLastError(m_connection, m_path);
     const int size = sqlite3_column_bytes(m_statement, column);
-    return size == 0 ? QString(QLatin1String("")) : QString::fromUtf8(bytes, size);
+    return size == 0 ? QString(QLatin1String("")) : platform::utf8Text(QByteArrayView(bytes, size));
 }
 
 StagingConnection::StagingConnection() : m_path(platform::programFile(QLatin1String(stagingFileName))) {}

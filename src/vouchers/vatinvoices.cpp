@@ -278,7 +278,7 @@ QString currencyCode(const QString &currency)
     QString code;
     code.reserve(currency.size());
     for (const QChar c : currency) {
-        if (!c.isSpace())
+        if (!sources::isCellBlank(c))
             code.append(c);
     }
     return code.toCaseFolded();

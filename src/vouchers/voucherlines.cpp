@@ -25,7 +25,7 @@ constexpr FixedValue<staging::TaxBillAllocationRec> serviceTaxBillValues[] = {
 
 bool isInventoryRow(const QString &itemName)
 {
-    return !sources::isBlank(itemName);
+    return !sources::holdsOnlyBlanks(itemName);
 }
 
 void takeLineAmount(VoucherRun &run, const LedgerColumns &line)

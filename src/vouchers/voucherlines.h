@@ -96,7 +96,7 @@ struct TdsColumns
 };
 
 // Whether a row of an item import type is an item line (InventoryRow) rather than a ledger line (LedgerRow): its
-// ITEMNAME holds more than blanks.
+// ITEMNAME holds more than blanks (sources::holdsOnlyBlanks): an item name of no-break spaces names no item.
 bool isInventoryRow(const QString &itemName);
 
 // Takes the row's DEBIT or CREDIT, whichever DebitCreditRule makes the amount of the line.

@@ -64,13 +64,13 @@ bool repeatsVoucherValue(const QString &key, const QString &voucherValue, const 
 {
     if (isVoucherKeyColumn(key))
         return sources::voucherCellKey(voucherValue) == sources::voucherCellKey(cell);
-    return sources::trimSpaces(voucherValue) == sources::trimSpaces(cell);
+    return sources::trimCellBlanks(voucherValue) == sources::trimCellBlanks(cell);
 }
 
 // Whether a cell holds nothing a voucher could lose: blanks only, or a number column's 0.
 bool holdsNoValue(const QString &cell, bool number)
 {
-    return sources::isBlank(cell) || (number && !isNonZero(cell));
+    return sources::holdsOnlyBlanks(cell) || (number && !isNonZero(cell));
 }
 
 // The common columns, then the handler's.
@@ -298,7 +298,7 @@ void VoucherRun::refuseCellsNotTaken()
         // A row under a line may give the line's own value again, as exports repeat it.
         if (holdsNoValue(cellText, read.number) ||
             (read.voucherValue && repeatsVoucherValue(read.key, *read.voucherValue, cellText)) ||
-            (read.lineValue && sources::trimSpaces(*read.lineValue) == sources::trimSpaces(cellText)))
+            (read.lineValue && sources::trimCellBlanks(*read.lineValue) == sources::trimCellBlanks(cellText)))
             continue;
         const QString why = billWithoutAmount(read);
         refuseRow(QStringLiteral("gives %1 %2, which no line of its voucher takes%3")
@@ -322,7 +322,7 @@ QString VoucherRun::billWithoutAmount(const ReadColumn &read) const
     };
     const std::optional<QString> name = cellOf(u"ADJNAME"_s);
     const std::optional<QString> amount = cellOf(u"ADJAMOUNT"_s);
-    if (!name || sources::isBlank(*name) || !amount || !holdsNoValue(*amount, true))
+    if (!name || sources::holdsOnlyBlanks(*name) || !amount || !holdsNoValue(*amount, true))
         return QString();
     return QStringLiteral("the bill %1 has no amount").arg(sources::trimSpaces(*name));
 }

@@ -8,6 +8,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testrun.h"
+#include "support/texts.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -104,8 +105,19 @@ QStringList reportKeys(const sources::WorkGrid &grid)
     return keys;
 }
 
-// Names of blanks only, as sheets bring them: no-break spaces, a tab, the thin and ideographic spaces, a line break.
-const QStringList blankNames{u"\u00A0\u00A0"_s, u"\t"_s, u" \u2009 "_s, u"\u3000"_s, u"\r\n"_s};
+// Names that show nothing, as sheets bring them: blanks only (no-break spaces, a tab, the thin and ideographic spaces,
+// a line break), characters of no width, and both.
+const QStringList blankNames{u"\u00A0\u00A0"_s, u"\t"_s,     u" \u2009 "_s,     u"\u3000"_s, u"\r\n"_s,
+                             u"\u200B"_s,       u"\u200C"_s, u"\u200D\u2060"_s, u"\uFEFF"_s, u" \u200B\u00A0"_s};
+
+// A cell that holds a blank of each kind and nothing else.
+QString blankCell()
+{
+    QString cell;
+    for (const testsupport::BlankKind &blank : testsupport::blankKinds())
+        cell += blank.text;
+    return cell;
+}
 
 const QStringList ledgerBillFields{
     u"Name"_s, u"Parent"_s, u"OpeningBillDate"_s, u"OpeningName"_s, u"OpeningCreditPeriod"_s, u"OpeningBalance"_s};
@@ -148,7 +160,8 @@ private slots:
     // every column the type reads. A number is a value every column's form takes: a number column reads it and a
     // text column takes it as it stands. The value reaches the request, or the master is kept from the server with
     // its row naming the column; alone in a sheet, a cell may instead stop the run at a column it needs that the
-    // sheet lacks (the unit of a manufactured quantity), which the error report names.
+    // sheet lacks (the unit of a manufactured quantity), which the error report names. A cell of blanks on a
+    // continuation row holds nothing to lose, and never keeps its master back.
     void everyReadCellIsAccountedFor_data()
     {
         QTest::addColumn<QString>("keyword");
@@ -156,21 +169,35 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("otherKeys"); // the type's columns the sheet holds as well, empty
         QTest::addColumn<int>("shape");             // the kind of continuation row the cell is on; -1 for an empty one
+        QTest::addColumn<bool>("blanks");           // the cell holds a blank of each kind and nothing else
 
         for (const sources::PostingHandler &handler : masters::masterHandlers) {
             QVERIFY2(handler.columns, handler.keyword.data());
             const sources::TypeColumns columns = handler.columns();
             const QStringList keys = columns.read;
             QVERIFY2(keys.contains(u"NAME"_s), handler.keyword.data());
+            const ValidMaster *master = validMaster(QLatin1String(handler.keyword.data()));
+            // Blanks are tried on a continuation row, in a cell its kind of row leaves empty, and not in its NAME,
+            // which would begin a master of no name.
+            const auto addRows = [&](const char *where, const QStringList &otherKeys, int shape, const QString &key) {
+                const QString keyword = QString(handler.keyword);
+                QTest::addRow("%s %s %s", handler.keyword.data(), qPrintable(key), where)
+                    << keyword << handler.post << key << otherKeys << shape << false;
+                const std::span<const sources::ShapeCell> ownCells =
+                    shape < 0 ? std::span<const sources::ShapeCell>() : columns.shapes[std::size_t(shape)].cells;
+                const bool ownCell = std::any_of(ownCells.begin(), ownCells.end(), [&](const sources::ShapeCell &cell) {
+                    return key == QLatin1String(cell.key);
+                });
+                if (key != u"NAME"_s && !ownCell && master && (master->continues || shape >= 0))
+                    QTest::addRow("%s %s of blanks %s", handler.keyword.data(), qPrintable(key), where)
+                        << keyword << handler.post << key << otherKeys << shape << true;
+            };
             for (const QString &key : keys) {
-                QTest::addRow("%s %s alone", handler.keyword.data(), qPrintable(key))
-                    << QString(handler.keyword) << handler.post << key << QStringList() << -1;
-                QTest::addRow("%s %s among all", handler.keyword.data(), qPrintable(key))
-                    << QString(handler.keyword) << handler.post << key << keys << -1;
+                addRows("alone", QStringList(), -1, key);
+                addRows("among all", keys, -1, key);
                 for (int shape = 0; shape < int(columns.shapes.size()); ++shape) {
-                    QTest::addRow("%s %s on its %s row", handler.keyword.data(), qPrintable(key),
-                                  columns.shapes[std::size_t(shape)].what)
-                        << QString(handler.keyword) << handler.post << key << keys << shape;
+                    const QByteArray where = QByteArray("on its ") + columns.shapes[std::size_t(shape)].what + " row";
+                    addRows(where.constData(), keys, shape, key);
                 }
             }
         }
@@ -182,6 +209,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QStringList, otherKeys);
         QFETCH(int, shape);
+        QFETCH(bool, blanks);
         const ValidMaster *master = validMaster(QLatin1String(keyword.toLatin1()));
         QVERIFY2(master, "no valid master for the type");
         const QString value = QStringLiteral("4321.75");
@@ -215,12 +243,21 @@ private slots:
         if (master->continues && shape < 0)
             rows.append(QStringList(fields.size()));
         rows.last()[fields.indexOf(
-            QRegularExpression(QRegularExpression::escape(key), QRegularExpression::CaseInsensitiveOption))] = value;
+            QRegularExpression(QRegularExpression::escape(key), QRegularExpression::CaseInsensitiveOption))] =
+            blanks ? blankCell() : value;
         testsupport::loadRows(*m_window, keyword, fields, rows);
         const sources::RunOutcome outcome = loop(testsupport::runOn(*m_window));
 
         const QStringList with = requestBodies(*m_server);
         const QString status = m_window->workGrid().text(int(rows.size()), sources::ProcessStatusKey);
+        // A cell of blanks holds nothing to lose: the master goes out as it does without it, or with the blanks where
+        // the type takes a cell as it stands (a godown of blanks, which alone in a sheet may need a column it lacks).
+        if (blanks) {
+            QVERIFY2(!status.startsWith(u"ERROR"_s), qPrintable(status));
+            if (!otherKeys.isEmpty() || outcome.errorsReported == 0)
+                QCOMPARE(with.size(), without.size());
+            return;
+        }
         if (with.join(QString()).contains(value)) {
             QVERIFY(with != without);
         } else if (otherKeys.isEmpty() && outcome.errorsReported > 0) {
@@ -233,10 +270,10 @@ private slots:
         }
     }
 
-    // Every master type: a NAME of blanks only is no name. A row that gives such a NAME and the cells of a valid
-    // master is kept from the server, its row naming a column whose value would be lost and saying that the master
-    // has no NAME, and is reported under its own row; one that gives nothing else the type reads holds no master and
-    // is passed over. The masters above and below it post.
+    // Every master type: a NAME of blanks and characters of no width only is no name. A row that gives such a NAME and
+    // the cells of a valid master is kept from the server, its row naming a column whose value would be lost and saying
+    // that the master has no NAME, and is reported under its own row; one that gives nothing else the type reads holds
+    // no master and is passed over. The masters above and below it post.
     void blankNameIsNoName_data()
     {
         QTest::addColumn<QString>("keyword");
@@ -290,7 +327,7 @@ private slots:
         QCOMPARE(grid.image(2, 1), sources::imageRejected);
         QCOMPARE(outcome.keptBack, 1);
         QCOMPARE(outcome.posted, 2);
-        QCOMPARE(reportKeys(grid), (QStringList{first, QString(), last}));
+        QCOMPARE(reportKeys(grid), (QStringList{first, name.trimmed(), last}));
     }
 
     // Every master type: a row with an empty NAME below a master is reported under the master it belongs to. Where a

@@ -672,6 +672,14 @@ private slots:
         QTest::newRow("DEBIT, a driver's infinity in a REAL field")
             << debit << "REAL"
             << "'-Inf'" << refused(u"DEBIT"_s, u"minus infinity, which is not a number"_s) << QStringList();
+        // A U+FEFF is part of its text, as a text file's cell keeps it.
+        QTest::newRow("DEBIT, a number after U+FEFF")
+            << debit << "TEXT"
+            << "'\uFEFF1500'" << u"ERROR: the column DEBIT holds \"\uFEFF1500\", which is not a number; not posted."_s
+            << QStringList();
+        QTest::newRow("NARRATION, a text after U+FEFF")
+            << narration << "TEXT"
+            << "'\uFEFFabc'" << QString() << QStringList{u"NARRATION"_s, u"\uFEFFabc"_s};
         QTest::newRow("NARRATION, no date in a DATE field")
             << narration << "DATE"
             << "'2024-13-45'" << QString() << QStringList{u"NARRATION"_s, u"2024-13-45"_s};

@@ -7,6 +7,7 @@
 #include "support/simulatedserver.h"
 #include "support/testbed.h"
 #include "support/testrun.h"
+#include "support/texts.h"
 #include "support/voucherrows.h"
 #include "vouchers/voucherposting.h"
 
@@ -24,12 +25,24 @@ const QString company = QStringLiteral("Pelko Traders");
 // text column.
 const QString cellValue = u"4321.75"_s;
 
+// A cell that holds a blank of each kind and nothing else.
+QString allBlanks()
+{
+    QString blanks;
+    for (const testsupport::BlankKind &blank : testsupport::blankKinds())
+        blanks += blank.text;
+    return blanks;
+}
+
+// A line's own value, which rows under the line may give again.
+const QString lineNarration = u"Rent for April"_s;
+
 } // namespace
 
 // Every column a voucher type reads, walked from the type's own tables on every kind of row the type makes (and on a
 // row of its voucher key alone): one cell of it on a later row of a voucher either reaches the request of that
-// voucher, or keeps the voucher from the server with its row saying why. A column or a kind of row added to a type's
-// tables is tried here without a line of test more.
+// voucher, or keeps the voucher from the server with its row saying why; a cell of blanks there has nothing to lose. A
+// column or a kind of row added to a type's tables is tried here without a line of test more.
 class TestCellsAccounted final : public testsupport::TestBed<testsupport::HeadlessWindow>
 {
     Q_OBJECT
@@ -43,6 +56,7 @@ private slots:
         QTest::addColumn<int>("handler");
         QTest::addColumn<int>("shape");
         QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("blanks"); // the cell holds a blank of each kind and nothing else
 
         int index = 0;
         int row = 0;
@@ -53,12 +67,21 @@ private slots:
             if (keyword != u"SALE REGISTER"_s) {
                 for (int shape = -1; shape < int(columns.shapes.size()); ++shape) {
                     const char *what = shape < 0 ? "key row" : columns.shapes[std::size_t(shape)].what;
+                    const std::span<const sources::ShapeCell> ownCells =
+                        shape < 0 ? std::span<const sources::ShapeCell>() : columns.shapes[std::size_t(shape)].cells;
                     for (const QString &key : columns.read) {
-                        if (testsupport::voucherKeyCells().contains(key) || key == sources::IdKey ||
-                            !testsupport::inShard(row++))
+                        if (testsupport::voucherKeyCells().contains(key) || key == sources::IdKey)
                             continue;
-                        QTest::addRow("%s, %s, %s", qPrintable(keyword), what, qPrintable(key))
-                            << index << shape << key;
+                        // Blanks are tried in a cell the kind of row leaves empty.
+                        const bool ownCell =
+                            std::any_of(ownCells.begin(), ownCells.end(),
+                                        [&](const sources::ShapeCell &cell) { return key == QLatin1String(cell.key); });
+                        for (const bool blanks : {false, true}) {
+                            if (!(blanks && ownCell) && testsupport::inShard(row++))
+                                QTest::addRow("%s, %s, %s%s", qPrintable(keyword), what, qPrintable(key),
+                                              blanks ? " of blanks" : "")
+                                    << index << shape << key << blanks;
+                        }
                     }
                 }
             }
@@ -70,6 +93,7 @@ private slots:
         QFETCH(int, handler);
         QFETCH(int, shape);
         QFETCH(QString, key);
+        QFETCH(bool, blanks);
         const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
 
         const QStringList fields = testsupport::voucherFields(posting);
@@ -85,12 +109,18 @@ private slots:
         const QByteArray without = m_server->requests().front().body;
         m_server->clearRequests();
 
-        later.insert(key, cellValue);
+        later.insert(key, blanks ? allBlanks() : cellValue);
         testsupport::loadRows(*m_window, posting.keyword, fields,
                               {testsupport::rowOf(fields, first), testsupport::rowOf(fields, later)});
         posting.post(testsupport::runOn(*m_window));
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString status = m_window->workGrid().text(2, sources::ProcessStatusKey);
+        // A cell of blanks holds nothing to lose: it never keeps its voucher back as a value no line takes. Where the
+        // type takes the cell as it stands, it goes out with it.
+        if (blanks) {
+            QVERIFY2(!status.contains(u"which no line of its voucher takes"_s), qPrintable(status));
+            return;
+        }
         if (m_server->requests().isEmpty()) {
             QVERIFY2(status.startsWith(u"ERROR: row 2 "_s), qPrintable(status));
             return;
@@ -104,11 +134,13 @@ private slots:
     }
 
     // A line's own value, given again on a row under the line that starts no line of its own (a bill or cost-centre
-    // row), loses nothing, as exports write it; a different value there is lost, and refuses its voucher.
+    // row), with or without a blank of any kind around it, loses nothing, as exports write it; a different value
+    // there is lost, and refuses its voucher.
     void lineOwnValueRepeated_data()
     {
         QTest::addColumn<int>("handler");
         QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("given");
         QTest::addColumn<bool>("same");
 
         const QString lineOwn = u"LINENARRATION"_s;
@@ -120,10 +152,16 @@ private slots:
                 if (std::any_of(kind.cells.begin(), kind.cells.end(),
                                 [](const sources::ShapeCell &cell) { return qstrcmp(cell.key, "LEDGER") == 0; }))
                     continue;
-                for (const bool same : {true, false}) {
-                    QTest::addRow("%s, %s, %s", handler.keyword.data(), kind.what, same ? "same" : "different")
-                        << index << shape << same;
+                QTest::addRow("%s, %s, same", handler.keyword.data(), kind.what)
+                    << index << shape << lineNarration << true;
+                for (const testsupport::BlankKind &blank : testsupport::blankKinds()) {
+                    QTest::addRow("%s, %s, same with %s before", handler.keyword.data(), kind.what, blank.name)
+                        << index << shape << blank.text + lineNarration << true;
+                    QTest::addRow("%s, %s, same with %s after", handler.keyword.data(), kind.what, blank.name)
+                        << index << shape << lineNarration + blank.text << true;
                 }
+                QTest::addRow("%s, %s, different", handler.keyword.data(), kind.what)
+                    << index << shape << u"Rent for May"_s << false;
             }
             ++index;
         }
@@ -132,14 +170,15 @@ private slots:
     {
         QFETCH(int, handler);
         QFETCH(int, shape);
+        QFETCH(QString, given);
         QFETCH(bool, same);
         const sources::PostingHandler &posting = vouchers::voucherHandlers[handler];
 
         const QStringList fields = testsupport::voucherFields(posting);
         QMap<QString, QString> first = testsupport::firstVoucherRow(posting);
-        first.insert(u"LINENARRATION"_s, u"Rent for April"_s);
+        first.insert(u"LINENARRATION"_s, lineNarration);
         QMap<QString, QString> later = testsupport::laterVoucherRow(posting, shape);
-        later.insert(u"LINENARRATION"_s, same ? u" Rent for April"_s : u"Rent for May"_s);
+        later.insert(u"LINENARRATION"_s, given);
 
         testsupport::loadRows(*m_window, posting.keyword, fields,
                               {testsupport::rowOf(fields, first), testsupport::rowOf(fields, later)});

@@ -15,6 +15,7 @@
 #include "support/testbed.h"
 #include "support/testenvironment.h"
 #include "support/testrun.h"
+#include "support/texts.h"
 #include "vouchers/voucherposting.h"
 #include "vouchers/voucherrun.h"
 
@@ -505,7 +506,7 @@ private slots:
         QCOMPARE(shown, statuses);
     }
 
-    // With an ID column, the rows of one ID whose voucher type or number differ only in letter case or blanks
+    // With an ID column, the rows of one ID whose voucher type, date or number differ only in letter case or blanks
     // around them are one voucher, its texts from its first row by serial number, though another voucher of the
     // same type, date and number sorts between them: it goes out where its first row in the voucher order
     // stands, and its request is the one the rows written alike give. "07" and "7" stay two numbers, and so two
@@ -537,24 +538,26 @@ private slots:
                                   payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s),
                                   payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s)}
             << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
-        QTest::newRow("voucher type with a blank after it")
-            << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId
-            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
-                                  payment(u"Payment "_s, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s),
-                                  payment(p, u"8"_s, u"1"_s, u"Bank"_s, u"B"_s)}
-            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
-                                  payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s),
-                                  payment(p, u"8"_s, u"1"_s, u"Bank"_s, u"B"_s)}
-            << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
-        QTest::newRow("voucher number with a blank after it")
-            << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId
-            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
-                                  payment(p, u"7 "_s, u"2"_s, u"Cash"_s, u"A"_s),
-                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s)}
-            << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
-                                  payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s),
-                                  payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s)}
-            << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
+        // A blank of each kind before or after each cell a later row of the voucher gives again: its voucher type,
+        // date and number, and the header's reference and narration. Another voucher of the same cells sorts between.
+        const std::pair<const char *, qsizetype> compared[] = {
+            {"VCHTYPE", 0}, {"VCHDATE", 1}, {"VCHNO", 2}, {"REFNO", 4}, {"NARRATION", 8}};
+        for (const auto &[column, at] : compared) {
+            for (const testsupport::BlankKind &blank : testsupport::blankKinds()) {
+                for (const bool before : {true, false}) {
+                    QStringList second = payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s);
+                    second[at] = before ? blank.text + second[at] : second[at] + blank.text;
+                    QTest::addRow("%s with %s %s it", column, blank.name, before ? "before" : "after")
+                        << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId
+                        << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s), second,
+                                              payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s)}
+                        << QList<QStringList>{payment(p, u"7"_s, u"1"_s, u"Rent"_s, u"A"_s),
+                                              payment(p, u"7"_s, u"2"_s, u"Cash"_s, u"A"_s),
+                                              payment(p, u"7"_s, u"1"_s, u"Bank"_s, u"B"_s)}
+                        << QStringList{u"A [R-A] Rent,Cash"_s, u"B [R-B] Bank"_s} << QStringList{{}, created, created};
+                }
+            }
+        }
         // The voucher order puts "Payment" first, but the row of serial number 1 writes "payment".
         QTest::newRow("first row by serial number")
             << &vouchers::PostTransaction << u"TRANSACTIONS"_s << withId

@@ -1,5 +1,6 @@
 #include "sources/readers/accessreader.h"
 
+#include "platform/utf8text.h"
 #include "sources/readers/readwatch.h"
 #include "sources/readers/sourceerror.h"
 
@@ -46,7 +47,7 @@ Value numberFromText(const char *text, int length)
     double value = 0;
     const auto result = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
     if (result.ec != std::errc() || result.ptr != digits.constData() + digits.size())
-        return Value::text(QString::fromUtf8(text, length));
+        return Value::text(platform::utf8Text(QByteArrayView(text, length)));
     return Value::number(value);
 }
 
@@ -162,7 +163,7 @@ Value columnValue(MdbHandle *mdb, const BoundColumn &bound)
     case MDB_TEXT:
     case MDB_MEMO:
     case MDB_REPID:
-        return Value::text(QString::fromUtf8(text, bound.length));
+        return Value::text(platform::utf8Text(QByteArrayView(text, bound.length)));
     // Bytes show nothing, but are not empty: a number column refuses them rather than reading 0.
     case MDB_BINARY:
     case MDB_OLE:

@@ -201,7 +201,8 @@ class CsvScanner
 public:
     CsvScanner(QByteArrayView bytes, bool utf8, const QString &fileName)
         : m_bytes(bytes), m_pos(bytes.data()), m_end(bytes.data() + bytes.size()), m_utf8(utf8),
-          m_decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), m_fileName(fileName)
+          m_decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom),
+          m_fileName(fileName)
     {}
 
     bool atEnd() const { return m_pos >= m_end; }
@@ -256,7 +257,7 @@ private:
         }
         if (seen < 0x80)
             return QStringView(out, size);
-        // The whole field again, so that a byte-order mark at its start is dropped as QString::fromUtf8 drops it.
+        // The whole field again. A U+FEFF at its start is the cell's own: the file's mark went before the scan.
         const QChar *end = m_decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(data, size));
         return QStringView(out, reinterpret_cast<const char16_t *>(end) - out);
     }

@@ -154,6 +154,12 @@ private slots:
             << QStringLiteral("A,B\r\n1,2\r\n\x1A") << ab << QStringList{QStringLiteral("1|2")};
         QTest::newRow("Ctrl-Z after a last record")
             << QStringLiteral("A,B\n1,2\x1A") << ab << QStringList{QStringLiteral("1|2")};
+        // Only the file's first bytes are its mark: a U+FEFF at the start of any field is the field's own.
+        QTest::newRow("U+FEFF at the start of cells") << QStringLiteral("A,B\n\uFEFFabc,\"\uFEFF1500\"\n") << ab
+                                                      << QStringList{QStringLiteral("\uFEFFabc|\uFEFF1500")};
+        QTest::newRow("U+FEFF in the header after the mark")
+            << QStringLiteral("\uFEFF\uFEFFA,\uFEFFB\n1,2\n")
+            << QStringList{QStringLiteral("\uFEFFA"), QStringLiteral("\uFEFFB")} << QStringList{QStringLiteral("1|2")};
     }
     void parsesEdgeCases()
     {
