@@ -107,7 +107,7 @@ public:
         readColumns(address, row, std::span<const Column<AddressLines>>(addressColumns));
         m_ledger.Address = QStringList{address.line1, address.line2, address.line3, address.line4};
         m_ledger.Address.resize(ledgerAddressLines);
-        if (!sources::isBlank(m_ledger.TDSDeducteeType))
+        if (!sources::holdsOnlyBlanks(m_ledger.TDSDeducteeType))
             m_ledger.IsTDSApplicable = QStringLiteral("Yes");
     }
 

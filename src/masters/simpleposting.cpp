@@ -193,7 +193,7 @@ constexpr Column<CostCentreRec> costCentreColumns[] = {
 // A cost centre without a category belongs to the category every company has.
 void defaultCostCategory(CostCentreRec &centre, MasterRow &)
 {
-    if (sources::isBlank(centre.Category))
+    if (sources::holdsOnlyBlanks(centre.Category))
         centre.Category = QStringLiteral("Primary Cost Category");
 }
 

@@ -14,9 +14,9 @@ namespace {
 // A unit as a row names it: "Kg" of " Kg" and of "/Kg".
 QString unitName(const QString &beside)
 {
-    QString unit = trimSpaces(beside);
+    QString unit = trimCellBlanks(beside);
     if (unit.startsWith(QLatin1Char('/')))
-        unit = trimSpaces(unit.mid(1));
+        unit = trimCellBlanks(unit.mid(1));
     return unit;
 }
 
@@ -140,17 +140,17 @@ QString CellReader::value(tally::XmlTextCheck &check, int row, QAnyStringView ke
                                 .arg(trimSpaces(cell), unit, unitColumn));
         } else {
             const QString sent = trimSpaces(m_grid.text(unitRow, column));
-            if (unit.compare(sent, Qt::CaseInsensitive) != 0)
+            if (unit.compare(trimCellBlanks(sent), Qt::CaseInsensitive) != 0)
                 check.cellHolds(key.toString(), otherUnit(cell, unit, unitColumn, sent));
         }
     } else if (rule.joinedKey && !number.beside.isEmpty()) {
         const QString unitColumn = QString::fromLatin1(rule.joinedKey);
         const int column = m_grid.findColumn(unitColumn);
         const QString joined = column > 0 ? m_grid.text(row, column) : QString();
-        if (!isBlank(joined)) {
+        if (!holdsOnlyBlanks(joined)) {
             const QString unit = unitName(number.beside);
             const QString sent = trimSpaces(joined);
-            if (unit.compare(sent, Qt::CaseInsensitive) != 0) {
+            if (unit.compare(trimCellBlanks(sent), Qt::CaseInsensitive) != 0) {
                 check.cellHolds(key.toString(), otherUnit(cell, unit, unitColumn, sent));
             } else {
                 // An ordinary number goes as written, without the unit after it; any other goes as its number.

@@ -69,7 +69,7 @@ void keepVouchersTogether(const Table &table, const VoucherKeyFields &fields, st
     QHash<QString, int> stretchesOfId;
     for (const Stretch &stretch : stretches) {
         idOfStretch.push_back(gridText(table.at(order[stretch.begin], fields.id)));
-        if (!isBlank(idOfStretch.back()))
+        if (!holdsOnlyBlanks(idOfStretch.back()))
             ++stretchesOfId[idOfStretch.back()];
     }
 
@@ -80,7 +80,7 @@ void keepVouchersTogether(const Table &table, const VoucherKeyFields &fields, st
     QHash<QString, qsizetype> voucherOfText;
     bool joins = false;
     for (size_t s = 0; s < stretches.size(); ++s) {
-        if (isBlank(idOfStretch[s]) || stretchesOfId.value(idOfStretch[s]) < 2)
+        if (holdsOnlyBlanks(idOfStretch[s]) || stretchesOfId.value(idOfStretch[s]) < 2)
             continue;
         const QString text = voucherOfRecord(table, fields, order[stretches[s].begin]);
         auto voucher = voucherOfText.constFind(text);

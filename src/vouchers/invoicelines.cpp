@@ -112,7 +112,7 @@ void stageInvoiceBill(VoucherRun &run, BillColumns &row, const QString &ldEId, c
 void stageNamedCostRow(VoucherRun &run, CostColumns &row, const QString &ldEId, const QString &amount)
 {
     // A centre of blanks names nothing the server holds.
-    if (!sources::isBlank(row.COSTCENTRE))
+    if (!sources::holdsOnlyBlanks(row.COSTCENTRE))
         stageCostRow(run, row, ldEId, amount);
 }
 

@@ -81,7 +81,7 @@ void stageOrderItem(OS &state, VoucherRun &run, const QString &orderNo, const QS
 void stageOrderLedgerRow(OS &state, VoucherRun &run)
 {
     refuseQuantityWithoutItem(run, state);
-    if (sources::isBlank(state.LEDGER)) {
+    if (sources::holdsOnlyBlanks(state.LEDGER)) {
         constexpr char onlyVoucherLines[] = "delivery notes, orders, terms and addresses to its voucher";
         if (isNonZero(state.DEBIT) || isNonZero(state.CREDIT))
             refuseWithoutLedger(run, "an amount", onlyVoucherLines);

@@ -41,7 +41,7 @@ constexpr Counter<TS> transactionCounters[] = {
 
 void transactionEffectiveDate(const TS &state, VoucherRun &run, VoucherRec &header)
 {
-    if (!sources::isBlank(state.EFFECTIVEDATE))
+    if (!sources::holdsOnlyBlanks(state.EFFECTIVEDATE))
         header.EffectiveDate = run.take(state.EFFECTIVEDATE);
 }
 

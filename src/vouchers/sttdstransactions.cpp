@@ -74,7 +74,7 @@ void fillServiceTaxTdsLine(TT &state, VoucherRun &run)
 // when it names one.
 bool hasTdsOrPlainBill(const TT &state)
 {
-    return !state.TDSLEDGER.isEmpty() || !sources::isBlank(state.ADJNAME);
+    return !state.TDSLEDGER.isEmpty() || !sources::holdsOnlyBlanks(state.ADJNAME);
 }
 
 // A TDS bill, or a plain bill that states no deduction.

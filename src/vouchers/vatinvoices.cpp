@@ -154,7 +154,7 @@ constexpr char vatContinuation[] = "its bill and cost centre to the line above";
 // Whether a row without a ledger adds a bill or cost row of an amount of its own, which takes the row's amount.
 bool vatContinuationTakesAmount(const VS &state, bool serviceTax)
 {
-    const bool bill = serviceTax || !sources::isBlank(state.ADJNAME);
+    const bool bill = serviceTax || !sources::holdsOnlyBlanks(state.ADJNAME);
     return (bill && isNonZero(state.ADJAMOUNT)) || costRowTakesAmount(state);
 }
 
@@ -172,9 +172,9 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
     } else if (state.ldEId == QLatin1String(vatCounterBeforeFirstLine)) {
         if (serviceTax)
             refuseWithoutLineAbove(run, "a service-tax bill");
-        else if (!sources::isBlank(state.ADJNAME))
+        else if (!sources::holdsOnlyBlanks(state.ADJNAME))
             refuseWithoutLineAbove(run, "a bill");
-        else if (!sources::isBlank(state.COSTCENTRE))
+        else if (!sources::holdsOnlyBlanks(state.COSTCENTRE))
             refuseWithoutLineAbove(run, "a cost centre");
         else if (givesAmount(state))
             refuseWithoutLedger(run, "an amount", vatContinuation);
@@ -200,7 +200,7 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
         run.take(state.ASSESSABLEAMT);
         assignFixedValues(bill, all(vatTaxBillValues));
         run.store().SaveTaxBillAllocation(run.company(), bill, run.vchId(), state.ldEId, QStringLiteral("1"));
-    } else if (!sources::isBlank(state.ADJNAME)) {
+    } else if (!sources::holdsOnlyBlanks(state.ADJNAME)) {
         // The bill's side is its own row's, also under the entry of an earlier row.
         const numbers::Decimal amount = numbers::NumericValue(run.take(state.ADJAMOUNT));
         state.bill.ServiceTaxLedger = run.take(state.SERVICETAXLEDGER);

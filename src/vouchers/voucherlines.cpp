@@ -107,7 +107,7 @@ bool givesAmount(const LedgerColumns &row)
 
 bool costRowTakesAmount(const CostColumns &cost)
 {
-    return !sources::isBlank(cost.COSTCENTRE) && isNonZero(cost.COSTAMOUNT);
+    return !sources::holdsOnlyBlanks(cost.COSTCENTRE) && isNonZero(cost.COSTAMOUNT);
 }
 
 void refuseWithoutLineAbove(VoucherRun &run, const char *part)
@@ -143,11 +143,11 @@ bool refusedCostContinuation(VoucherRun &run, const LedgerColumns &line, const B
                              const CostColumns &cost, bool lineAbove)
 {
     constexpr char costOnly[] = "its cost centre to the line above";
-    if (!sources::isBlank(bill.ADJNAME))
+    if (!sources::holdsOnlyBlanks(bill.ADJNAME))
         refuseWithoutLedger(run, "a bill", costOnly);
     else if (givesAmount(line) && !costRowTakesAmount(cost))
         refuseWithoutLedger(run, "an amount", costOnly);
-    else if (!lineAbove && !sources::isBlank(cost.COSTCENTRE))
+    else if (!lineAbove && !sources::holdsOnlyBlanks(cost.COSTCENTRE))
         refuseWithoutLineAbove(run, "a cost centre");
     else {
         takeAmountGivenTo(run, line, cost.COSTAMOUNT);
@@ -158,7 +158,7 @@ bool refusedCostContinuation(VoucherRun &run, const LedgerColumns &line, const B
 
 void stageCostRow(VoucherRun &run, CostColumns &cost, const QString &ldEId, const QString &amount)
 {
-    if (sources::isBlank(cost.COSTCATEGORY))
+    if (sources::holdsOnlyBlanks(cost.COSTCATEGORY))
         cost.COSTCATEGORY = QString::fromLatin1(primaryCostCategory);
     if (cost.COSTCENTRE.isEmpty())
         return;

@@ -396,12 +396,12 @@ void VoucherRun::openVoucher(RowHandler &handler)
 
 void VoucherRun::refuseUnpostableVoucher()
 {
-    if (m_sourceHasId && sources::isBlank(m_key))
+    if (m_sourceHasId && sources::holdsOnlyBlanks(m_key))
         refuseRow(QStringLiteral("has no ID"));
     if (!m_groupsWithoutTellableIds.isEmpty() && m_groupsWithoutTellableIds.contains(groupOfRow(m_row)))
         refuseRow(QStringLiteral("shares its voucher type, date and number with rows that have no ID, which could "
                                  "belong to any of that group's vouchers"));
-    if (sources::isBlank(m_header.Date))
+    if (sources::holdsOnlyBlanks(m_header.Date))
         refuseRow(QStringLiteral("has no date"));
     const auto posted = m_postedIds.constFind(m_header.GUID);
     if (posted != m_postedIds.cend())

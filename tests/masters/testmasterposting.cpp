@@ -236,9 +236,9 @@ private slots:
         QCOMPARE(progressNumbers(*m_window, QStringLiteral("Processed Godowns: ")), QStringLiteral("1,3,4,6"));
     }
 
-    // Only spaces make a cell blank, as everywhere in the grids: a cell of other white space, such as the
-    // no-break space that pasted data brings along, is a value.
-    void blankCellsHoldOnlySpaces_data()
+    // A cell of blanks holds nothing, whichever blanks they are: the no-break space that pasted data brings along
+    // is no TDS type and no category, as spaces are not.
+    void blankCellsHoldNothing_data()
     {
         QTest::addColumn<PostingLoop>("loop");
         QTest::addColumn<QString>("listText");
@@ -255,15 +255,15 @@ private slots:
             << u"ISTDSAPPLICABLE"_s << u"No"_s;
         QTest::newRow("TDS type of a no-break space")
             << &PostLedgers << u"LEDGERS"_s << tdsFields << QStringList{u"L"_s, u"Sundry Creditors"_s, noBreak}
-            << u"ISTDSAPPLICABLE"_s << u"Yes"_s;
+            << u"ISTDSAPPLICABLE"_s << u"No"_s;
         QTest::newRow("category of spaces")
             << &PostCostCentres << u"COST CENTRES"_s << centreFields << QStringList{u"C"_s, QString(), u"   "_s}
             << u"CATEGORY"_s << u"Primary Cost Category"_s;
         QTest::newRow("category of a no-break space")
             << &PostCostCentres << u"COST CENTRES"_s << centreFields << QStringList{u"C"_s, QString(), noBreak}
-            << u"CATEGORY"_s << noBreak;
+            << u"CATEGORY"_s << u"Primary Cost Category"_s;
     }
-    void blankCellsHoldOnlySpaces()
+    void blankCellsHoldNothing()
     {
         QFETCH(PostingLoop, loop);
         QFETCH(QString, listText);
