@@ -82,7 +82,8 @@ bool VoucherRun::beginsVoucher() const
 {
     if (!m_openKey || m_key != *m_openKey)
         return true;
-    if (m_sourceHasId && m_filling.idlessRows == sources::IdlessRows::ContinueAbove && sources::holdsOnlyBlanks(m_common.ID))
+    if (m_sourceHasId && m_filling.idlessRows == sources::IdlessRows::ContinueAbove &&
+        sources::holdsOnlyBlanks(m_common.ID))
         return false;
     // The key alone would join vouchers that share an ID, or whose cells join to one text ("A-1" of type "Sales"
     // and "1" of type "Sales-A"): the second would go out inside the first.
@@ -103,8 +104,8 @@ QString VoucherRun::voucherKey() const
     if (!m_sourceHasId)
         return m_common.VCHTYPE + keyDash + m_common.VCHNO + keyDash + m_common.VCHDATE;
     // A row without an ID that follows no voucher keeps its empty key: the run refuses such a voucher.
-    if (m_filling.idlessRows == sources::IdlessRows::ContinueAbove && sources::holdsOnlyBlanks(m_common.ID) && !rowIsBlank() &&
-        m_openKey)
+    if (m_filling.idlessRows == sources::IdlessRows::ContinueAbove && sources::holdsOnlyBlanks(m_common.ID) &&
+        !rowIsBlank() && m_openKey)
         return *m_openKey;
     return QString(m_common.ID);
 }
