@@ -80,7 +80,8 @@ constexpr sources::ShapeCell openingBillRow[] = {{"OPENINGBILLDATE", "20240401"}
                                                  {"OPENINGNAME", "Bill-2"},
                                                  {"OPENINGCREDITPERIOD", "30"},
                                                  {"OPENINGBALANCE", "100"}};
-constexpr LineKind<OpeningBill> openingBills{"opening bill", billColumns, 4, 4, openingBillRow};
+constexpr LineKind<OpeningBill> openingBills{
+    .what = "opening bill", .columns = billColumns, .gates = 4, .filled = 4, .shape = openingBillRow};
 
 const MasterColumns &ledgerColumnsRead()
 {

@@ -31,15 +31,15 @@ sources::TypeColumns stockItemTypeColumns();
 // The posting procedure of each master type and the keys of the columns it reads, under the type's first keyword in
 // the import-type table.
 inline constexpr sources::PostingHandler masterHandlers[] = {
-    {QLatin1String("LEDGERS"), &PostLedgers, &ledgerTypeColumns},
-    {QLatin1String("LEDGER GROUPS"), &PostLedgerGroups, &ledgerGroupTypeColumns},
-    {QLatin1String("UNITS"), &PostUnits, &unitTypeColumns},
-    {QLatin1String("GODOWNS"), &PostGodowns, &godownTypeColumns},
-    {QLatin1String("STOCK GROUPS"), &PostStockGroups, &stockGroupTypeColumns},
-    {QLatin1String("STOCK CATEGORIES"), &PostStockCategories, &stockCategoryTypeColumns},
-    {QLatin1String("STOCK ITEMS"), &PostStockItems, &stockItemTypeColumns},
-    {QLatin1String("COST CATEGORIES"), &PostCostCategories, &costCategoryTypeColumns},
-    {QLatin1String("COST CENTRES"), &PostCostCentres, &costCentreTypeColumns},
+    {.keyword = QLatin1String("LEDGERS"), .post = &PostLedgers, .columns = &ledgerTypeColumns},
+    {.keyword = QLatin1String("LEDGER GROUPS"), .post = &PostLedgerGroups, .columns = &ledgerGroupTypeColumns},
+    {.keyword = QLatin1String("UNITS"), .post = &PostUnits, .columns = &unitTypeColumns},
+    {.keyword = QLatin1String("GODOWNS"), .post = &PostGodowns, .columns = &godownTypeColumns},
+    {.keyword = QLatin1String("STOCK GROUPS"), .post = &PostStockGroups, .columns = &stockGroupTypeColumns},
+    {.keyword = QLatin1String("STOCK CATEGORIES"), .post = &PostStockCategories, .columns = &stockCategoryTypeColumns},
+    {.keyword = QLatin1String("STOCK ITEMS"), .post = &PostStockItems, .columns = &stockItemTypeColumns},
+    {.keyword = QLatin1String("COST CATEGORIES"), .post = &PostCostCategories, .columns = &costCategoryTypeColumns},
+    {.keyword = QLatin1String("COST CENTRES"), .post = &PostCostCentres, .columns = &costCentreTypeColumns},
 };
 
 } // namespace masters

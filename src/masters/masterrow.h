@@ -22,6 +22,7 @@ namespace masters {
 
 class MasterCells;
 
+using sources::all;
 using sources::assignFixedValues;
 using sources::CellForm;
 using sources::CellRule;

@@ -30,8 +30,8 @@ template <typename Rec> struct SimpleMasterType
     const char *progress;
     const MasterColumns &(*columnsRead)();
     std::span<const Column<Rec>> columns;
-    std::span<const FixedValue<Rec>> fixedValues;
-    void (*lastStep)(Rec &record, MasterRow &row);
+    std::span<const FixedValue<Rec>> fixedValues = {};
+    void (*lastStep)(Rec &record, MasterRow &row) = nullptr;
     tally::TallyReply (*import)(const platform::ServerSettings &server, const QString &company, const Rec &record,
                                 const QString &action);
     // Why the record took none of a cell that holds a value, when its type can say more than the check does.
@@ -197,11 +197,6 @@ void defaultCostCategory(CostCentreRec &centre, MasterRow &)
         centre.Category = QStringLiteral("Primary Cost Category");
 }
 
-template <typename T, std::size_t N> constexpr std::span<const T> all(const T (&table)[N])
-{
-    return std::span<const T>(table);
-}
-
 const MasterColumns &groupColumnsRead()
 {
     static const MasterColumns columns = MasterColumns("ledger group").master(all(groupColumns));
@@ -246,75 +241,101 @@ const MasterColumns &costCentreColumnsRead()
     return columns;
 }
 
+constexpr SimpleMasterType<LedgerGroupRec> ledgerGroupType{
+    .location = locationPostLedgerGroups,
+    .progress = progressLedgerGroups,
+    .columnsRead = groupColumnsRead,
+    .columns = groupColumns,
+    .fixedValues = groupFixedValues,
+    .import = ImportLedgerGroup,
+};
+
+constexpr SimpleMasterType<UnitRec> unitType{
+    .location = locationPostUnits,
+    .progress = progressUnits,
+    .columnsRead = unitColumnsRead,
+    .columns = unitColumns,
+    .lastStep = readUnitKind,
+    .import = ImportUnit,
+    .whyNotTaken = whyUnitTakesNot,
+};
+
+constexpr SimpleMasterType<GodownRec> godownType{
+    .location = locationPostGodowns,
+    .progress = progressGodowns,
+    .columnsRead = godownColumnsRead,
+    .columns = godownColumns,
+    .import = ImportGodown,
+};
+
+constexpr SimpleMasterType<StockGroupRec> stockGroupType{
+    .location = locationPostStockGroups,
+    .progress = progressStockGroups,
+    .columnsRead = stockGroupColumnsRead,
+    .columns = stockGroupColumns,
+    .import = ImportStockGroup,
+};
+
+constexpr SimpleMasterType<StockCategoryRec> stockCategoryType{
+    .location = locationPostStockCategories,
+    .progress = progressStockCategories,
+    .columnsRead = stockCategoryColumnsRead,
+    .columns = stockCategoryColumns,
+    .import = ImportStockCategory,
+};
+
+constexpr SimpleMasterType<CostCategoryRec> costCategoryType{
+    .location = locationPostCostCategories,
+    .progress = progressCostCategories,
+    .columnsRead = costCategoryColumnsRead,
+    .columns = costCategoryColumns,
+    .import = ImportCostCategory,
+};
+
+constexpr SimpleMasterType<CostCentreRec> costCentreType{
+    .location = locationPostCostCentres,
+    .progress = progressCostCentres,
+    .columnsRead = costCentreColumnsRead,
+    .columns = costCentreColumns,
+    .lastStep = defaultCostCategory,
+    .import = ImportCostCentre,
+};
+
 } // namespace
 
 sources::RunOutcome PostLedgerGroups(const sources::RunContext &run)
 {
-    return postSimpleMasters<LedgerGroupRec>(run,
-                                             {locationPostLedgerGroups, progressLedgerGroups, groupColumnsRead,
-                                              all(groupColumns), all(groupFixedValues), nullptr, ImportLedgerGroup});
+    return postSimpleMasters(run, ledgerGroupType);
 }
 
 sources::RunOutcome PostUnits(const sources::RunContext &run)
 {
-    return postSimpleMasters<UnitRec>(run, {locationPostUnits,
-                                            progressUnits,
-                                            unitColumnsRead,
-                                            all(unitColumns),
-                                            {},
-                                            readUnitKind,
-                                            ImportUnit,
-                                            whyUnitTakesNot});
+    return postSimpleMasters(run, unitType);
 }
 
 sources::RunOutcome PostGodowns(const sources::RunContext &run)
 {
-    return postSimpleMasters<GodownRec>(
-        run, {locationPostGodowns, progressGodowns, godownColumnsRead, all(godownColumns), {}, nullptr, ImportGodown});
+    return postSimpleMasters(run, godownType);
 }
 
 sources::RunOutcome PostStockGroups(const sources::RunContext &run)
 {
-    return postSimpleMasters<StockGroupRec>(run, {locationPostStockGroups,
-                                                  progressStockGroups,
-                                                  stockGroupColumnsRead,
-                                                  all(stockGroupColumns),
-                                                  {},
-                                                  nullptr,
-                                                  ImportStockGroup});
+    return postSimpleMasters(run, stockGroupType);
 }
 
 sources::RunOutcome PostStockCategories(const sources::RunContext &run)
 {
-    return postSimpleMasters<StockCategoryRec>(run, {locationPostStockCategories,
-                                                     progressStockCategories,
-                                                     stockCategoryColumnsRead,
-                                                     all(stockCategoryColumns),
-                                                     {},
-                                                     nullptr,
-                                                     ImportStockCategory});
+    return postSimpleMasters(run, stockCategoryType);
 }
 
 sources::RunOutcome PostCostCategories(const sources::RunContext &run)
 {
-    return postSimpleMasters<CostCategoryRec>(run, {locationPostCostCategories,
-                                                    progressCostCategories,
-                                                    costCategoryColumnsRead,
-                                                    all(costCategoryColumns),
-                                                    {},
-                                                    nullptr,
-                                                    ImportCostCategory});
+    return postSimpleMasters(run, costCategoryType);
 }
 
 sources::RunOutcome PostCostCentres(const sources::RunContext &run)
 {
-    return postSimpleMasters<CostCentreRec>(run, {locationPostCostCentres,
-                                                  progressCostCentres,
-                                                  costCentreColumnsRead,
-                                                  all(costCentreColumns),
-                                                  {},
-                                                  defaultCostCategory,
-                                                  ImportCostCentre});
+    return postSimpleMasters(run, costCentreType);
 }
 
 sources::TypeColumns ledgerGroupTypeColumns()

@@ -87,12 +87,17 @@ constexpr sources::ShapeCell standardPriceRow[] = {{"STDPRICE", "12"}, {"STDPRIC
 constexpr sources::ShapeCell componentRow[] = {
     {"BOMITEM", "Widget"}, {"BOMGODOWN", "Main Location"}, {"BOMQTY", "2"}, {"BOMUNIT", "Nos"}};
 constexpr sources::ShapeCell exciseGodownRow[] = {{"EXCISEGODOWN", "Main Location"}};
-constexpr LineKind<BatchAllocation> batches{"batch", batchColumns, 1, 1, batchRow};
-constexpr LineKind<StandardRate> standardCosts{"standard cost", standardCostColumns, 2, 2, standardCostRow};
-constexpr LineKind<StandardRate> standardPrices{"standard price", standardPriceColumns, 2, 2, standardPriceRow};
+constexpr LineKind<BatchAllocation> batches{
+    .what = "batch", .columns = batchColumns, .gates = 1, .filled = 1, .shape = batchRow};
+constexpr LineKind<StandardRate> standardCosts{
+    .what = "standard cost", .columns = standardCostColumns, .gates = 2, .filled = 2, .shape = standardCostRow};
+constexpr LineKind<StandardRate> standardPrices{
+    .what = "standard price", .columns = standardPriceColumns, .gates = 2, .filled = 2, .shape = standardPriceRow};
 // A component needs all four columns, but only an item and a godown.
-constexpr LineKind<Component> components{"component", componentColumns, 4, 2, componentRow};
-constexpr LineKind<ExciseGodown> exciseGodowns{"excise godown", exciseGodownColumns, 1, 1, exciseGodownRow};
+constexpr LineKind<Component> components{
+    .what = "component", .columns = componentColumns, .gates = 4, .filled = 2, .shape = componentRow};
+constexpr LineKind<ExciseGodown> exciseGodowns{
+    .what = "excise godown", .columns = exciseGodownColumns, .gates = 1, .filled = 1, .shape = exciseGodownRow};
 
 const MasterColumns &itemColumnsRead()
 {

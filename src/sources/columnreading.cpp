@@ -27,7 +27,6 @@ bool dropsUnit(CellForm form)
     case CellForm::Number:
     case CellForm::NegatedNumber:
     case CellForm::Amount:
-    case CellForm::WideAmount:
         return true;
     case CellForm::Text:
     case CellForm::WideAmountOfText:
@@ -51,7 +50,6 @@ bool writesFixedDecimals(const numbers::ClassedNumber &number, const QString &ce
 {
     switch (form) {
     case CellForm::Amount:
-    case CellForm::WideAmount:
         return true;
     case CellForm::WideAmountOfText:
         // A quantity cell that shows no number, empty or blanks alone, goes as it stands, as the server reads it: as
@@ -78,7 +76,6 @@ QString cellInForm(const numbers::ClassedNumber &number, const QString &cell, Ce
     case CellForm::NegatedNumber:
         return numbers::NumberText(number.value.negated());
     case CellForm::Amount:
-    case CellForm::WideAmount:
     case CellForm::WideAmountOfText:
     case CellForm::NumberAsText:
     case CellForm::RateAsText:

@@ -5,6 +5,7 @@
 #include <QAnyStringView>
 #include <QString>
 
+#include <array>
 #include <span>
 
 namespace tally {
@@ -32,8 +33,8 @@ enum class CellForm
     Text,             // as it stands
     Number,           // the number in its general form (NumberText), without what stood beside it
     NegatedNumber,    // the same, negated, for a value the server wants with the opposite sign
-    Amount,           // the number to amountDecimals decimals, all written (FixedNumberText)
-    WideAmount,       // the same
+    Amount,           // the number to amountDecimals decimals, all written (FixedNumberText); the wider
+                      // picture some invoice amounts are given in writes every digit too, so it is this form
     WideAmountOfText, // the same when nothing stands beside the number; else as NumberAsText
     NumberAsText,     // as it stands when the number is written as an ordinary number, else the number read and
                       // what stood beside it as written
@@ -55,7 +56,6 @@ constexpr numbers::NumberClass numberClassOf(CellForm form)
     switch (form) {
     case CellForm::NegatedNumber:
     case CellForm::Amount:
-    case CellForm::WideAmount:
         return numbers::NumberClass::Amount;
     case CellForm::RateAsText:
         return numbers::NumberClass::Rate;
@@ -112,6 +112,17 @@ template <typename Rec> struct FixedValue
     QString Rec::*field;
     const char *value;
 };
+
+// The whole of a table, as the span a routine walks.
+template <typename T, std::size_t N> constexpr std::span<const T> all(const T (&table)[N])
+{
+    return std::span<const T>(table);
+}
+
+template <typename T, std::size_t N> constexpr std::span<const T> all(const std::array<T, N> &table)
+{
+    return std::span<const T>(table);
+}
 
 template <typename Rec> void assignFixedValues(Rec &record, std::span<const FixedValue<Rec>> values)
 {

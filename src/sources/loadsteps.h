@@ -56,8 +56,15 @@ struct LoaderProfile
     bool sourceSortsRecords = false;
 };
 
-inline constexpr LoaderProfile sheetProfile{false, 1, true, true, false};
-inline constexpr LoaderProfile databaseProfile{true, 0, false, false, true};
+inline constexpr LoaderProfile sheetProfile{
+    .blankRowsAfterBuild = 1,
+    .registerNamesEndInDollar = true,
+    .readsOptionalMapFields = true,
+};
+inline constexpr LoaderProfile databaseProfile{
+    .keepsBlankRecords = true,
+    .sourceSortsRecords = true,
+};
 
 // What the status line says after a load the program was told to stop.
 inline constexpr QLatin1String loadStoppedText{"The load was stopped: the program was told to stop"};

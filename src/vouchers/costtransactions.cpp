@@ -70,20 +70,22 @@ void stageCostTransaction(CS &state, VoucherRun &run)
 }
 
 constexpr TypeTable<CS> costType{
-    locationPostCostTransaction, all(costColumns),     all(costHeader), all(cashFlowHeader),
-    all(costCounters),           stageCostTransaction, costInvoiceFlag, {},
-    all(costTransactionRows),    all(lineNarrationOwn)};
+    .location = locationPostCostTransaction,
+    .columns = costColumns,
+    .header = costHeader,
+    .fixedHeader = cashFlowHeader,
+    .counters = costCounters,
+    .stageLines = stageCostTransaction,
+    .headerStep = costInvoiceFlag,
+    .shapes = costTransactionRows,
+    .lineOwn = lineNarrationOwn,
+};
 
 } // namespace
 
-sources::RunOutcome PostCostTransaction(const sources::RunContext &run)
+std::unique_ptr<RowHandler> costTransactionHandler()
 {
-    return postWithTable(run, costType);
-}
-
-sources::TypeColumns costTransactionColumns()
-{
-    return columnsOf(TableHandler<CS>(costType));
+    return std::make_unique<TableHandler<CS>>(costType);
 }
 
 } // namespace vouchers

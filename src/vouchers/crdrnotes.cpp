@@ -40,26 +40,21 @@ void stageCrDrNote(CS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-constexpr TypeTable<CS> crDrNoteType{locationPostCrDrNotes,
-                                     all(crDrNoteColumns),
-                                     all(crDrNoteHeader),
-                                     all(cashFlowHeader),
-                                     all(crDrNoteCounters),
-                                     stageCrDrNote,
-                                     nullptr,
-                                     {},
-                                     all(ledgerAndBillRows)};
+constexpr TypeTable<CS> crDrNoteType{
+    .location = locationPostCrDrNotes,
+    .columns = crDrNoteColumns,
+    .header = crDrNoteHeader,
+    .fixedHeader = cashFlowHeader,
+    .counters = crDrNoteCounters,
+    .stageLines = stageCrDrNote,
+    .shapes = ledgerAndBillRows,
+};
 
 } // namespace
 
-sources::RunOutcome PostCrDrNotes(const sources::RunContext &run)
+std::unique_ptr<RowHandler> crDrNoteHandler()
 {
-    return postWithTable(run, crDrNoteType);
-}
-
-sources::TypeColumns crDrNoteColumns()
-{
-    return columnsOf(TableHandler<CS>(crDrNoteType));
+    return std::make_unique<TableHandler<CS>>(crDrNoteType);
 }
 
 } // namespace vouchers

@@ -18,12 +18,12 @@ using IS = InvoiceColumns;
 
 constexpr Column<IS> itemizedColumns[] = {
     {"LEDGER", &IS::LEDGER},
-    {"DEBIT", &IS::DEBIT, Required, WideAmount},
-    {"CREDIT", &IS::CREDIT, Required, WideAmount},
+    {"DEBIT", &IS::DEBIT, Required, Amount},
+    {"CREDIT", &IS::CREDIT, Required, Amount},
     {"ADJMETHOD", &IS::ADJMETHOD},
     {"ADJNAME", &IS::ADJNAME},
     {"ADJDATE", &IS::ADJDATE},
-    {"ADJAMOUNT", &IS::ADJAMOUNT, Required, WideAmount},
+    {"ADJAMOUNT", &IS::ADJAMOUNT, Required, Amount},
     {"ITEMNAME", &IS::ITEMNAME},
     {"QUANTITY", &IS::QUANTITY, Required, WideAmountOfText, Quantity, nullptr, "UNIT"},
     {"UNIT", &IS::UNIT},
@@ -76,26 +76,21 @@ void stageItemizedTransaction(IS &state, VoucherRun &run)
 }
 
 constexpr sources::RowShape itemizedRows[] = {ledgerRow, itemRow, billRow};
-constexpr TypeTable<IS> itemizedType{locationPostItemizedTransaction,
-                                     all(itemizedColumns),
-                                     all(itemizedParty),
-                                     all(itemizedHeader),
-                                     all(itemizedCounters),
-                                     stageItemizedTransaction,
-                                     nullptr,
-                                     {},
-                                     all(itemizedRows)};
+constexpr TypeTable<IS> itemizedType{
+    .location = locationPostItemizedTransaction,
+    .columns = itemizedColumns,
+    .header = itemizedParty,
+    .fixedHeader = itemizedHeader,
+    .counters = itemizedCounters,
+    .stageLines = stageItemizedTransaction,
+    .shapes = itemizedRows,
+};
 
 } // namespace
 
-sources::RunOutcome PostItemizedTransaction(const sources::RunContext &run)
+std::unique_ptr<RowHandler> itemizedTransactionHandler()
 {
-    return postWithTable(run, itemizedType);
-}
-
-sources::TypeColumns itemizedTransactionColumns()
-{
-    return columnsOf(TableHandler<IS>(itemizedType));
+    return std::make_unique<TableHandler<IS>>(itemizedType);
 }
 
 } // namespace vouchers

@@ -31,8 +31,8 @@ using OS = OrderState;
 // The columns both types read, before their own.
 constexpr Column<OS> orderLineColumns[] = {
     {"LEDGER", &OS::LEDGER},
-    {"DEBIT", &OS::DEBIT, Required, WideAmount},
-    {"CREDIT", &OS::CREDIT, Required, WideAmount},
+    {"DEBIT", &OS::DEBIT, Required, Amount},
+    {"CREDIT", &OS::CREDIT, Required, Amount},
     {"ADJMETHOD", &OS::ADJMETHOD, Optional},
     {"ADJNAME", &OS::ADJNAME, Optional},
     {"ADJDATE", &OS::ADJDATE, Optional},
@@ -149,9 +149,16 @@ void stageOrderRow(OS &state, VoucherRun &run)
         stageOrderLedgerRow(state, run);
 }
 
-constexpr TypeTable<OS> ordersType{locationPostOrders,  all(ordersColumns), all(ordersHeader), all(orderFixedHeader),
-                                   all(ordersCounters), stageOrderRow,      ordersParties,     {},
-                                   all(orderRows)};
+constexpr TypeTable<OS> ordersType{
+    .location = locationPostOrders,
+    .columns = ordersColumns,
+    .header = ordersHeader,
+    .fixedHeader = orderFixedHeader,
+    .counters = ordersCounters,
+    .stageLines = stageOrderRow,
+    .headerStep = ordersParties,
+    .shapes = orderRows,
+};
 
 // ---- Delivery and receipt notes ----
 
@@ -184,9 +191,15 @@ void stageNoteRow(OS &state, VoucherRun &run)
         stageOrderLedgerRow(state, run);
 }
 
-constexpr TypeTable<OS> notesType{locationPostNotes,  all(notesColumns), all(notesHeader), all(orderFixedHeader),
-                                  all(notesCounters), stageNoteRow,      nullptr,          {},
-                                  all(orderRows)};
+constexpr TypeTable<OS> notesType{
+    .location = locationPostNotes,
+    .columns = notesColumns,
+    .header = notesHeader,
+    .fixedHeader = orderFixedHeader,
+    .counters = notesCounters,
+    .stageLines = stageNoteRow,
+    .shapes = orderRows,
+};
 
 // The order-list ids start once a run, from 0: the run's first line is 1 and the lines of each later voucher go on
 // from the last one.
@@ -204,25 +217,14 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostOrders(const sources::RunContext &run)
+std::unique_ptr<RowHandler> orderHandler()
 {
-    return postWithTable(run, ordersType);
+    return std::make_unique<TableHandler<OS>>(ordersType);
 }
 
-sources::TypeColumns orderColumns()
+std::unique_ptr<RowHandler> noteHandler()
 {
-    return columnsOf(TableHandler<OS>(ordersType));
-}
-
-sources::RunOutcome PostNotes(const sources::RunContext &run)
-{
-    NotesHandler handler;
-    return PostGridVouchers(run, handler);
-}
-
-sources::TypeColumns noteColumns()
-{
-    return columnsOf(NotesHandler());
+    return std::make_unique<NotesHandler>();
 }
 
 } // namespace vouchers

@@ -55,28 +55,22 @@ void stagePhysicalStock(PS &state, VoucherRun &run)
 constexpr sources::ShapeCell countedItemCells[] = {{"ITEMNAME", "Widget"}, {"BATCHQUANTITY", "5"}};
 constexpr sources::ShapeCell countedBatchCells[] = {{"GODOWNNAME", "Main Location"}, {"BATCHQUANTITY", "5"}};
 constexpr sources::RowShape stockRows[] = {{"an item row", countedItemCells}, {"a batch row", countedBatchCells}};
-constexpr TypeTable<PS> physicalStockType{locationPostPhysicalStock,
-                                          all(physicalStockColumns),
-                                          {},
-                                          all(physicalStockHeader),
-                                          all(physicalStockCounters),
-                                          stagePhysicalStock,
-                                          nullptr,
-                                          {},
-                                          all(stockRows)};
+constexpr TypeTable<PS> physicalStockType{
+    .location = locationPostPhysicalStock,
+    .columns = physicalStockColumns,
+    .fixedHeader = physicalStockHeader,
+    .counters = physicalStockCounters,
+    .stageLines = stagePhysicalStock,
+    .shapes = stockRows,
+};
 
 } // namespace
 
 // With an ID column of the source's own, a row whose ID is blank continues the voucher above it, as the type's row
 // of the import-type table says.
-sources::RunOutcome PostPhysicalStock(const sources::RunContext &run)
+std::unique_ptr<RowHandler> physicalStockHandler()
 {
-    return postWithTable(run, physicalStockType);
-}
-
-sources::TypeColumns physicalStockColumns()
-{
-    return columnsOf(TableHandler<PS>(physicalStockType));
+    return std::make_unique<TableHandler<PS>>(physicalStockType);
 }
 
 } // namespace vouchers

@@ -72,20 +72,22 @@ void stageTransaction(TS &state, VoucherRun &run)
 }
 
 constexpr TypeTable<TS> transactionType{
-    locationPostTransaction,  all(transactionColumns), all(transactionHeader),   all(cashFlowHeader),
-    all(transactionCounters), stageTransaction,        transactionEffectiveDate, {},
-    all(ledgerAndBillRows),   all(lineNarrationOwn)};
+    .location = locationPostTransaction,
+    .columns = transactionColumns,
+    .header = transactionHeader,
+    .fixedHeader = cashFlowHeader,
+    .counters = transactionCounters,
+    .stageLines = stageTransaction,
+    .headerStep = transactionEffectiveDate,
+    .shapes = ledgerAndBillRows,
+    .lineOwn = lineNarrationOwn,
+};
 
 } // namespace
 
-sources::RunOutcome PostTransaction(const sources::RunContext &run)
+std::unique_ptr<RowHandler> transactionHandler()
 {
-    return postWithTable(run, transactionType);
-}
-
-sources::TypeColumns transactionColumns()
-{
-    return columnsOf(TableHandler<TS>(transactionType));
+    return std::make_unique<TableHandler<TS>>(transactionType);
 }
 
 } // namespace vouchers

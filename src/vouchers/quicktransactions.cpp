@@ -73,26 +73,21 @@ void stageQuickTransaction(QS &state, VoucherRun &run)
 
 constexpr sources::ShapeCell quickRowCells[] = {{"DRLEDGER", "Cash"}, {"CRLEDGER", "Sales"}, {"AMOUNT", "100"}};
 constexpr sources::RowShape quickRows[] = {{"a debit and credit row", quickRowCells}, billRow, costRow};
-constexpr TypeTable<QS> quickType{locationPostQuickTransaction,
-                                  all(quickColumns),
-                                  all(quickHeader),
-                                  all(cashFlowHeader),
-                                  all(quickCounters),
-                                  stageQuickTransaction,
-                                  nullptr,
-                                  {},
-                                  all(quickRows)};
+constexpr TypeTable<QS> quickType{
+    .location = locationPostQuickTransaction,
+    .columns = quickColumns,
+    .header = quickHeader,
+    .fixedHeader = cashFlowHeader,
+    .counters = quickCounters,
+    .stageLines = stageQuickTransaction,
+    .shapes = quickRows,
+};
 
 } // namespace
 
-sources::RunOutcome PostQuickTransaction(const sources::RunContext &run)
+std::unique_ptr<RowHandler> quickTransactionHandler()
 {
-    return postWithTable(run, quickType);
-}
-
-sources::TypeColumns quickTransactionColumns()
-{
-    return columnsOf(TableHandler<QS>(quickType));
+    return std::make_unique<TableHandler<QS>>(quickType);
 }
 
 } // namespace vouchers

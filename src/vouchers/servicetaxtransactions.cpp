@@ -63,26 +63,21 @@ void stageServiceTaxTransaction(SS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-constexpr TypeTable<SS> serviceTaxType{locationPostServTaxTransaction,
-                                       all(serviceTaxColumns),
-                                       all(serviceTaxHeader),
-                                       all(cashFlowHeader),
-                                       all(serviceTaxCounters),
-                                       stageServiceTaxTransaction,
-                                       nullptr,
-                                       {},
-                                       all(ledgerBillAndCostRows)};
+constexpr TypeTable<SS> serviceTaxType{
+    .location = locationPostServTaxTransaction,
+    .columns = serviceTaxColumns,
+    .header = serviceTaxHeader,
+    .fixedHeader = cashFlowHeader,
+    .counters = serviceTaxCounters,
+    .stageLines = stageServiceTaxTransaction,
+    .shapes = ledgerBillAndCostRows,
+};
 
 } // namespace
 
-sources::RunOutcome PostServTaxTransaction(const sources::RunContext &run)
+std::unique_ptr<RowHandler> serviceTaxTransactionHandler()
 {
-    return postWithTable(run, serviceTaxType);
-}
-
-sources::TypeColumns serviceTaxTransactionColumns()
-{
-    return columnsOf(TableHandler<SS>(serviceTaxType));
+    return std::make_unique<TableHandler<SS>>(serviceTaxType);
 }
 
 } // namespace vouchers

@@ -140,8 +140,14 @@ constexpr sources::ShapeCell movedItemCells[] = {{"ITEMNAME", "Widget"}, {"QUANT
 constexpr sources::ShapeCell movedBatchCells[] = {{"GODOWNNAME", "Main Location"}, {"BATCHQUANTITY", "5"}};
 constexpr sources::RowShape stockJournalRows[] = {{"an item row", movedItemCells}, {"a batch row", movedBatchCells}};
 constexpr TypeTable<SJ> stockJournalType{
-    locationPostStockJV, all(stockJournalColumns), {}, all(stockJournalHeader), all(stockJournalCounters),
-    stageStockJournal,   stockJournalReference,    {}, all(stockJournalRows)};
+    .location = locationPostStockJV,
+    .columns = stockJournalColumns,
+    .fixedHeader = stockJournalHeader,
+    .counters = stockJournalCounters,
+    .stageLines = stageStockJournal,
+    .headerStep = stockJournalReference,
+    .shapes = stockJournalRows,
+};
 
 class StockJournalHandler final : public TableHandler<SJ>
 {
@@ -161,15 +167,9 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostStockJV(const sources::RunContext &run)
+std::unique_ptr<RowHandler> stockJournalHandler()
 {
-    StockJournalHandler handler;
-    return PostGridVouchers(run, handler);
-}
-
-sources::TypeColumns stockJournalColumns()
-{
-    return columnsOf(StockJournalHandler());
+    return std::make_unique<StockJournalHandler>();
 }
 
 } // namespace vouchers

@@ -137,26 +137,22 @@ void stageServiceTaxTdsTransaction(TT &state, VoucherRun &run)
     stageCostRow(run, state, state.ldEId, signedAmount(state.signPrefix, state.COSTAMOUNT));
 }
 
-constexpr TypeTable<TT> serviceTaxTdsType{locationPostSTTDSTransaction,
-                                          all(serviceTaxTdsColumns),
-                                          all(serviceTaxTdsHeader),
-                                          all(cashFlowHeader),
-                                          all(serviceTaxTdsCounters),
-                                          stageServiceTaxTdsTransaction,
-                                          nullptr,
-                                          all(serviceTaxTdsLeftOut),
-                                          all(ledgerBillAndCostRows)};
+constexpr TypeTable<TT> serviceTaxTdsType{
+    .location = locationPostSTTDSTransaction,
+    .columns = serviceTaxTdsColumns,
+    .header = serviceTaxTdsHeader,
+    .fixedHeader = cashFlowHeader,
+    .counters = serviceTaxTdsCounters,
+    .stageLines = stageServiceTaxTdsTransaction,
+    .leftOut = serviceTaxTdsLeftOut,
+    .shapes = ledgerBillAndCostRows,
+};
 
 } // namespace
 
-sources::RunOutcome PostSTTDSTransaction(const sources::RunContext &run)
+std::unique_ptr<RowHandler> serviceTaxTdsTransactionHandler()
 {
-    return postWithTable(run, serviceTaxTdsType);
-}
-
-sources::TypeColumns serviceTaxTdsTransactionColumns()
-{
-    return columnsOf(TableHandler<TT>(serviceTaxTdsType));
+    return std::make_unique<TableHandler<TT>>(serviceTaxTdsType);
 }
 
 } // namespace vouchers

@@ -12,7 +12,6 @@ namespace vouchers {
 inline constexpr ColumnUse Required = ColumnUse::Required;
 inline constexpr ColumnUse Optional = ColumnUse::Optional;
 inline constexpr CellForm Amount = CellForm::Amount;
-inline constexpr CellForm WideAmount = CellForm::WideAmount;
 inline constexpr CellForm WideAmountOfText = CellForm::WideAmountOfText;
 inline constexpr CellForm NumberAsText = CellForm::NumberAsText;
 inline constexpr numbers::NumberClass Quantity = numbers::NumberClass::Quantity;
@@ -47,9 +46,9 @@ template <typename State> struct TypeTable
 {
     const char *location;
     std::span<const Column<State>> columns;
-    std::span<const HeaderField<State>> header;
-    std::span<const FixedValue<staging::VoucherRec>> fixedHeader;
-    std::span<const Counter<State>> counters;
+    std::span<const HeaderField<State>> header = {};
+    std::span<const FixedValue<staging::VoucherRec>> fixedHeader = {};
+    std::span<const Counter<State>> counters = {};
     void (*stageLines)(State &state, VoucherRun &run);
     // Header fields the tables cannot say, set last.
     void (*headerStep)(const State &state, VoucherRun &run, staging::VoucherRec &header) = nullptr;
@@ -113,16 +112,6 @@ private:
     State m_state;
 };
 
-template <typename T, std::size_t N> constexpr std::span<const T> all(const T (&table)[N])
-{
-    return std::span<const T>(table);
-}
-
-template <typename T, std::size_t N> constexpr std::span<const T> all(const std::array<T, N> &table)
-{
-    return std::span<const T>(table);
-}
-
 // Two tables one after the other, as one: the columns a type shares with others, then its own.
 template <typename T, std::size_t N, std::size_t M>
 constexpr std::array<T, N + M> joined(const std::array<T, N> &first, const std::array<T, M> &second)
@@ -131,14 +120,6 @@ constexpr std::array<T, N + M> joined(const std::array<T, N> &first, const std::
     std::copy(first.begin(), first.end(), both.begin());
     std::copy(second.begin(), second.end(), both.begin() + N);
     return both;
-}
-
-// A posting procedure: the run with the handler of the type's tables.
-template <typename State>
-sources::RunOutcome postWithTable(const sources::RunContext &run, const TypeTable<State> &type)
-{
-    TableHandler<State> handler(type);
-    return PostGridVouchers(run, handler);
 }
 
 } // namespace vouchers

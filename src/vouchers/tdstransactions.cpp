@@ -51,20 +51,21 @@ void stageTdsTransaction(DS &state, VoucherRun &run)
     state.ldEId = NextCounter(state.ldEId);
 }
 
-constexpr TypeTable<DS> tdsType{locationPostTDSTransaction, all(tdsColumns),     all(tdsHeader), all(cashFlowHeader),
-                                all(tdsCounters),           stageTdsTransaction, nullptr,        {},
-                                all(ledgerBillAndCostRows)};
+constexpr TypeTable<DS> tdsType{
+    .location = locationPostTDSTransaction,
+    .columns = tdsColumns,
+    .header = tdsHeader,
+    .fixedHeader = cashFlowHeader,
+    .counters = tdsCounters,
+    .stageLines = stageTdsTransaction,
+    .shapes = ledgerBillAndCostRows,
+};
 
 } // namespace
 
-sources::RunOutcome PostTDSTransaction(const sources::RunContext &run)
+std::unique_ptr<RowHandler> tdsTransactionHandler()
 {
-    return postWithTable(run, tdsType);
-}
-
-sources::TypeColumns tdsTransactionColumns()
-{
-    return columnsOf(TableHandler<DS>(tdsType));
+    return std::make_unique<TableHandler<DS>>(tdsType);
 }
 
 } // namespace vouchers

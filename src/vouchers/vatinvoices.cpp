@@ -35,8 +35,8 @@ template <typename State> constexpr std::array<Column<State>, 22> vatLineColumns
 {
     return {{
         {"LEDGER", &State::LEDGER},
-        {"DEBIT", &State::DEBIT, Required, WideAmount},
-        {"CREDIT", &State::CREDIT, Required, WideAmount},
+        {"DEBIT", &State::DEBIT, Required, Amount},
+        {"CREDIT", &State::CREDIT, Required, Amount},
         {"ADJMETHOD", &State::ADJMETHOD},
         {"ADJNAME", &State::ADJNAME},
         {"ADJDATE", &State::ADJDATE},
@@ -198,7 +198,7 @@ void stageVatLedgerRow(VS &state, VoucherRun &run)
         bill.STSecondaryCessAmount = run.take(state.SECCESS);
         run.take(state.SERVICETAXON);
         run.take(state.ASSESSABLEAMT);
-        assignFixedValues(bill, all(vatTaxBillValues));
+        assignFixedValues(bill, sources::all(vatTaxBillValues));
         run.store().SaveTaxBillAllocation(run.company(), bill, run.vchId(), state.ldEId, QStringLiteral("1"));
     } else if (!sources::holdsOnlyBlanks(state.ADJNAME)) {
         // The bill's side is its own row's, also under the entry of an earlier row.
@@ -225,15 +225,15 @@ void stageVatTransaction(VS &state, VoucherRun &run)
     }
 }
 
-constexpr TypeTable<VS> vatType{locationPostVATTransaction,
-                                all(vatColumns),
-                                all(vatHeader),
-                                all(vatFixedHeader),
-                                all(vatCounters),
-                                stageVatTransaction,
-                                nullptr,
-                                {},
-                                all(invoiceRows)};
+constexpr TypeTable<VS> vatType{
+    .location = locationPostVATTransaction,
+    .columns = vatColumns,
+    .header = vatHeader,
+    .fixedHeader = vatFixedHeader,
+    .counters = vatCounters,
+    .stageLines = stageVatTransaction,
+    .shapes = invoiceRows,
+};
 
 // ---- VAT invoices in a foreign currency ----
 
@@ -348,9 +348,14 @@ void stageForexTransaction(FS &state, VoucherRun &run)
 }
 
 constexpr TypeTable<FS> forexType{
-    locationPostVATTransactionMC, all(forexColumns),     all(forexHeader), all(forexFixedHeader),
-    all(forexCounters),           stageForexTransaction, nullptr,          {},
-    all(forexInvoiceRows)};
+    .location = locationPostVATTransactionMC,
+    .columns = forexColumns,
+    .header = forexHeader,
+    .fixedHeader = forexFixedHeader,
+    .counters = forexCounters,
+    .stageLines = stageForexTransaction,
+    .shapes = forexInvoiceRows,
+};
 
 // The currencies are the voucher's own as its first row gives them: a later row that gives them again loses
 // nothing, though each line states the currencies of its own row (rowCurrency).
@@ -371,25 +376,14 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostVATTransaction(const sources::RunContext &run)
+std::unique_ptr<RowHandler> vatTransactionHandler()
 {
-    return postWithTable(run, vatType);
+    return std::make_unique<TableHandler<VS>>(vatType);
 }
 
-sources::TypeColumns vatTransactionColumns()
+std::unique_ptr<RowHandler> forexVatTransactionHandler()
 {
-    return columnsOf(TableHandler<VS>(vatType));
-}
-
-sources::RunOutcome PostVATTransactionMC(const sources::RunContext &run)
-{
-    ForexHandler handler;
-    return PostGridVouchers(run, handler);
-}
-
-sources::TypeColumns forexVatTransactionColumns()
-{
-    return columnsOf(ForexHandler());
+    return std::make_unique<ForexHandler>();
 }
 
 } // namespace vouchers

@@ -199,7 +199,7 @@ void stageTaxBill(RS &state, VoucherRun &run, const Tag &tag, const QString &ldE
         bill.*(rate.field) = tag[rate.piece];
     for (const TaxBillPiece &column : taxBillColumns)
         bill.*(column.field) = columnValue(run, tag, column.piece);
-    assignFixedValues(bill, all(taxBillValues));
+    assignFixedValues(bill, sources::all(taxBillValues));
     run.store().SaveTaxBillAllocation(run.company(), bill, run.vchId(), ldEId, QStringLiteral("1"));
 }
 
@@ -266,8 +266,14 @@ void stageRegisterRow(RS &state, VoucherRun &run)
     }
 }
 
-constexpr TypeTable<RS> registerType{locationPostVoucherRegister, all(registerColumns),  all(registerHeader),
-                                     all(registerFixedHeader),    all(registerCounters), stageRegisterRow};
+constexpr TypeTable<RS> registerType{
+    .location = locationPostVoucherRegister,
+    .columns = registerColumns,
+    .header = registerHeader,
+    .fixedHeader = registerFixedHeader,
+    .counters = registerCounters,
+    .stageLines = stageRegisterRow,
+};
 
 // Every row with an ID and a ledger is a voucher of its own, posted at once and marked as a master is.
 class RegisterHandler final : public TableHandler<RS>
@@ -299,15 +305,9 @@ public:
 
 } // namespace
 
-sources::RunOutcome PostVoucherRegister(const sources::RunContext &run)
+std::unique_ptr<RowHandler> voucherRegisterHandler()
 {
-    RegisterHandler handler;
-    return PostGridVouchers(run, handler);
-}
-
-sources::TypeColumns voucherRegisterColumns()
-{
-    return columnsOf(RegisterHandler());
+    return std::make_unique<RegisterHandler>();
 }
 
 } // namespace vouchers

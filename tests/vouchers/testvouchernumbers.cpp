@@ -88,11 +88,9 @@ private slots:
         QFETCH(QString, cell);
         QFETCH(QString, amount);
         QCOMPARE(fitsForm(cell, CellForm::Amount), !amount.isEmpty());
-        QCOMPARE(fitsForm(cell, CellForm::WideAmount), !amount.isEmpty());
         if (amount.isEmpty())
             return;
         QCOMPARE(cellInForm(cell, CellForm::Amount), amount);
-        QCOMPARE(cellInForm(cell, CellForm::WideAmount), amount);
         QCOMPARE(AmountFormat(numbers::NumericValue(cell)), amount);
         // A column that sends its text sends an ordinary number as it stands, any other as the number read: a lone
         // minus as 0.

@@ -292,7 +292,7 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         const testsupport::Record base = walkedSale(QString(), QString());
-        for (const QString &key : vouchers::voucherRegisterColumns().read) {
+        for (const QString &key : vouchers::voucherColumns<vouchers::voucherRegisterHandler>().read) {
             // The cells the row posts with reach its request already (goldenRun).
             const qsizetype field = fieldOf(walkFields(), key);
             if (field >= 0 && base.at(field).value.isNull())
@@ -338,7 +338,7 @@ private:
     {
         QStringList fields = registerFields;
         // Without an ID column of the sheet's own, the loader gives each row its ID.
-        for (const QString &key : vouchers::voucherRegisterColumns().read) {
+        for (const QString &key : vouchers::voucherColumns<vouchers::voucherRegisterHandler>().read) {
             if (fieldOf(fields, key) < 0 && key != sources::IdKey)
                 fields.append(key);
         }
