@@ -19,9 +19,17 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Asked how it is called, the program says so and does nothing else: no server is asked, no setting written.
+    if (app::asksForUsage(arguments)) {
+        std::fputs(app::usageText().toLocal8Bit().constData(), stdout);
+        return app::ExitStatus::Success;
+    }
     app::blankPasswordArgument(argc, argv);
     app::setRawCommandLine(app::rawArgumentText(arguments));
     const app::CommandLine commandLine = app::CommandLine::read();
+    // A mistyped kind or mode is told at once: it would otherwise look like no unattended run asked for at all.
+    for (const QString &line : commandLine.notUnderstood())
+        std::fputs(QByteArray("Pelko: " + line.toLocal8Bit() + '\n').constData(), stderr);
 
     // An unattended run told to stop (SIGTERM, SIGINT, SIGHUP) ends with its report and exit status from its first
     // moment on: a signal during start-up or the load is caught as well, and the run then sends nothing.

@@ -56,6 +56,16 @@ struct CommandLine
 
     // The eighth argument asks for an unattended run: POST or POSTSILENT, letter case ignored.
     bool asksForRun() const;
+
+    // For each of arguments 1 and 8 given but not understood (a source kind or a mode mistyped), one line that names
+    // it and says what it takes. A start-up goes on as the arguments say all the same.
+    QStringList notUnderstood() const;
 };
+
+// Asked for the usage: "--help" or "-h" as the only argument.
+bool asksForUsage(const QStringList &arguments);
+
+// How the program is called: its arguments and exit statuses, for a terminal.
+QString usageText();
 
 } // namespace app

@@ -452,10 +452,33 @@ QString repeatedReadColumns(const QStringList &fieldNames, const QStringList &ke
     return refusals.join(QLatin1Char(' '));
 }
 
+QString otherSeparator(const QString &fileName, const QStringList &fieldNames, const QStringList &keysRead)
+{
+    QSet<QString> read;
+    for (const QString &key : keysRead)
+        read.insert(fieldKey(key));
+    const auto namesKeyRead = [&read](QString name) { return read.contains(fieldKey(name.remove(QLatin1Char('"')))); };
+    if (fieldNames.isEmpty() || std::ranges::any_of(fieldNames, namesKeyRead))
+        return QString();
+    for (const auto &[separator, named] : {std::pair{QLatin1Char('\t'), QLatin1String("tabs")},
+                                           std::pair{QLatin1Char(';'), QLatin1String("semicolons")}}) {
+        const QStringList names = fieldNames.first().split(separator);
+        if (names.size() > 1 && std::ranges::any_of(names, namesKeyRead))
+            return QStringLiteral("The columns of '%1' are separated by %2, so that its header reads as one column: "
+                                  "Pelko reads text files whose columns are separated by commas.")
+                .arg(fileName, named);
+    }
+    return QString();
+}
+
 LoadEnd loadTable(ImportWindow &window, SourceReader &source, const QString &tableName, const QString &importType,
                   const QString &listTextUpper, const LoaderProfile &profile, const QStringList &keysRead)
 {
     Table table = source.readTable(tableName);
+    if (profile.commaSeparated) {
+        if (const QString why = otherSeparator(tableName, table.fieldNames(), keysRead); !why.isEmpty())
+            errors::raise(SourceErr::OpenFailed, why);
+    }
     if (const QString repeated = repeatedReadColumns(table.fieldNames(), keysRead); !repeated.isEmpty())
         errors::raise(SourceErr::OpenFailed, repeated);
     const bool ordered = readsInVoucherOrder(listTextUpper);

@@ -54,12 +54,21 @@ struct LoaderProfile
     // A database hands a voucher table over already in voucher order, as the loader asks it to, so its records
     // are filled down in that order; a sheet's are filled down in the order the user wrote them.
     bool sourceSortsRecords = false;
+    // A text file's columns are separated by commas: one written with tabs or semicolons is refused with that reason
+    // rather than loaded as one column.
+    bool commaSeparated = false;
 };
 
 inline constexpr LoaderProfile sheetProfile{
     .blankRowsAfterBuild = 1,
     .registerNamesEndInDollar = true,
     .readsOptionalMapFields = true,
+};
+inline constexpr LoaderProfile textFileProfile{
+    .blankRowsAfterBuild = 1,
+    .registerNamesEndInDollar = true,
+    .readsOptionalMapFields = true,
+    .commaSeparated = true,
 };
 inline constexpr LoaderProfile databaseProfile{
     .keepsBlankRecords = true,
@@ -122,6 +131,11 @@ std::optional<QString> findTable(const QList<TableEntry> &tables, const QString 
 // is named by its place, counted from 1 as the user counts columns, and its header text. Empty when every key read
 // names one field at most; fields the type does not read may repeat.
 QString repeatedReadColumns(const QStringList &fieldNames, const QStringList &keysRead);
+
+// Why a text file's fields cannot be loaded for a type that reads the keys: none of its fields names one, while its
+// first, split at tabs or at semicolons, does; its header was written with another separator than the comma. Empty
+// otherwise.
+QString otherSeparator(const QString &fileName, const QStringList &fieldNames, const QStringList &keysRead);
 
 // Reads the table into the source grid and builds the work grid from it: voucher tables filled down and sorted
 // in voucher order (VoucherFillDown), one keyed column per field, the synthesized ID column where a

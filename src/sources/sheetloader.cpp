@@ -33,7 +33,7 @@ errors::Outcome LoadExcelData(ImportWindow &window, const QString &importType, S
             const std::optional<QString> held = importTypeEntry(textFileListName(fileName, ending));
             if (!held || findImportType(*held) != findImportType(window.importTypeText()))
                 return LoadEnd::NotInSource;
-            return loading::loadSource(window, importType, textFileSource(path), fileName, loading::sheetProfile,
+            return loading::loadSource(window, importType, textFileSource(path), fileName, loading::textFileProfile,
                                        session);
         }
         requireWorkbookNamedOtherwise(window, path);

@@ -117,6 +117,58 @@ private slots:
         QCOMPARE(CommandLine::read().SourceKind(), QStringLiteral("MDB"));
         setRawCommandLine(QString());
     }
+
+    void onlyHelpAloneAsksForTheUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << true;
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << true;
+        QTest::newRow("none") << QStringList() << false;
+        QTest::newRow("with more") << QStringList{QStringLiteral("--help"), QStringLiteral("XLS")} << false;
+        QTest::newRow("after another") << QStringList{QStringLiteral("XLS"), QStringLiteral("-h")} << false;
+        QTest::newRow("upper case") << QStringList{QStringLiteral("--HELP")} << false;
+        QTest::newRow("with a blank") << QStringList{QStringLiteral(" -h")} << false;
+    }
+    void onlyHelpAloneAsksForTheUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, asks);
+        QCOMPARE(asksForUsage(arguments), asks);
+    }
+
+    // Arguments 1 and 8 as start-up compares them: anything else given is told, an empty one is not.
+    void mistypedKindOrModeIsTold_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QStringList>("told");
+        const QString kind = QStringLiteral("it takes XLS (a workbook, or a text or CSV file), MDB (an Access "
+                                            "database) or ODBC");
+        const QString mode = QStringLiteral("it takes POST or POSTSILENT, or nothing for the window");
+        QTest::newRow("no arguments") << QString() << QStringList();
+        QTest::newRow("every kind and mode in any case")
+            << QStringLiteral("xls a b \"\" \"\" \"\" \"\" postSilent") << QStringList();
+        QTest::newRow("MDB and POST") << QStringLiteral("MDB a b \"\" \"\" \"\" \"\" POST") << QStringList();
+        QTest::newRow("ODBC, no mode") << QStringLiteral("odbc dsn LEDGERS") << QStringList();
+        QTest::newRow("empty kind, empty mode")
+            << QStringLiteral("\"\" a b \"\" \"\" \"\" \"\" \"\" user") << QStringList();
+        QTest::newRow("CSV") << QStringLiteral("CSV a.csv LEDGERS")
+                             << QStringList{QStringLiteral("argument 1, \"CSV\", is not understood: ") + kind};
+        QTest::newRow("kind with a blank")
+            << QStringLiteral("\" XLS\" a.xls")
+            << QStringList{QStringLiteral("argument 1, \" XLS\", is not understood: ") + kind};
+        QTest::newRow("SILENT") << QStringLiteral("XLS a.xls LEDGERS \"\" \"\" \"\" \"\" SILENT")
+                                << QStringList{QStringLiteral("argument 8, \"SILENT\", is not understood: ") + mode};
+        QTest::newRow("both") << QStringLiteral("XSL a.xls LEDGERS \"\" \"\" \"\" \"\" POST-SILENT")
+                              << QStringList{QStringLiteral("argument 1, \"XSL\", is not understood: ") + kind,
+                                             QStringLiteral("argument 8, \"POST-SILENT\", is not understood: ") + mode};
+    }
+    void mistypedKindOrModeIsTold()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QStringList, told);
+        QCOMPARE(CommandLine::read(raw).notUnderstood(), told);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModCommandL)

@@ -160,6 +160,7 @@ struct Run
     int exitCode = -1;
     bool finished = false;
     QString errors; // standard error
+    QString output; // standard output
 };
 
 // What each import request of a server's log sent: "REMOTEID [REFERENCE] " and its ledger lines, each as
@@ -1779,6 +1780,116 @@ private slots:
         QCOMPARE(m_server->imports(), 0);
     }
 
+    // Asked how it is called, the program prints its usage and does nothing else: no server is asked, no setting is
+    // written, and no display is needed.
+    void usageAlone_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+    }
+    void usageAlone()
+    {
+        QFETCH(QString, option);
+
+        const Run run = pelko({option}, Display::None);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.errors, QString());
+        QVERIFY2(run.output.startsWith(QLatin1String("Usage: pelko ")), qPrintable(run.output));
+        QVERIFY2(run.output.contains(QLatin1String("\n  8      POST (asks before posting and says when it is done)")),
+                 qPrintable(run.output));
+        QVERIFY2(run.output.contains(QLatin1String("\n  2      an unattended run was asked for")),
+                 qPrintable(run.output));
+        QCOMPARE(m_server->log(), QByteArray());
+        QVERIFY(!QFile::exists(settingsFile()));
+    }
+
+    // A kind or a mode that is not understood is named on standard error before anything else; the start-up then
+    // goes on as before: a run that was asked for fails as it did, and without a run nothing is shown.
+    void mistypedArgument_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("kind CSV") << "CSV"
+                                  << "POSTSILENT"
+                                  << "Pelko: argument 1, \"CSV\", is not understood: it takes XLS (a workbook, or a "
+                                     "text or CSV file), MDB (an Access database) or ODBC";
+        QTest::newRow("mode SILENT") << "XLS"
+                                     << "SILENT"
+                                     << "Pelko: argument 8, \"SILENT\", is not understood: it takes POST or "
+                                        "POSTSILENT, or nothing for the window";
+        QTest::newRow("empty mode") << "XLS"
+                                    << ""
+                                    << "Pelko: no display, and no unattended run was asked for; the window is not "
+                                       "opened.";
+    }
+    void mistypedArgument()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, mode);
+        QFETCH(QString, firstLine);
+
+        const Run run = pelko({kind, sourceFile("masters.xls"), QStringLiteral("UNITS"), QString(), QString(),
+                               QStringLiteral("127.0.0.1"), m_server->port(), mode},
+                              Display::None);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        const QStringList lines =
+            run.errors.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Pelko: ")));
+        QVERIFY2(!lines.isEmpty() && lines.first() == firstLine, qPrintable(run.errors));
+        QCOMPARE(lines.filter(QStringLiteral("is not understood")).size(), firstLine.contains(u"understood") ? 1 : 0);
+        if (mode != QLatin1String("POSTSILENT"))
+            QVERIFY2(run.errors.contains(QLatin1String("no unattended run was asked for")), qPrintable(run.errors));
+        QCOMPARE(m_server->imports(), 0);
+    }
+
+    // A text file written with tabs or semicolons between its column names says that Pelko reads commas, rather than
+    // naming the first column its type then lacks.
+    void textFileOfAnotherSeparator_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("importType");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("separators");
+        QTest::newRow("master, semicolons")
+            << "LedgerGroups.csv"
+            << "LEDGER GROUPS" << QByteArray("NAME;PARENT;SUBLEDGER\r\nNorth;Sundry Debtors;No\r\n") << "semicolons";
+        QTest::newRow("master, tabs") << "Ledgers.txt"
+                                      << "LEDGERS" << QByteArray("Name\tParent\r\nCash Box\tCash-in-hand\r\n")
+                                      << "tabs";
+        QTest::newRow("vouchers, quoted names and semicolons")
+            << "QuickTransactions.csv"
+            << "QUICKTRANSACTIONS"
+            << QByteArray("\"VCHTYPE\";\"VCHNO\";\"VCHDATE\";\"SRNO\";\"DRLEDGER\";\"CRLEDGER\";\"AMOUNT\"\n"
+                          "Payment;1;20240401;1;Office Rent;State Bank;1000,50\n")
+            << "semicolons";
+    }
+    void textFileOfAnotherSeparator()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, importType);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, separators);
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("text")));
+        const QString path = writeFile(QStringLiteral("text/") + file, bytes);
+
+        const Run run = pelko({QStringLiteral("XLS"), path, importType, QString(), QString(),
+                               QStringLiteral("127.0.0.1"), m_server->port(), QStringLiteral("POSTSILENT")},
+                              Display::None);
+
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        const QString why = QStringLiteral("The columns of '%1' are separated by %2, so that its header reads as one "
+                                           "column: Pelko reads text files whose columns are separated by commas.")
+                                .arg(file, separators);
+        QVERIFY2(notPostedLine(run).contains(why), qPrintable(run.errors));
+        QCOMPARE(m_server->imports(), 0);
+    }
+
     // A database's binary float goes out as the number its column holds: the MariaDB driver writes this FLOAT as
     // 123457.
     void postsAFloatOfAMariadbTable()
@@ -1924,6 +2035,7 @@ private:
         }
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.errors = QString::fromUtf8(process.readAllStandardError());
+        run.output = QString::fromUtf8(process.readAllStandardOutput());
         return run;
     }
 

@@ -1,5 +1,5 @@
 # Run by CTest: installs the build into PREFIX and checks what lands there.
-foreach(variable BUILD_DIR PREFIX BINDIR LIBEXECDIR DATADIR ICON)
+foreach(variable BUILD_DIR PREFIX BINDIR LIBEXECDIR DATADIR ICON UNINSTALL)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "checkinstall.cmake needs -D${variable}=...")
     endif()
@@ -84,5 +84,16 @@ endif()
 if(NOT EXISTS "${home}/data/pelko/Pelko10Errors.txt")
     file(GLOB_RECURSE written LIST_DIRECTORIES false RELATIVE "${home}" "${home}/*")
     message(FATAL_ERROR "the installed pelko logged no error in its data folder ${home}/data/pelko: ${written}")
+endif()
+
+# The removal takes every installed file and the folders it emptied, down to the prefix's own bin, libexec and share.
+execute_process(COMMAND bash "${UNINSTALL}" "${BUILD_DIR}" RESULT_VARIABLE result OUTPUT_VARIABLE output
+    ERROR_VARIABLE output)
+file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT left)
+set(expectedLeft "${BINDIR}" "${DATADIR}" "${LIBEXECDIR}")
+list(SORT expectedLeft)
+if(NOT result EQUAL 0 OR NOT left STREQUAL expectedLeft)
+    message(FATAL_ERROR "uninstall.sh (${result}) left in ${PREFIX}:\n  ${left}\nexpected:\n  ${expectedLeft}\n${output}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}" "${home}")

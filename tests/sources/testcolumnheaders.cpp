@@ -100,6 +100,35 @@ private slots:
 
     // Every blank a number cell skips, around a header's name, leaves its column keyed by the name alone, in a sheet
     // and in a database table: a master type finds "<TAB>Name" as NAME.
+    // A text file's header that names the type's columns only once split at tabs or at semicolons was written with
+    // another separator; any header that names one of them as it stands, or names none split, is no such file.
+    void otherSeparator_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("separators");
+        QTest::newRow("semicolons") << strings({"NAME;PARENT;SUBLEDGER"}) << "semicolons";
+        QTest::newRow("tabs, letter case and blanks") << strings({" Name\tParent "}) << "tabs";
+        QTest::newRow("quoted names") << strings({"\"NAME\";\"PARENT\""}) << "semicolons";
+        QTest::newRow("record wider than the header") << strings({"NAME;PARENT", "F2"}) << "semicolons";
+        QTest::newRow("commas") << strings({"NAME", "PARENT", "Notes;Remarks"}) << "";
+        QTest::newRow("one column the type reads") << strings({"Name"}) << "";
+        QTest::newRow("names the type does not read") << strings({"Notes;Remarks"}) << "";
+        QTest::newRow("no separator") << strings({"NAME PARENT"}) << "";
+    }
+    void otherSeparator()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, separators);
+        const QString why = loading::otherSeparator(QStringLiteral("LedgerGroups.csv"), fields,
+                                                    strings({"NAME", "PARENT", "SUBLEDGER", "NAMEALIAS"}));
+        QCOMPARE(why, separators.isEmpty()
+                          ? QString()
+                          : QStringLiteral("The columns of 'LedgerGroups.csv' are separated by %1, so that its header "
+                                           "reads as one column: Pelko reads text files whose columns are separated "
+                                           "by commas.")
+                                .arg(separators));
+    }
+
     void everyBlankAroundAHeaderIsTrimmed_data()
     {
         QTest::addColumn<QString>("blank");
