@@ -34,15 +34,22 @@ QStringList MasterColumns::keys() const
 
 sources::TypeColumns MasterColumns::typeColumns() const
 {
-    sources::TypeColumns columns{keys(), {}, m_shapes, {}, {}, {}};
+    sources::TypeColumns columns{keys(), {}, m_shapes, {}, {}, {}, {}};
     for (const ColumnRead &column : m_columns) {
         const QString key = QString::fromLatin1(column.key);
         if (isNumberForm(column.form) && !columns.numbers.contains(key, column.numberClass))
             columns.numbers.insert(key, column.numberClass);
         if (column.needed && !columns.needed.contains(key))
             columns.needed.append(key);
+        if (column.needed && column.part && !columns.neededByPart.contains(key, QString::fromLatin1(column.part)))
+            columns.neededByPart.insert(key, QString::fromLatin1(column.part));
         if (column.unitKey)
             columns.units.insert(key, QString::fromLatin1(column.unitKey));
+    }
+    // A key that every master needs is needed whatever part it also serves.
+    for (const ColumnRead &column : m_columns) {
+        if (column.needed && !column.part)
+            columns.neededByPart.remove(QString::fromLatin1(column.key));
     }
     return columns;
 }

@@ -33,6 +33,7 @@ struct ColumnRead
     int line = -1;                 // a line column's kind, an index into the type's lines
     bool needed = false;           // a row that reads it stops the run when the source lacks it
     const char *unitKey = nullptr; // the column naming the unit the number goes out in
+    const char *part = nullptr;    // the part of a master that reads it, where not every master does
 };
 
 // A kind of line as the check sees it: what it is called and the columns that decide whether a row gives one.
@@ -52,10 +53,11 @@ public:
     // noun: what one master of the type is called ("ledger"), as a refusal names it.
     explicit MasterColumns(const char *noun);
 
-    template <typename Rec> MasterColumns &master(std::span<const Column<Rec>> columns)
+    // part: what kind of master alone reads these columns ("simple unit"), when not every one does.
+    template <typename Rec> MasterColumns &master(std::span<const Column<Rec>> columns, const char *part = nullptr)
     {
         for (const Column<Rec> &column : columns)
-            add(column, ColumnLevel::Master, -1, column.use == ColumnUse::Required);
+            add(column, ColumnLevel::Master, -1, column.use == ColumnUse::Required, part);
         return *this;
     }
 
@@ -72,7 +74,7 @@ public:
         for (std::size_t i = 0; i < kind.columns.size(); ++i) {
             const Column<Line> &column = kind.columns[i];
             add(column, ColumnLevel::Line, int(m_lines.size()) - 1,
-                int(i) >= kind.gates && column.use == ColumnUse::Required);
+                int(i) >= kind.gates && column.use == ColumnUse::Required, kind.what);
         }
         return *this;
     }
@@ -88,12 +90,14 @@ public:
     sources::TypeColumns typeColumns() const;
 
 private:
-    template <typename Rec> void add(const Column<Rec> &column, ColumnLevel level, int line, bool needed)
+    template <typename Rec>
+    void add(const Column<Rec> &column, ColumnLevel level, int line, bool needed, const char *part)
     {
-        m_columns.push_back({column.key, column.form, column.numberClass, level, line, needed, column.unitColumn()});
+        m_columns.push_back(
+            {column.key, column.form, column.numberClass, level, line, needed, column.unitColumn(), part});
         if (column.joinedKey && column.joinedUnit == sources::JoinedUnit::IntoNumber)
             m_columns.push_back(
-                {column.joinedKey, CellForm::Text, numbers::NumberClass::Quantity, level, line, needed});
+                {column.joinedKey, CellForm::Text, numbers::NumberClass::Quantity, level, line, needed, nullptr, part});
     }
 
     const char *m_noun;

@@ -206,8 +206,10 @@ const MasterColumns &groupColumnsRead()
 // A unit reads the columns of its kind; a cell in a column of the other kind has nowhere to go.
 const MasterColumns &unitColumnsRead()
 {
-    static const MasterColumns columns =
-        MasterColumns("unit").master(all(unitColumns)).master(all(simpleUnitColumns)).master(all(compoundUnitColumns));
+    static const MasterColumns columns = MasterColumns("unit")
+                                             .master(all(unitColumns))
+                                             .master(all(simpleUnitColumns), "simple unit")
+                                             .master(all(compoundUnitColumns), "compound unit");
     return columns;
 }
 

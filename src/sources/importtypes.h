@@ -107,6 +107,9 @@ struct TypeColumns
     QMultiMap<QString, numbers::NumberClass> numbers;
     // The keys among read that a row reading them cannot do without: a sheet that lacks one stops the run there.
     QStringList needed;
+    // The keys among needed that only one part of a master needs (a batch, a simple unit), with that part: a sheet
+    // whose masters have no such part may lack them.
+    QMultiMap<QString, QString> neededByPart;
     // The number columns among read that go out in a unit another column names, with that column's key.
     QMap<QString, QString> units;
 };

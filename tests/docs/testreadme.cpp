@@ -11,15 +11,63 @@
 
 namespace {
 
-// The README's section that the program's own tables write: what it holds between the two lines is made here.
+// The guide's section that the program's own tables write: what it holds between the two lines is made here.
 constexpr QLatin1String beginMarker{
     "<!-- The import types below are made from the program's own tables by tests/docs/testreadme.cpp. -->"};
 constexpr QLatin1String endMarker{"<!-- End of the import types made from the program's tables. -->"};
 constexpr qsizetype lineWidth = 120;
 
-QString readmePath()
+QString guidePath()
 {
-    return QStringLiteral(PELKO_README);
+    return QStringLiteral(PELKO_GUIDE);
+}
+
+// The sheet of the test data that shows each import type, by the type's list entry. Kept here rather than made
+// from the folder's names, so that a sample moved or renamed fails below.
+struct Sample
+{
+    const char *type;
+    const char *path;
+};
+constexpr Sample samples[] = {
+    {"LEDGERS", "masters/ledgers.csv"},
+    {"LEDGER GROUPS", "masters/ledger-groups.csv"},
+    {"UNITS", "masters/units.csv"},
+    {"GODOWNS", "masters/godowns.csv"},
+    {"STOCK GROUPS", "masters/stock-groups.csv"},
+    {"STOCK CATEGORIES", "masters/stock-categories.csv"},
+    {"STOCK ITEMS", "masters/stock-items.csv"},
+    {"COST CATEGORIES", "masters/cost-categories.csv"},
+    {"COST CENTRES", "masters/cost-centres.csv"},
+    {"TRANSACTIONS", "vouchers/transactions.csv"},
+    {"QUICKTRANSACTIONS", "vouchers/quick-transactions.csv"},
+    {"TDSTRANSACTIONS", "vouchers/tds-transactions.csv"},
+    {"STTDSTRANSACTIONS", "vouchers/sttds-transactions.csv"},
+    {"VATTRANSACTIONS", "vouchers/vat-transactions.csv"},
+    {"VATTRANSACTIONSMC", "vouchers/vat-transactions-mc.csv"},
+    {"ORDERS", "vouchers/orders.csv"},
+    {"NOTES", "vouchers/notes.csv"},
+    {"PHYSICALSTOCK", "vouchers/physical-stock.csv"},
+    {"STOCKJV", "vouchers/stock-journals.csv"},
+    {"CRDRNOTES", "vouchers/crdr-notes.csv"},
+    {"SERVICETAXTRANSACTIONS", "vouchers/service-tax-transactions.csv"},
+    {"ITEM TRANSACTIONS", "vouchers/item-transactions.csv"},
+    {"COST TRANSACTIONS", "vouchers/cost-transactions.csv"},
+    {"SALE REGISTER", "sources/register.xls"},
+};
+
+const char *sampleOf(const sources::ImportType &type)
+{
+    for (const Sample &sample : samples) {
+        if (type.keywords.front().text == QLatin1String(sample.type))
+            return sample.path;
+    }
+    return nullptr;
+}
+
+QString article(const QString &noun)
+{
+    return QStringLiteral("aeiou").contains(noun.front()) ? QStringLiteral("An ") : QStringLiteral("A ");
 }
 
 const sources::PostingHandler *handlerOf(const sources::ImportType &type)
@@ -115,7 +163,27 @@ QString entryOf(const sources::ImportType &type)
         if (!needed.contains(key))
             others.append(key);
     }
-    text += QStringLiteral(". Needs ") + shownKeys(needed, columns) + QLatin1Char('.');
+    QStringList everySheet;
+    QStringList parts;
+    for (const QString &key : needed) {
+        const QStringList byParts = columns.neededByPart.values(key);
+        if (byParts.isEmpty())
+            everySheet.append(key);
+        for (const QString &part : byParts) {
+            if (!parts.contains(part))
+                parts.append(part);
+        }
+    }
+    text += QStringLiteral(". Every sheet needs ") + shownKeys(everySheet, columns) + QLatin1Char('.');
+    for (const QString &part : parts) {
+        QStringList partKeys;
+        for (const QString &key : needed) {
+            if (columns.neededByPart.contains(key, part))
+                partKeys.append(key);
+        }
+        text += QLatin1Char(' ') + article(part) + part + QStringLiteral(" needs ") + shownKeys(partKeys, columns) +
+                QLatin1Char('.');
+    }
     if (!others.isEmpty())
         text += QStringLiteral(" Reads as well ") + shownKeys(others, columns);
     if (type.route == sources::LoadRoute::Register)
@@ -126,10 +194,12 @@ QString entryOf(const sources::ImportType &type)
     if (!columns.leftOut.isEmpty())
         text += QStringLiteral(" Leaves out on purpose, in some rows, whatever it holds: ") +
                 columns.leftOut.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (const char *sample = sampleOf(type))
+        text += QStringLiteral(" Sample: `tests/data/") + QLatin1String(sample) + QStringLiteral("`.");
     return text;
 }
 
-// The text wrapped at the README's width, each further line indented to stay in its list item.
+// The text wrapped at the guide's width, each further line indented to stay in its list item.
 QString wrapped(const QString &text)
 {
     QString out;
@@ -206,20 +276,20 @@ class TestReadme final : public QObject
     Q_OBJECT
 
 private slots:
-    // The README's list of import types and their columns is the one the program's tables give; a table changed
-    // without the README fails here with the first line that differs.
+    // The guide's list of import types and their columns is the one the program's tables give; a table changed
+    // without the guide fails here with the first line that differs.
     void importTypesMatchTheTables()
     {
-        QFile file(readmePath());
+        QFile file(guidePath());
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         const QString readme = QString::fromUtf8(file.readAll());
         file.close();
         const Section section = splitReadme(readme);
-        QVERIFY2(section.found, "README.md lacks the marker lines of its import types");
+        QVERIFY2(section.found, "docs/guide.md lacks the marker lines of its import types");
         const QString rendered = QLatin1Char('\n') + renderedSection() + QLatin1Char('\n');
 
         if (qEnvironmentVariableIntValue("PELKO_UPDATE_GOLDEN") == 1 && section.body != rendered) {
-            QSaveFile out(readmePath());
+            QSaveFile out(guidePath());
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write((section.before + rendered + section.after).toUtf8());
             QVERIFY2(out.commit(), qPrintable(out.errorString()));
@@ -231,14 +301,27 @@ private slots:
         for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
             if (got.value(i) == want.value(i))
                 continue;
-            QFAIL(qPrintable(QStringLiteral("README.md, line %1 of the import types:\n  README: %2\n  tables: %3\n"
+            QFAIL(qPrintable(QStringLiteral("docs/guide.md, line %1 of the import types:\n  guide: %2\n  tables: %3\n"
                                             "PELKO_UPDATE_GOLDEN=1 rewrites the section from the tables.")
                                  .arg(i + 1)
                                  .arg(got.value(i), want.value(i))));
         }
     }
 
-    // Each name the README gives a type lists a sheet of that name under that very type.
+    // Every type that loads names a sample, and each sample is there to be read.
+    void everyTypeHasItsSample()
+    {
+        for (const sources::ImportType &type : sources::importTypes()) {
+            const sources::PostingHandler *handler = handlerOf(type);
+            if (!handler || !handler->columns)
+                continue;
+            const char *sample = sampleOf(type);
+            QVERIFY2(sample, qPrintable(type.keywords.front().text));
+            QVERIFY2(QFile::exists(QStringLiteral(PELKO_TEST_DATA "/") + QLatin1String(sample)), sample);
+        }
+    }
+
+    // Each name the guide gives a type lists a sheet of that name under that very type.
     void namesChooseTheirType()
     {
         for (const sources::ImportType &type : sources::importTypes()) {
