@@ -211,6 +211,7 @@ private slots:
         QTest::newRow("records before the field names") << "no fields";
         QTest::newRow("more records counted than sent") << "short records";
         QTest::newRow("another record count at the end") << "end count";
+        QTest::newRow("a value after the counted records") << "extra value";
     }
     void refusesATableThatDoesNotHoldTogether()
     {
@@ -225,6 +226,9 @@ private slots:
             frames.removeFirst();
         else if (fault == QLatin1String("short records"))
             qToUnaligned(quint32(2), frames[1].data() + 1);
+        // A null value is its kind's byte, 0, alone.
+        else if (fault == QLatin1String("extra value"))
+            frames[1].append('\0');
         else
             qToUnaligned(qint64(2), frames[2].data() + 1);
         sources::TableAssembler assembler;
@@ -263,6 +267,8 @@ private slots:
             << QStringList{QStringLiteral("stopped with signal 6 (Aborted). It wrote no message.")};
         QTest::newRow("result twice") << "twice" << 20'000
                                       << QStringList{QStringLiteral("sent a result this program cannot read")};
+        QTest::newRow("a frame after the result")
+            << "ahead" << 20'000 << QStringList{QStringLiteral("sent a result this program cannot read")};
         // The sanitizer build sets no memory limit, and its leak checker looks at the reader as it ends.
         if (sources::builtWithAddressSanitizer) {
             QTest::newRow("leak") << "leak" << 20'000
