@@ -484,6 +484,24 @@ private slots:
         }
     }
 
+    // A large file is read in pieces with a look at the stop between them: a stop given while it is read ends the
+    // read there, though its few records would not have the read look at the clock before their end.
+    void stopsWhileALargeFileIsRead()
+    {
+        QTemporaryDir dir;
+        const QByteArray cell(8 << 20, 'x');
+        writeFile(dir.filePath(QStringLiteral("Ledgers.csv")), "Name\r\n" + cell + "\r\n" + cell + "\r\n");
+        const auto reader = openFolder(dir.path());
+        const TickingClock clock(1000);
+        int paints = 0;
+        const sources::ProgressPainter painter([&] {
+            if (++paints == 1)
+                platform::setStopRequested(true);
+        });
+        QVERIFY_THROWS_EXCEPTION(sources::ReadStopped, reader->readTable(QStringLiteral("Ledgers.csv")));
+        QCOMPARE(paints, 1);
+    }
+
     // A file that holds less than its size said when it was opened (another program shortened it meanwhile) is
     // refused rather than read as the records it still holds. A kernel attribute file shows it: its size is a
     // page, its text a few bytes.
