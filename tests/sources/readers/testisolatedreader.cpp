@@ -76,11 +76,7 @@ bool assemble(const QList<QByteArray> &frames, sources::TableAssembler &table)
     for (qsizetype at = 0; at < stream.size(); at += 7) {
         splitter.append(QByteArrayView(stream).sliced(at, std::min<qsizetype>(7, stream.size() - at)));
         while (const std::optional<QByteArray> payload = splitter.next()) {
-            QDataStream in(*payload);
-            sources::prepareStream(in);
-            quint8 tag = 0;
-            in >> tag;
-            if (!table.take(sources::ResultTag(tag), in) || !in.atEnd())
+            if (!table.take(*payload))
                 return false;
         }
     }
@@ -158,12 +154,8 @@ private slots:
                                                    {QStringLiteral("Odd \"Quote\".Name"), sources::TableType::View}};
         const QList<QByteArray> frames = framesOf([&listed](const auto &send) { sources::encodeTables(listed, send); });
         QCOMPARE(frames.size(), 1);
-        QDataStream in(frames.first());
-        sources::prepareStream(in);
-        quint8 tag = 0;
-        in >> tag;
         QList<sources::TableEntry> received2;
-        QVERIFY(sources::decodeTables(in, received2) && in.atEnd());
+        QVERIFY(sources::decodeTables(frames.first(), received2));
         QCOMPARE(received2, listed);
     }
 
