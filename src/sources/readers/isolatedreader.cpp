@@ -468,9 +468,8 @@ private:
 
 IsolatedReader::IsolatedReader(const SourceSpec &spec, ReaderLimits limits) : m_spec(spec), m_limits(std::move(limits))
 {
-    run({m_spec, ReaderOperation::ListTables, QString()}, [this](ResultTag tag, QDataStream &in) {
-        return tag == ResultTag::Tables && decodeTables(in, m_tables) ? Taken::Whole : Taken::Refused;
-    });
+    run({m_spec, ReaderOperation::ListTables, QString()},
+        [this](const QByteArray &payload) { return decodeTables(payload, m_tables) ? Taken::Whole : Taken::Refused; });
 }
 
 IsolatedReader::~IsolatedReader() = default;
@@ -478,15 +477,15 @@ IsolatedReader::~IsolatedReader() = default;
 Table IsolatedReader::readTable(const QString &name)
 {
     TableAssembler table;
-    run({m_spec, ReaderOperation::ReadTable, name}, [&table](ResultTag tag, QDataStream &in) {
-        if (!table.take(tag, in))
+    run({m_spec, ReaderOperation::ReadTable, name}, [&table](const QByteArray &payload) {
+        if (!table.take(payload))
             return Taken::Refused;
         return table.complete() ? Taken::Whole : Taken::Part;
     });
     return table.takeTable();
 }
 
-void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken(ResultTag, QDataStream &)> &take)
+void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken(const QByteArray &)> &take)
 {
     const QString source = readerSource(m_spec.kind);
     const QString program = m_limits.program.isEmpty() ? readerProgram() : m_limits.program;
@@ -512,7 +511,7 @@ void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken
                 prepareStream(in);
                 quint8 tag = 0;
                 in >> tag;
-                Taken taken = in.status() == QDataStream::Ok ? Taken::Whole : Taken::Refused;
+                Taken taken = Taken::Whole;
                 switch (ResultTag(tag)) {
                 case ResultTag::Alive:
                     taken = Taken::Part;
@@ -526,9 +525,10 @@ void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken
                     outOfMemory = true;
                     break;
                 default:
-                    if (taken != Taken::Refused)
-                        taken = take(ResultTag(tag), in);
-                    break;
+                    // The request's own frames, which take reads whole, its tag included.
+                    taken = take(payload);
+                    answered = taken == Taken::Whole;
+                    return taken;
                 }
                 answered = taken == Taken::Whole;
                 return in.status() == QDataStream::Ok && in.atEnd() ? taken : Taken::Refused;

@@ -69,9 +69,10 @@ private:
         Whole,
     };
     class Process;
-    // Sends the request to the program, started for it unless it runs already, and hands take every frame of its
-    // result but the ones run reads itself. A program that fails is ended; the next request starts it again.
-    void run(const ReaderRequest &request, const std::function<Taken(ResultTag, QDataStream &)> &take);
+    // Sends the request to the program, started for it unless it runs already, and hands take the payload of every
+    // frame of its result but the ones run reads itself. A program that fails is ended; the next request starts it
+    // again.
+    void run(const ReaderRequest &request, const std::function<Taken(const QByteArray &)> &take);
 
     SourceSpec m_spec;
     ReaderLimits m_limits;

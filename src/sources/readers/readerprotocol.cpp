@@ -8,10 +8,12 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -112,7 +114,8 @@ public:
         }
         return std::nullopt;
     }
-    qsizetype taken() const { return m_at; }
+    // Whether every byte was read: nothing may follow the records.
+    bool atEnd() const { return m_at == m_bytes.size(); }
 
 private:
     template <typename Number> bool take(Number &number)
@@ -144,9 +147,10 @@ private:
 
 } // namespace
 
-// Writes the Records frames: each begins with the tag and its number of records, then their values. A value goes
-// as QDataStream writes it in the machine's byte order, which readValue reads, but straight into the frame, so that a
-// table's millions of values do not each pass through a QIODevice. The frame's room is made once and kept.
+// Writes the Records frames: each begins with the tag and its number of records, then their values, each as its
+// WireKind and what that kind holds, numbers and lengths in the machine's byte order, as ValueReader reads them. They
+// go straight into the frame, so that a table's millions of values do not each pass through a QIODevice. The frame's
+// room is made once and kept.
 class RecordEncoder::Frames
 {
 public:
@@ -421,35 +425,56 @@ QByteArray encodeTag(ResultTag tag)
     return QByteArray(1, char(tag));
 }
 
+void FrameSplitter::append(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && !m_malformed) {
+        if (m_payloadLength < 0) {
+            const qsizetype taken = std::min(qsizetype(sizeof m_length) - m_lengthTaken, bytes.size());
+            std::memcpy(m_length + m_lengthTaken, bytes.data(), size_t(taken));
+            m_lengthTaken += taken;
+            bytes = bytes.sliced(taken);
+            if (m_lengthTaken < qsizetype(sizeof m_length))
+                return;
+            const quint32 length = qFromBigEndian<quint32>(m_length);
+            m_lengthTaken = 0;
+            if (length > maxFramePayload) {
+                m_malformed = true;
+                return;
+            }
+            m_payloadLength = qsizetype(length);
+            m_payload.reserve(m_payloadLength);
+        }
+        const qsizetype taken = std::min(m_payloadLength - m_payload.size(), bytes.size());
+        m_payload.append(bytes.first(taken));
+        bytes = bytes.sliced(taken);
+        if (m_payload.size() == m_payloadLength) {
+            m_whole.push_back(std::exchange(m_payload, QByteArray()));
+            m_payloadLength = -1;
+        }
+    }
+}
+
 std::optional<QByteArray> FrameSplitter::next()
 {
-    if (m_malformed || m_buffer.size() - m_start < 4)
+    if (m_whole.empty())
         return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_start);
-    if (length > maxFramePayload) {
-        m_malformed = true;
-        return std::nullopt;
-    }
-    if (m_buffer.size() - m_start - 4 < qsizetype(length))
-        return std::nullopt;
-    QByteArray payload = m_buffer.mid(m_start + 4, length);
-    m_start += 4 + qsizetype(length);
-    // What was taken goes once it is most of the buffer, so that a long result is not moved frame by frame.
-    if (m_start > m_buffer.size() / 2) {
-        m_buffer.remove(0, m_start);
-        m_start = 0;
-    }
+    QByteArray payload = std::move(m_whole.front());
+    m_whole.pop_front();
     return payload;
 }
 
-bool TableAssembler::take(ResultTag tag, QDataStream &in)
+bool TableAssembler::take(const QByteArray &payload)
 {
-    if (m_complete)
+    QDataStream in(payload);
+    prepareStream(in);
+    quint8 tag = 0;
+    in >> tag;
+    if (m_complete || !readOk(in))
         return false;
-    switch (tag) {
+    switch (ResultTag(tag)) {
     case ResultTag::Fields: {
         std::optional<QStringList> fieldNames = readTexts(in);
-        if (m_started || !fieldNames)
+        if (m_started || !fieldNames || !in.atEnd())
             return false;
         m_table = Table(std::move(*fieldNames));
         m_started = true;
@@ -461,11 +486,8 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
         const std::optional<quint32> count = readCount(in, fields);
         if (!count || !m_started || (fields == 0 && *count > 0))
             return false;
-        // The rest of the frame is taken in one read, and its values from its bytes.
-        QByteArray rest(in.device()->bytesAvailable(), Qt::Uninitialized);
-        if (in.readRawData(rest.data(), int(rest.size())) != rest.size())
-            return false;
-        ValueReader values(rest);
+        // The values are read from the payload's own bytes, not from a copy of them.
+        ValueReader values(QByteArrayView(payload).sliced(in.device()->pos()));
         for (quint32 i = 0; i < *count; ++i) {
             const qsizetype row = m_table.rowCount();
             m_table.appendRow();
@@ -476,13 +498,12 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
                 m_table.setId(row, field, m_table.intern(*value));
             }
         }
-        // Nothing may follow the records.
-        return values.taken() == rest.size();
+        return values.atEnd();
     }
     case ResultTag::TableEnd: {
         qint64 records = 0;
         in >> records;
-        m_complete = m_started && readOk(in) && records == m_table.rowCount();
+        m_complete = m_started && readOk(in) && in.atEnd() && records == m_table.rowCount();
         return m_complete;
     }
     default:
@@ -490,8 +511,14 @@ bool TableAssembler::take(ResultTag tag, QDataStream &in)
     }
 }
 
-bool decodeTables(QDataStream &in, QList<TableEntry> &tables)
+bool decodeTables(const QByteArray &payload, QList<TableEntry> &tables)
 {
+    QDataStream in(payload);
+    prepareStream(in);
+    quint8 tag = 0;
+    in >> tag;
+    if (!readOk(in) || ResultTag(tag) != ResultTag::Tables)
+        return false;
     // An entry is its name's length and its type at least.
     const std::optional<quint32> count = readCount(in, 5);
     if (!count)
@@ -506,7 +533,7 @@ bool decodeTables(QDataStream &in, QList<TableEntry> &tables)
         entry.type = TableType(type);
         tables.append(entry);
     }
-    return readOk(in);
+    return readOk(in) && in.atEnd();
 }
 
 std::optional<errors::RuntimeError> decodeFailure(QDataStream &in)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,9 +17,10 @@ class QDataStream;
 namespace sources {
 
 // What Pelko and the reader program (pelko-source-reader) say to each other. Both are built from the same
-// sources, so the form is theirs alone: frames of a 4-byte big-endian length and a payload written with
-// QDataStream. The request goes to the program's standard input as one frame, so that no password shows in
-// the process list; the result comes back as frames on its standard output, each beginning with a ResultTag.
+// sources, so the form is theirs alone: frames of a 4-byte big-endian length and a payload. The payloads are written
+// with QDataStream, but for the Records frames, whose values go in a form of their own (see RecordEncoder). The
+// request goes to the program's standard input as one frame, so that no password shows in the process list; the
+// result comes back as frames on its standard output, each beginning with a ResultTag.
 
 enum class ReaderOperation : quint8
 {
@@ -88,30 +90,36 @@ private:
 QByteArray encodeFailure(const errors::RuntimeError &error);
 QByteArray encodeTag(ResultTag tag);
 
-// Splits bytes as they arrive into frame payloads. Malformed when a length announces more than maxFramePayload.
+// Splits bytes as they arrive into frame payloads. A payload is gathered where it is handed over from, in room made
+// for it once its length is known, so that a large frame is held once. Malformed when a length announces more than
+// maxFramePayload.
 class FrameSplitter
 {
 public:
-    void append(QByteArrayView bytes) { m_buffer.append(bytes); }
+    void append(QByteArrayView bytes);
     // The next whole payload; nothing while it has not fully arrived.
     std::optional<QByteArray> next();
     bool malformed() const { return m_malformed; }
-    // Bytes received that make no whole frame.
-    bool holdsPart() const { return m_buffer.size() > m_start; }
+    // Bytes received that next has not handed over, whole frames among them.
+    bool holdsPart() const { return !m_whole.empty() || m_lengthTaken > 0 || m_payloadLength >= 0; }
 
 private:
-    QByteArray m_buffer;
-    qsizetype m_start = 0;
+    char m_length[4] = {};
+    qsizetype m_lengthTaken = 0;
+    // The length of the payload being gathered; -1 while its length is still to come.
+    qsizetype m_payloadLength = -1;
+    QByteArray m_payload;
+    std::deque<QByteArray> m_whole;
     bool m_malformed = false;
 };
 
-// Builds a table from its frames as they arrive. Every take returns false for a frame that does not fit where it
+// Builds a table from its frames as they arrive. Every take returns false for a payload that does not fit where it
 // stands (records before the field names or of another width, a record count at the end that is not the count
-// taken, a frame after TableEnd).
+// taken, a frame after TableEnd) or holds more than its frame.
 class TableAssembler
 {
 public:
-    bool take(ResultTag tag, QDataStream &in);
+    bool take(const QByteArray &payload);
     bool complete() const { return m_complete; }
     Table takeTable() { return std::move(m_table); }
 
@@ -121,7 +129,8 @@ private:
     bool m_complete = false;
 };
 
-bool decodeTables(QDataStream &in, QList<TableEntry> &tables);
+// The table list of a Tables payload; false when the payload is no table list or holds more.
+bool decodeTables(const QByteArray &payload, QList<TableEntry> &tables);
 // The longest failure text taken from the reader, in characters: ample for a driver's messages, and a reader gone
 // wrong cannot fill the error log with its own. A longer text is cut there, "..." marking the cut.
 inline constexpr qsizetype maxFailureText = 4096;

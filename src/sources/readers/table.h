@@ -148,8 +148,9 @@ private:
     // The records reserveRows made room for, which a widening makes room for again.
     size_t m_reservedRows = 0;
     CellIds m_cells;
-    // The values by id, in huge pages: with the default allocator the whole CSV load of bench_loaders took 1.17 times
-    // as long (medians of 9 runs by turns on a virtual machine whose page fault costs about 10 us).
+    // The values by id, in huge pages: with the default allocator in its place alone, the whole CSV load of
+    // bench_loaders took 1.11 and 1.19 times as long (medians of two batches of 9 and 11 runs by turns on a loaded
+    // virtual machine).
     Values m_values;
     // The values intern and internText have added, for them to find again.
     QHash<Key, ValueId> m_index;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 namespace sources {
@@ -15,6 +16,10 @@ namespace sources {
 namespace {
 
 const QString readerName = QStringLiteral("Pelko.TextFile");
+
+// A file is read this much at a time, with a look at the stop between two pieces: a piece takes milliseconds even on
+// a loaded machine, where one read of a file of many megabytes takes seconds.
+constexpr qint64 readPiece = qint64(1) << 20;
 
 [[noreturn]] void raiseUnreadable(const QFile &file, const QString &reason)
 {
@@ -83,8 +88,12 @@ Table TextFolderReader::readTable(const QString &name)
     // under the reader.
     const qint64 size = file.size();
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (file.read(bytes.data(), size) != size)
-        raiseUnreadable(file, shortReadReason(file));
+    for (qint64 at = 0; at < size; at += readPiece) {
+        whileWaiting();
+        const qint64 piece = std::min(readPiece, size - at);
+        if (file.read(bytes.data() + at, piece) != piece)
+            raiseUnreadable(file, shortReadReason(file));
+    }
     return parseDelimitedText(bytes, fileName);
 }
 

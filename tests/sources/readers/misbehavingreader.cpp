@@ -12,6 +12,8 @@
 //             before the table's end
 //   after     sends a whole table list, then aborts
 //   twice     sends a whole table list twice
+//   ahead     lists the table Ledgers with a frame of the read to come after the list, both in one write; asked for
+//             Ledgers, sends the rest of its read
 //   leak      sends a whole table list and leaks memory, which the leak checker of the sanitizer build reports
 //   flood     prints 10 MiB of messages, then sends a table list of one table
 //   value     lists the tables Ledgers and Stamps, reads Ledgers, and aborts after a message on a value of Stamps,
@@ -148,6 +150,25 @@ int answer(const ReaderRequest &request)
         sendTables({});
         sendTables({});
         return 0;
+    }
+    if (how == "ahead") {
+        QList<QByteArray> frames;
+        Table table({QStringLiteral("Name")});
+        table.appendRow()[0] = Value::text(QStringLiteral("Cash"));
+        encodeTable(table, [&frames](const QByteArray &payload) { frames.append(payload); });
+        if (request.operation == ReaderOperation::ReadTable) {
+            for (const QByteArray &payload : std::as_const(frames).sliced(1))
+                send(payload);
+            return -1;
+        }
+        QByteArray bytes;
+        encodeTables({{QStringLiteral("Ledgers"), TableType::Table}},
+                     [&bytes](const QByteArray &payload) { bytes += frame(payload); });
+        // One write, so that Pelko has the frame after the list as soon as the list.
+        bytes += frame(frames.first());
+        if (::write(STDOUT_FILENO, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            std::abort();
+        return -1;
     }
     if (how == "leak") {
         sendTables({});

@@ -76,11 +76,7 @@ bool assemble(const QList<QByteArray> &frames, sources::TableAssembler &table)
     for (qsizetype at = 0; at < stream.size(); at += 7) {
         splitter.append(QByteArrayView(stream).sliced(at, std::min<qsizetype>(7, stream.size() - at)));
         while (const std::optional<QByteArray> payload = splitter.next()) {
-            QDataStream in(*payload);
-            sources::prepareStream(in);
-            quint8 tag = 0;
-            in >> tag;
-            if (!table.take(sources::ResultTag(tag), in) || !in.atEnd())
+            if (!table.take(*payload))
                 return false;
         }
     }
@@ -158,12 +154,8 @@ private slots:
                                                    {QStringLiteral("Odd \"Quote\".Name"), sources::TableType::View}};
         const QList<QByteArray> frames = framesOf([&listed](const auto &send) { sources::encodeTables(listed, send); });
         QCOMPARE(frames.size(), 1);
-        QDataStream in(frames.first());
-        sources::prepareStream(in);
-        quint8 tag = 0;
-        in >> tag;
         QList<sources::TableEntry> received2;
-        QVERIFY(sources::decodeTables(in, received2) && in.atEnd());
+        QVERIFY(sources::decodeTables(frames.first(), received2));
         QCOMPARE(received2, listed);
     }
 
@@ -211,6 +203,7 @@ private slots:
         QTest::newRow("records before the field names") << "no fields";
         QTest::newRow("more records counted than sent") << "short records";
         QTest::newRow("another record count at the end") << "end count";
+        QTest::newRow("a value after the counted records") << "extra value";
     }
     void refusesATableThatDoesNotHoldTogether()
     {
@@ -225,6 +218,9 @@ private slots:
             frames.removeFirst();
         else if (fault == QLatin1String("short records"))
             qToUnaligned(quint32(2), frames[1].data() + 1);
+        // A null value is its kind's byte, 0, alone.
+        else if (fault == QLatin1String("extra value"))
+            frames[1].append('\0');
         else
             qToUnaligned(qint64(2), frames[2].data() + 1);
         sources::TableAssembler assembler;
@@ -263,6 +259,8 @@ private slots:
             << QStringList{QStringLiteral("stopped with signal 6 (Aborted). It wrote no message.")};
         QTest::newRow("result twice") << "twice" << 20'000
                                       << QStringList{QStringLiteral("sent a result this program cannot read")};
+        QTest::newRow("a frame after the result")
+            << "ahead" << 20'000 << QStringList{QStringLiteral("sent a result this program cannot read")};
         // The sanitizer build sets no memory limit, and its leak checker looks at the reader as it ends.
         if (sources::builtWithAddressSanitizer) {
             QTest::newRow("leak") << "leak" << 20'000

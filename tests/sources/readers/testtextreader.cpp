@@ -200,6 +200,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("read");
+        // The fields of the table read: the widest line's.
+        QTest::addColumn<qsizetype>("fields");
         const auto shape = [](qsizetype headerFields, const QByteArray &line, qsizetype lines,
                               qsizetype lastFields) -> QByteArray {
             return "A" + QByteArray(",A").repeated(headerFields - 1) + "\n" + line.repeated(lines) +
@@ -207,16 +209,18 @@ private slots:
         };
         for (const qsizetype lines : {100, 10000, 1000000})
             QTest::addRow("20 fields, %lld empty lines, 128 fields", qlonglong(lines))
-                << shape(20, "\n", lines, 128) << (lines == 100);
+                << shape(20, "\n", lines, 128) << (lines == 100) << qsizetype(128);
         for (const qsizetype lines : {100, 100000})
             QTest::addRow("1 field, %lld short lines, 128 fields", qlonglong(lines))
-                << shape(1, "a\n", lines, 128) << (lines == 100);
-        QTest::newRow("20 fields, CR and LF lines by turns, 128 fields") << shape(20, "\r\n\n\r", 50000, 128) << false;
-        QTest::newRow("4 fields, CR and LF lines by turns, 12 fields") << shape(4, "x\ry\n", 50000, 12) << true;
+                << shape(1, "a\n", lines, 128) << (lines == 100) << qsizetype(128);
+        QTest::newRow("20 fields, CR and LF lines by turns, 128 fields")
+            << shape(20, "\r\n\n\r", 50000, 128) << false << qsizetype(128);
+        QTest::newRow("4 fields, CR and LF lines by turns, 12 fields")
+            << shape(4, "x\ry\n", 50000, 12) << true << qsizetype(12);
         QTest::newRow("20 fields, full lines, 128 fields")
-            << shape(20, QByteArray(19, ',') + "\n", 100000, 128) << true;
+            << shape(20, QByteArray(19, ',') + "\n", 100000, 128) << true << qsizetype(128);
         QTest::newRow("128 fields, full lines")
-            << shape(128, "a" + QByteArray(",a").repeated(127) + "\n", 10000, 128) << true;
+            << shape(128, "a" + QByteArray(",a").repeated(127) + "\n", 10000, 128) << true << qsizetype(128);
     }
     void cellsStayWithinTheFileSize()
     {
@@ -226,7 +230,7 @@ private slots:
         try {
             const Table table = sources::parseDelimitedText(bytes, QStringLiteral("Ledgers.csv"));
             QTEST(true, "read");
-            QVERIFY(table.fieldCount() >= 12);
+            QTEST(table.fieldCount(), "fields");
             const size_t taken = table.cellSlots() * sizeof(Table::ValueId);
             QVERIFY2(taken <= bytesPerByte * size_t(bytes.size()) + bytesAnyFileMayTake,
                      qPrintable(QStringLiteral("%1 bytes for %2").arg(taken).arg(bytes.size())));
@@ -484,6 +488,24 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(sources::ReadStopped, reader->readTable(QStringLiteral("Ledgers.csv")));
             QCOMPARE(paints, stopAtPaint);
         }
+    }
+
+    // A large file is read in pieces with a look at the stop between them: a stop given while it is read ends the
+    // read there, though its few records would not have the read look at the clock before their end.
+    void stopsWhileALargeFileIsRead()
+    {
+        QTemporaryDir dir;
+        const QByteArray cell(8 << 20, 'x');
+        writeFile(dir.filePath(QStringLiteral("Ledgers.csv")), "Name\r\n" + cell + "\r\n" + cell + "\r\n");
+        const auto reader = openFolder(dir.path());
+        const TickingClock clock(1000);
+        int paints = 0;
+        const sources::ProgressPainter painter([&] {
+            if (++paints == 1)
+                platform::setStopRequested(true);
+        });
+        QVERIFY_THROWS_EXCEPTION(sources::ReadStopped, reader->readTable(QStringLiteral("Ledgers.csv")));
+        QCOMPARE(paints, 1);
     }
 
     // A file that holds less than its size said when it was opened (another program shortened it meanwhile) is
