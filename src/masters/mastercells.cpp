@@ -1,6 +1,5 @@
 #include "masters/mastercells.h"
 
-#include "numbers/numbertext.h"
 #include "sources/gridtext.h"
 #include "sources/importwindow.h"
 #include "sources/workgrid.h"
@@ -55,7 +54,8 @@ sources::TypeColumns MasterColumns::typeColumns() const
 }
 
 MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &type)
-    : m_grid(window.workGrid()), m_window(window), m_noun(type.noun())
+    : m_grid(window.workGrid()), m_window(window), m_noun(type.noun()),
+      m_taken(QStringLiteral("no part of its %1").arg(QLatin1String(type.noun())))
 {
     for (const LineRule &rule : type.lines()) {
         Line line{rule.what, nullptr, {}};
@@ -71,31 +71,36 @@ MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &typ
         const int gridColumn = m_grid.findColumn(QString::fromLatin1(column.key));
         if (gridColumn == 0)
             continue;
+        const int taken = m_taken.columnAt(gridColumn);
         auto watched = std::find_if(m_watched.begin(), m_watched.end(),
-                                    [&](const Watched &other) { return other.gridColumn == gridColumn; });
-        if (watched == m_watched.end())
-            watched = m_watched.insert(m_watched.end(), Watched{gridColumn, column.key, false, false, false, {}});
-        watched->number = watched->number || isNumberForm(column.form);
-        watched->rate =
-            watched->rate || (isNumberForm(column.form) && column.numberClass == numbers::NumberClass::Rate);
+                                    [&](const Watched &other) { return other.taken == taken; });
+        if (taken < 0)
+            watched = m_watched.insert(
+                m_watched.end(),
+                Watched{m_taken.declare(QString::fromLatin1(column.key), gridColumn, std::nullopt), false, {}});
+        if (isNumberForm(column.form))
+            m_taken.readAsNumber(watched->taken, column.numberClass);
         watched->masterLevel = watched->masterLevel || column.level == ColumnLevel::Master;
         if (column.line >= 0)
             watched->lines.push_back(column.line);
     }
     // A row's cells are looked through as the sheet shows them, from left to right.
-    std::sort(m_watched.begin(), m_watched.end(),
-              [](const Watched &a, const Watched &b) { return a.gridColumn < b.gridColumn; });
+    std::sort(m_watched.begin(), m_watched.end(), [&](const Watched &a, const Watched &b) {
+        return m_taken.gridColumn(a.taken) < m_taken.gridColumn(b.taken);
+    });
 }
 
 void MasterCells::begin(int firstRow)
 {
     m_firstRow = firstRow;
-    m_marks.clear();
+    m_taken.forget();
 }
 
 void MasterCells::mark(int row, const char *key)
 {
-    m_marks.emplace_back(row, gridColumn(key));
+    // A key the work grid lacks has no cell that could be lost.
+    if (const int taken = m_taken.columnAt(gridColumn(key)); taken >= 0)
+        m_taken.take(taken, row);
 }
 
 const MasterCells::Place &MasterCells::place(const char *key) const
@@ -105,22 +110,6 @@ const MasterCells::Place &MasterCells::place(const char *key) const
         return *found;
     const QString name = QString::fromLatin1(key);
     return m_places.emplace_back(Place{key, m_grid.findColumn(name), sourceHasColumn(m_window, key)});
-}
-
-bool MasterCells::marked(int row, int gridColumn) const
-{
-    return std::find(m_marks.cbegin(), m_marks.cend(), std::pair<int, int>(row, gridColumn)) != m_marks.cend();
-}
-
-bool MasterCells::holdsValue(const Watched &column, const QString &text) const
-{
-    if (sources::holdsOnlyBlanks(text))
-        return false;
-    if (!column.number)
-        return true;
-    const std::optional<numbers::Decimal> value =
-        numbers::CellNumber(column.rate ? QString(text).remove(QLatin1Char('%')) : text);
-    return !value || !value->isZero();
 }
 
 QString MasterCells::whyNotTaken(const Watched &column, int row) const
@@ -140,7 +129,7 @@ QString MasterCells::whyNotTaken(const Watched &column, int row) const
     }
     if (column.masterLevel && row != m_firstRow)
         return QStringLiteral("the %1 takes its %2 from row %3")
-            .arg(QLatin1String(m_noun), QLatin1String(column.key))
+            .arg(QLatin1String(m_noun), m_taken.key(column.taken))
             .arg(m_firstRow);
     return QString();
 }
@@ -149,12 +138,13 @@ std::optional<MasterCells::LostCell> MasterCells::firstLostCell(int lastRow) con
 {
     for (int row = m_firstRow; row <= lastRow; ++row) {
         for (const Watched &column : m_watched) {
-            const QString text = m_grid.text(row, column.gridColumn);
-            if (!holdsValue(column, text) || marked(row, column.gridColumn))
+            const int gridColumn = m_taken.gridColumn(column.taken);
+            const QString text = m_grid.text(row, gridColumn);
+            if (!m_taken.holdsValue(column.taken, text) || m_taken.taken(column.taken, row))
                 continue;
             // A continuation row may repeat what the master took from its first row.
-            if (column.masterLevel && row != m_firstRow && marked(m_firstRow, column.gridColumn) &&
-                text == m_grid.text(m_firstRow, column.gridColumn))
+            if (column.masterLevel && row != m_firstRow && m_taken.taken(column.taken, m_firstRow) &&
+                sources::repeatsTakenValue(m_grid.text(m_firstRow, gridColumn), text))
                 continue;
             return LostCell{row, column, text};
         }
@@ -168,10 +158,9 @@ std::optional<tally::TallyReply> MasterCells::refusal(int lastRow, const QString
     if (!lost)
         return std::nullopt;
     const QString why = whyNot.isEmpty() ? whyNotTaken(lost->column, lost->row) : whyNot;
-    return tally::TallyReply{QStringLiteral("ERROR: row %1 gives %2 %3, which no part of its %4 takes%5; "
-                                            "the %4 was not sent")
-                                 .arg(QString::number(lost->row), QLatin1String(lost->column.key), lost->text,
-                                      QLatin1String(m_noun), why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+    return tally::TallyReply{QStringLiteral("ERROR: row %1 %2; the %3 was not sent")
+                                 .arg(QString::number(lost->row), m_taken.lostCell(lost->column.taken, lost->text, why),
+                                      QLatin1String(m_noun)),
                              tally::Delivery::NotSent};
 }
 
@@ -182,7 +171,7 @@ std::optional<tally::TallyReply> MasterCells::namelessRefusal(int lastRow) const
         return std::nullopt;
     return tally::TallyReply{
         QStringLiteral("ERROR: row %1 has no NAME, so no %2 takes its %3 %4; the %2 was not sent")
-            .arg(QString::number(lost->row), QLatin1String(m_noun), QLatin1String(lost->column.key), lost->text),
+            .arg(QString::number(lost->row), QLatin1String(m_noun), m_taken.key(lost->column.taken), lost->text),
         tally::Delivery::NotSent};
 }
 

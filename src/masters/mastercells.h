@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masters/masterrow.h"
+#include "sources/takencells.h"
 
 #include <QString>
 #include <QStringList>
@@ -108,8 +109,8 @@ private:
 
 // The cells of the master being gathered and which of them went into it. Once the master is gathered, a cell of one
 // of its rows in a column its type reads that holds a value nothing took keeps it from the server. A cell holds no
-// value when it is empty or blank, or in a number column when it reads as 0. A continuation row's cell in a column
-// the master takes from its first row is accounted for when it repeats the first row's value.
+// value as sources::holdsTakeableValue says. A continuation row's cell in a column the master takes from its first
+// row is accounted for when it repeats the first row's value (sources::repeatsTakenValue).
 class MasterCells
 {
 public:
@@ -136,13 +137,10 @@ public:
     std::optional<tally::TallyReply> namelessRefusal(int lastRow) const;
 
 private:
-    // A column of the work grid that the type reads, under one or more of its tables.
+    // A column of the work grid that the type reads, under one or more of its tables, the first one's key naming it.
     struct Watched
     {
-        int gridColumn;
-        const char *key;
-        bool number = false;
-        bool rate = false;
+        int taken; // the column in m_taken
         bool masterLevel = false;
         std::vector<int> lines;
     };
@@ -172,8 +170,6 @@ private:
     };
     // The first such cell from the master's first row to lastRow, row by row and left to right.
     std::optional<LostCell> firstLostCell(int lastRow) const;
-    bool marked(int row, int gridColumn) const;
-    bool holdsValue(const Watched &column, const QString &text) const;
     QString whyNotTaken(const Watched &column, int row) const;
 
     const sources::WorkGrid &m_grid;
@@ -182,7 +178,7 @@ private:
     std::vector<Watched> m_watched;
     std::vector<Line> m_lines;
     int m_firstRow = 0;
-    std::vector<std::pair<int, int>> m_marks; // row and grid column
+    sources::TakenCells m_taken;
     mutable std::vector<Place> m_places;
 };
 

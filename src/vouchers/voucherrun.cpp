@@ -64,13 +64,7 @@ bool repeatsVoucherValue(const QString &key, const QString &voucherValue, const 
 {
     if (isVoucherKeyColumn(key))
         return sources::voucherCellKey(voucherValue) == sources::voucherCellKey(cell);
-    return sources::trimCellBlanks(voucherValue) == sources::trimCellBlanks(cell);
-}
-
-// Whether a cell holds nothing a voucher could lose: blanks only, or a number column's 0.
-bool holdsNoValue(const QString &cell, bool number)
-{
-    return sources::holdsOnlyBlanks(cell) || (number && !isNonZero(cell));
+    return sources::repeatsTakenValue(voucherValue, cell);
 }
 
 // The common columns, then the handler's.
@@ -189,20 +183,30 @@ void VoucherRun::readCommonColumns()
 
 void VoucherRun::declareColumn(const QString &key, bool number)
 {
-    for (const ReadColumn &read : m_readColumns) {
-        if (read.key == key)
+    // A register's mapped columns hold amounts.
+    declareColumn(key, number ? std::optional(numbers::NumberClass::Amount) : std::nullopt);
+}
+
+void VoucherRun::declareColumn(const QString &key, std::optional<numbers::NumberClass> numberClass)
+{
+    for (int column = 0; column < m_taken.count(); ++column) {
+        if (m_taken.key(column) == key) {
+            if (numberClass)
+                m_taken.readAsNumber(column, *numberClass);
             return;
+        }
     }
     // The ID cells a loader made for a source without an ID column are no cells of the sheet's.
     const bool sheetColumn = m_sourceHasId || key != sources::IdKey;
     const int gridColumn = sheetColumn ? std::max(m_window.workGrid().findColumn(key), 0) : 0;
-    m_readColumns.push_back({key, key.toLatin1(), number, gridColumn, nullptr, false, {}, false, {}});
+    m_taken.declare(key, gridColumn, numberClass);
+    m_readColumns.push_back({key.toLatin1(), nullptr, {}, false, {}});
 }
 
 void VoucherRun::declareColumns(const RowHandler &handler)
 {
     for (const ColumnKey &key : allColumnKeys(handler))
-        declareColumn(key.key, key.number);
+        declareColumn(key.key, key.number ? std::optional(key.numberClass) : std::nullopt);
     for (const char *lineOwn : handler.lineOwnColumns()) {
         for (ReadColumn &read : m_readColumns)
             read.lineOwn = read.lineOwn || read.latin1Key == lineOwn;
@@ -231,11 +235,12 @@ const QString &VoucherRun::take(const Cell &value)
     if (value.m_read < 0 || value.m_row != m_row)
         return value;
     ReadColumn &read = m_readColumns[std::size_t(value.m_read)];
-    read.taken = true;
+    m_taken.take(value.m_read, m_row);
+    const int gridColumn = m_taken.gridColumn(value.m_read);
     if (m_openingVoucher)
-        read.voucherValue = m_window.workGrid().text(m_row, read.gridColumn);
+        read.voucherValue = m_window.workGrid().text(m_row, gridColumn);
     if (read.lineOwn)
-        read.lineValue = m_window.workGrid().text(m_row, read.gridColumn);
+        read.lineValue = m_window.workGrid().text(m_row, gridColumn);
     return value;
 }
 
@@ -259,19 +264,18 @@ QString VoucherRun::takeOfKey(const QString &key, CellForm form)
 {
     const QString value = m_reader.value(m_rowCheck, m_row, key, m_window.workGrid().columnOfKey(key),
                                          CellRule{form, numbers::NumberClass::Amount}, m_row);
-    for (ReadColumn &read : m_readColumns) {
-        if (read.key.compare(key, Qt::CaseInsensitive) == 0)
-            read.taken = true;
+    for (int column = 0; column < m_taken.count(); ++column) {
+        if (m_taken.key(column).compare(key, Qt::CaseInsensitive) == 0)
+            m_taken.take(column, m_row);
     }
     return value;
 }
 
 void VoucherRun::forgetTakenCells()
 {
-    for (ReadColumn &read : m_readColumns) {
+    for (ReadColumn &read : m_readColumns)
         read.member = nullptr;
-        read.taken = false;
-    }
+    m_taken.forget();
 }
 
 void VoucherRun::forgetVoucherValues()
@@ -288,41 +292,42 @@ void VoucherRun::refuseCellsNotTaken()
     if (!m_rowCheck.passed() || !m_voucherCheck.passed())
         return;
     const sources::WorkGrid &grid = m_window.workGrid();
-    for (const ReadColumn &read : m_readColumns) {
-        if (read.taken || read.gridColumn == 0)
+    for (int column = 0; column < m_taken.count(); ++column) {
+        const ReadColumn &read = m_readColumns[std::size_t(column)];
+        const int gridColumn = m_taken.gridColumn(column);
+        if (gridColumn == 0 || m_taken.taken(column, m_row))
             continue;
         // What a column's form made of the cell holds a value exactly when the cell does.
-        if (read.member && holdsNoValue(*read.member, read.number))
+        if (read.member && !m_taken.holdsValue(column, *read.member))
             continue;
-        const QString cellText = grid.text(m_row, read.gridColumn);
+        const QString cellText = grid.text(m_row, gridColumn);
         // A row under a line may give the line's own value again, as exports repeat it.
-        if (holdsNoValue(cellText, read.number) ||
-            (read.voucherValue && repeatsVoucherValue(read.key, *read.voucherValue, cellText)) ||
-            (read.lineValue && sources::trimCellBlanks(*read.lineValue) == sources::trimCellBlanks(cellText)))
+        if (!m_taken.holdsValue(column, cellText) ||
+            (read.voucherValue && repeatsVoucherValue(m_taken.key(column), *read.voucherValue, cellText)) ||
+            (read.lineValue && sources::repeatsTakenValue(*read.lineValue, cellText)))
             continue;
-        const QString why = billWithoutAmount(read);
-        refuseRow(QStringLiteral("gives %1 %2, which no line of its voucher takes%3")
-                      .arg(read.key, sources::trimSpaces(cellText), why.isEmpty() ? QString() : u": "_s + why));
+        refuseRow(m_taken.lostCell(column, sources::trimSpaces(cellText), billWithoutAmount(column)));
         return;
     }
 }
 
-QString VoucherRun::billWithoutAmount(const ReadColumn &read) const
+QString VoucherRun::billWithoutAmount(int lost) const
 {
     static const QStringList billColumns{u"ADJMETHOD"_s, u"ADJNAME"_s, u"ADJDATE"_s};
-    if (!billColumns.contains(read.key))
+    if (!billColumns.contains(m_taken.key(lost)))
         return QString();
     const sources::WorkGrid &grid = m_window.workGrid();
     const auto cellOf = [&](const QString &key) -> std::optional<QString> {
-        for (const ReadColumn &column : m_readColumns) {
-            if (column.key == key && column.gridColumn != 0)
-                return grid.text(m_row, column.gridColumn);
+        for (int column = 0; column < m_taken.count(); ++column) {
+            if (m_taken.key(column) == key && m_taken.gridColumn(column) != 0)
+                return grid.text(m_row, m_taken.gridColumn(column));
         }
         return std::nullopt;
     };
     const std::optional<QString> name = cellOf(u"ADJNAME"_s);
     const std::optional<QString> amount = cellOf(u"ADJAMOUNT"_s);
-    if (!name || sources::holdsOnlyBlanks(*name) || !amount || !holdsNoValue(*amount, true))
+    if (!name || sources::holdsOnlyBlanks(*name) || !amount ||
+        sources::holdsTakeableValue(*amount, numbers::NumberClass::Amount))
         return QString();
     return QStringLiteral("the bill %1 has no amount").arg(sources::trimSpaces(*name));
 }

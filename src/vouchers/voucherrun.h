@@ -4,6 +4,7 @@
 #include "sources/importtypes.h"
 #include "sources/rowmarking.h"
 #include "sources/runoutcome.h"
+#include "sources/takencells.h"
 #include "staging/stagingrecords.h"
 #include "tally/xmltext.h"
 #include "vouchers/vouchernumbers.h"
@@ -180,15 +181,11 @@ public:
     void declareColumn(const QString &key, bool number);
 
 private:
-    // A column the type reads, and what became of its cell in the row in hand.
+    // A column the type reads, by the index m_taken gives it, and what became of its cell in the row in hand.
     struct ReadColumn
     {
-        QString key;
         QByteArray latin1Key;
-        bool number = false;
-        int gridColumn = 0;           // 0 when the work grid has no such column
-        const Cell *member = nullptr; // the member the row's cell was read into
-        bool taken = false;
+        const Cell *member = nullptr;        // the member the row's cell was read into
         std::optional<QString> voucherValue; // the cell the open voucher's header took
         bool lineOwn = false;                // a line's own value (RowHandler::lineOwnColumns)
         std::optional<QString> lineValue;    // such a column's cell the open voucher's last line took
@@ -197,6 +194,7 @@ private:
     friend sources::RunOutcome PostGridVouchers(const sources::RunContext &run, RowHandler &handler);
     friend sources::TypeColumns columnsOf(const RowHandler &handler);
     void declareColumns(const RowHandler &handler);
+    void declareColumn(const QString &key, std::optional<numbers::NumberClass> numberClass);
     // The index of a declared column.
     int declaredColumn(const char *key);
     QString takeOfKey(const QString &key, CellForm form);
@@ -206,7 +204,7 @@ private:
     // Keeps the voucher from the server when a cell of the row in hand holds a value that no record took.
     void refuseCellsNotTaken();
     // Why a bill column's cell of the row in hand went nowhere, when its bill has a name and no amount.
-    QString billWithoutAmount(const ReadColumn &read) const;
+    QString billWithoutAmount(int column) const;
     void run(RowHandler &handler);
     // The row in hand, not blank, as a voucher of its own (Grouping::EachRow), or as a row of the voucher open or of
     // the one it begins.
@@ -283,6 +281,8 @@ private:
     tally::XmlTextCheck m_rowCheck;
     sources::CellReader m_reader;
     std::vector<ReadColumn> m_readColumns;
+    // Which of the row's cells went into the voucher, column by column as m_readColumns lists them.
+    sources::TakenCells m_taken{QStringLiteral("no line of its voucher")};
     std::size_t m_nextDeclared = 0; // where declaredColumn looks first
     // Set while a voucher opens: what is taken then is the voucher's own value.
     bool m_openingVoucher = false;

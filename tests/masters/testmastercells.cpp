@@ -474,8 +474,8 @@ private slots:
     }
 
     // A cell of a continuation row in a column the master takes from its first row is accounted for when it repeats
-    // the first row's value, and keeps the master from the server when it differs. A cell with nothing in it, blanks
-    // or a 0 in a number column, loses nothing.
+    // the first row's value, blanks around either aside, and keeps the master from the server when it differs. A cell
+    // with nothing in it, blanks or a 0 in a number column, loses nothing.
     void continuationRowCells_data()
     {
         QTest::addColumn<QString>("listText");
@@ -494,6 +494,11 @@ private slots:
         QTest::newRow("the ledger's name repeated")
             << u"LEDGERS"_s << postLedgers << ledgerFields
             << QList<QStringList>{{u"Acme"_s, u"Sundry Debtors"_s, {}, {}}, {u"Acme"_s, {}, {}, {}}} << u"CREATED"_s;
+        QTest::newRow("the ledger's parent and address repeated with blanks around them")
+            << u"LEDGERS"_s << postLedgers << ledgerFields
+            << QList<QStringList>{{u"Acme"_s, u"Sundry Debtors"_s, u"12 Main Road"_s, {}},
+                                  {{}, u"Sundry Debtors "_s, u"\t12 Main Road\u00a0"_s, {}}}
+            << u"CREATED"_s;
         QTest::newRow("blanks and zeros")
             << u"LEDGERS"_s << postLedgers << ledgerFields
             << QList<QStringList>{{u"Acme"_s, u"Sundry Debtors"_s, {}, u"1500"_s}, {{}, u"   "_s, {}, u"0.00"_s}}

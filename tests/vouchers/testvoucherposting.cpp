@@ -209,7 +209,54 @@ private:
     EachRowValues m_values;
 };
 
+// A grouped run of one handler that stages a ledger line for every row, its ledger as the case says: the row's own
+// cell, the first row's value carried on, or a text the handler makes itself in place of the row's cell.
+enum class LineLedger
+{
+    OwnCell,
+    CarriedFromFirstRow,
+    MadeByTheType,
+};
+
+class LedgerLineHandler final : public vouchers::RowHandler
+{
+public:
+    explicit LedgerLineHandler(LineLedger ledger) : m_ledger(ledger) {}
+
+    const char *locationCode() const override { return "F01-9999"; }
+    QList<vouchers::ColumnKey> columnKeys() const override
+    {
+        QList<vouchers::ColumnKey> keys;
+        vouchers::appendColumnKeys(keys, std::span<const vouchers::Column<EachRowValues>>(eachRowColumns));
+        return keys;
+    }
+    void readRow(vouchers::VoucherRun &run) override
+    {
+        run.readColumns(m_values, std::span<const vouchers::Column<EachRowValues>>(eachRowColumns));
+    }
+    void openVoucher(vouchers::VoucherRun &, staging::VoucherRec &) override { m_lines = 0; }
+    void stageLines(vouchers::VoucherRun &run) override
+    {
+        if (m_lines == 0)
+            m_firstLedger = m_values.LEDGER;
+        if (m_ledger == LineLedger::MadeByTheType)
+            m_values.LEDGER = QStringLiteral("Bank");
+        staging::LedgerEntryRec entry;
+        entry.LedgerName = run.take(m_ledger == LineLedger::CarriedFromFirstRow ? m_firstLedger : m_values.LEDGER);
+        entry.Amount = m_lines % 2 == 0 ? QStringLiteral("-1.000") : QStringLiteral("1.000");
+        run.store().SaveLedgerEntry(run.company(), entry, run.vchId(), QString::number(++m_lines));
+    }
+
+private:
+    LineLedger m_ledger;
+    EachRowValues m_values;
+    vouchers::Cell m_firstLedger;
+    int m_lines = 0;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(LineLedger)
 
 class TestVoucherPosting final : public testsupport::TestBed<HeadlessWindow>
 {
@@ -1378,6 +1425,41 @@ private slots:
 
         QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
         const QString last = m_window->workGrid().text(int(rows.size()), sources::ProcessStatusKey);
+        if (status.isEmpty()) {
+            QVERIFY2(last.startsWith(u"CREATED"_s), qPrintable(last));
+            QCOMPARE(m_server->requests().size(), 1);
+        } else {
+            QCOMPARE(last, status);
+            QCOMPARE(m_server->requests().size(), 0);
+        }
+    }
+
+    // A cell is taken only by a value read from it on its own row: a value carried on from an earlier row, or a text
+    // the type puts in place of the cell, takes nothing, and the cell's own value is lost.
+    void takenOnlyFromItsOwnCell_data()
+    {
+        QTest::addColumn<LineLedger>("ledger");
+        QTest::addColumn<QString>("status"); // of the voucher's last row; empty when the voucher goes out
+
+        const QString lost = u"ERROR: row %1 gives LEDGER %2, which no line of its voucher takes; the voucher was not "
+                             u"sent"_s;
+        QTest::newRow("the row's own cell") << LineLedger::OwnCell << QString();
+        QTest::newRow("carried from the first row") << LineLedger::CarriedFromFirstRow << lost.arg(2).arg(u"Rent"_s);
+        QTest::newRow("made by the type") << LineLedger::MadeByTheType << lost.arg(1).arg(u"Office Rent"_s);
+    }
+    void takenOnlyFromItsOwnCell()
+    {
+        QFETCH(LineLedger, ledger);
+        QFETCH(QString, status);
+
+        testsupport::loadRows(
+            *m_window, u"TRANSACTIONS"_s, transactionFields,
+            {line(u"Journal"_s, u"1"_s, u"1"_s, u"Office Rent"_s), line(u"Journal"_s, u"1"_s, u"2"_s, u"Rent"_s)});
+        LedgerLineHandler handler(ledger);
+        vouchers::PostGridVouchers(testsupport::runOn(*m_window), handler);
+
+        QCOMPARE(testsupport::reportedErrors(*m_prompter), QStringList());
+        const QString last = m_window->workGrid().text(2, sources::ProcessStatusKey);
         if (status.isEmpty()) {
             QVERIFY2(last.startsWith(u"CREATED"_s), qPrintable(last));
             QCOMPARE(m_server->requests().size(), 1);
