@@ -70,6 +70,25 @@ QString postgresBinaries()
     return QString();
 }
 
+// Runs a server's tool in the folder given and waits for it: "" when it ended well, else what went wrong, under the
+// name of the tool (which a wrapper such as runuser may start).
+QString runToEnd(const QString &folder, const QString &program, const QString &started, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(folder);
+    process.start(started, arguments);
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        return QFileInfo(program).fileName() + QStringLiteral(" did not finish");
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QFileInfo(program).fileName() + QStringLiteral(" failed: ") +
+               QString::fromLocal8Bit(process.readAll()).trimmed();
+    return QString();
+}
+
 } // namespace
 
 OdbcTestSource::OdbcTestSource(const QString &dataSourceName)
@@ -212,23 +231,10 @@ PostgresCluster::~PostgresCluster()
 
 QString PostgresCluster::run(const QString &program, const QStringList &arguments, bool asServerUser) const
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(m_dir.path());
     if (asServerUser && ::geteuid() == 0)
-        process.start(QStringLiteral("runuser"),
-                      QStringList{QStringLiteral("-u"), serverUser, QStringLiteral("--"), program} + arguments);
-    else
-        process.start(program, arguments);
-    if (!process.waitForFinished(120'000)) {
-        process.kill();
-        process.waitForFinished();
-        return QFileInfo(program).fileName() + QStringLiteral(" did not finish");
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QFileInfo(program).fileName() + QStringLiteral(" failed: ") +
-               QString::fromLocal8Bit(process.readAll()).trimmed();
-    return QString();
+        return runToEnd(m_dir.path(), program, QStringLiteral("runuser"),
+                        QStringList{QStringLiteral("-u"), serverUser, QStringLiteral("--"), program} + arguments);
+    return runToEnd(m_dir.path(), program, program, arguments);
 }
 
 QString PostgresCluster::execute(const QStringList &statements) const
@@ -344,19 +350,7 @@ QString MariadbServer::socketPath() const
 
 QString MariadbServer::run(const QString &program, const QStringList &arguments) const
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(m_dir.path());
-    process.start(program, arguments);
-    if (!process.waitForFinished(120'000)) {
-        process.kill();
-        process.waitForFinished();
-        return QFileInfo(program).fileName() + QStringLiteral(" did not finish");
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QFileInfo(program).fileName() + QStringLiteral(" failed: ") +
-               QString::fromLocal8Bit(process.readAll()).trimmed();
-    return QString();
+    return runToEnd(m_dir.path(), program, program, arguments);
 }
 
 QString MariadbServer::execute(const QStringList &statements) const
