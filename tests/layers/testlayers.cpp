@@ -110,6 +110,35 @@ private slots:
         QVERIFY2(acrossLibraries > 100, qPrintable(QString::number(acrossLibraries)));
     }
 
+    // The libraries themselves keep the one-way order of src/CMakeLists.txt, from the bottom up: each uses only
+    // those before it. The order is written out here, so that a link that reaches up (the sources library linking
+    // the masters) fails, as does a new library that takes no place in it.
+    void librariesLinkDownwardOnly()
+    {
+        const QStringList order{
+            u"pelko_platform"_s,      u"pelko_errors"_s,   u"pelko_numbers"_s,
+            u"pelko_tally"_s,         u"pelko_readers"_s,  u"pelko_databasereaders"_s,
+            u"pelko-source-reader"_s, u"pelko_sources"_s,  u"pelko_masters"_s,
+            u"pelko_staging"_s,       u"pelko_vouchers"_s, u"pelko_core"_s,
+            u"pelko_controls"_s,      u"pelko_gui"_s,      u"pelko"_s,
+        };
+        QStringList faults;
+        for (auto library = m_map.usesOfLibrary.cbegin(); library != m_map.usesOfLibrary.cend(); ++library) {
+            const qsizetype place = order.indexOf(library.key());
+            if (place < 0) {
+                faults.append(library.key() + u" has no place in the order"_s);
+                continue;
+            }
+            for (const QString &used : library.value()) {
+                if (used != library.key() && order.indexOf(used) > place)
+                    faults.append(library.key() + u" uses "_s + used + u", which stands above it"_s);
+            }
+        }
+        faults.sort();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QCOMPARE(m_map.usesOfLibrary.size(), order.size());
+    }
+
 private:
     LayerMap m_map;
 };
