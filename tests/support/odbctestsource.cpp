@@ -55,6 +55,16 @@ std::pair<int, quint16> boundLoopbackSocket()
     return {handle, ntohs(address.sin_port)};
 }
 
+// A port of 127.0.0.1 that nothing holds now, for a test server to listen on; 0 when none could be had.
+quint16 freeLoopbackPort()
+{
+    const auto [probe, port] = boundLoopbackSocket();
+    if (probe < 0)
+        return 0;
+    ::close(probe);
+    return port;
+}
+
 // The bin folder of the newest PostgreSQL server installed, or "".
 QString postgresBinaries()
 {
@@ -192,13 +202,11 @@ PostgresCluster::PostgresCluster(const QString &superuser, const QString &passwo
             }
         }
     }
-    const auto [probe, port] = boundLoopbackSocket();
-    if (probe < 0) {
+    m_port = freeLoopbackPort();
+    if (m_port == 0) {
         m_problem = QStringLiteral("no free port on 127.0.0.1");
         return;
     }
-    ::close(probe);
-    m_port = port;
 
     const QString data = m_dir.filePath(QStringLiteral("data"));
     m_problem = run(m_binaries + QStringLiteral("/initdb"),
@@ -272,13 +280,11 @@ MariadbServer::MariadbServer(const QString &user, const QString &password)
         m_problem = QStringLiteral("no temporary folder");
         return;
     }
-    const auto [probe, port] = boundLoopbackSocket();
-    if (probe < 0) {
+    m_port = freeLoopbackPort();
+    if (m_port == 0) {
         m_problem = QStringLiteral("no free port on 127.0.0.1");
         return;
     }
-    ::close(probe);
-    m_port = port;
 
     const QString data = m_dir.filePath(QStringLiteral("data"));
     // No option file of the machine's is read, so that nothing but these options shapes the server.
