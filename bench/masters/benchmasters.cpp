@@ -4,10 +4,10 @@
 //   bench_masters [count]        (default 10000)
 
 #include "barereplay.h"
+#include "grid/sourcegrid.h"
+#include "grid/workgrid.h"
 #include "masters/masterposting.h"
 #include "postingtimer.h"
-#include "sources/sourcegrid.h"
-#include "sources/workgrid.h"
 #include "support/headlesswindow.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"

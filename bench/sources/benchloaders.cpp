@@ -12,9 +12,9 @@
 // The reference is a short Python script that does the same work on the CSV file with Python's csv module:
 // reads it, fills the voucher header columns down and sorts the records by type, date, number and serial.
 
-#include "sources/importtypes.h"
-#include "sources/readers/sourcereader.h"
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
+#include "readers/sourcereader.h"
+#include "run/importtypes.h"
 #include "support/headlesswindow.h"
 #include "support/scriptedprompter.h"
 #include "support/testenvironment.h"

@@ -12,9 +12,9 @@
 #include "biffwriter.h"
 
 #include "errors/errortrap.h"
-#include "sources/readers/biffworkbook.h"
-#include "sources/readers/sourcereader.h"
-#include "sources/readers/workbookfile.h"
+#include "readers/biffworkbook.h"
+#include "readers/sourcereader.h"
+#include "readers/workbookfile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 #include "support/headlesswindow.h"
 #include "support/simulatedserver.h"
 #include "support/testrun.h"

@@ -12,7 +12,7 @@
 
 #include "benchsheet.h"
 #include "postingtimer.h"
-#include "sources/rowmarking.h"
+#include "run/rowmarking.h"
 #include "support/headlesswindow.h"
 #include "support/scriptedprompter.h"
 #include "support/simulatedserver.h"

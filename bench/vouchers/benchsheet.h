@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sources/sourcegrid.h"
-#include "sources/workgrid.h"
+#include "grid/sourcegrid.h"
+#include "grid/workgrid.h"
 #include "support/headlesswindow.h"
 
 #include <QString>

@@ -10,17 +10,17 @@
 #include "controls/buttonwindow.h"
 #include "controls/propertybag.h"
 #include "errors/errortrap.h"
+#include "grid/statusline.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/version.h"
-#include "sources/companyrefresh.h"
+#include "readers/readwatch.h"
+#include "run/companyrefresh.h"
+#include "run/importtypes.h"
 #include "sources/importchoice.h"
-#include "sources/importtypes.h"
-#include "sources/readers/readwatch.h"
 #include "sources/sourceconnection.h"
 #include "sources/sourcelisting.h"
-#include "sources/statusline.h"
 
 #include <QApplication>
 #include <QBackingStore>

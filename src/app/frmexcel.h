@@ -2,11 +2,11 @@
 
 #include "app/formlayout.h"
 #include "errors/errortrap.h"
+#include "grid/importwindow.h"
+#include "grid/sourcegrid.h"
+#include "grid/workgrid.h"
 #include "platform/settings.h"
-#include "sources/importwindow.h"
-#include "sources/runoutcome.h"
-#include "sources/sourcegrid.h"
-#include "sources/workgrid.h"
+#include "run/runoutcome.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "app/gridcolumns.h"
 
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 
 #include <QHeaderView>
 #include <QTableView>

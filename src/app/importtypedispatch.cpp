@@ -1,7 +1,7 @@
 #include "app/importtypedispatch.h"
 
 #include "masters/masterposting.h"
-#include "sources/runcontext.h"
+#include "run/runcontext.h"
 #include "vouchers/voucherposting.h"
 
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/importtypes.h"
+#include "run/importtypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,12 +5,12 @@
 #include "app/importtypedispatch.h"
 #include "app/runreport.h"
 #include "errors/errortrap.h"
+#include "grid/workgrid.h"
 #include "platform/prompter.h"
 #include "platform/system.h"
-#include "sources/importtypes.h"
-#include "sources/runcontext.h"
-#include "sources/runoutcome.h"
-#include "sources/workgrid.h"
+#include "run/importtypes.h"
+#include "run/runcontext.h"
+#include "run/runoutcome.h"
 #include "tally/tallyconstants.h"
 
 #include <QAction>

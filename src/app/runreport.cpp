@@ -2,8 +2,8 @@
 
 #include "app/appconstants.h"
 #include "errors/errortrap.h"
-#include "sources/lookups.h"
-#include "sources/workgrid.h"
+#include "grid/lookups.h"
+#include "grid/workgrid.h"
 
 #include <QDir>
 #include <QFileInfo>

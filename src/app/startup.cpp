@@ -8,14 +8,14 @@
 #include "app/modcommandl.h"
 #include "app/runreport.h"
 #include "errors/errortrap.h"
+#include "grid/workgrid.h"
 #include "platform/settings.h"
 #include "platform/system.h"
-#include "sources/importtypes.h"
-#include "sources/rowmarking.h"
-#include "sources/runcontext.h"
+#include "run/importtypes.h"
+#include "run/rowmarking.h"
+#include "run/runcontext.h"
 #include "sources/sourceconnection.h"
 #include "sources/sourcelisting.h"
-#include "sources/workgrid.h"
 
 #include <QComboBox>
 #include <QFileInfo>

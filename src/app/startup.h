@@ -1,7 +1,7 @@
 #pragma once
 
 #include "errors/outcome.h"
-#include "sources/runoutcome.h"
+#include "run/runoutcome.h"
 
 #include <QString>
 

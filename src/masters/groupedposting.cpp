@@ -5,13 +5,13 @@
 
 #include "errors/errortrap.h"
 
-#include "sources/gridtext.h"
-#include "sources/importwindow.h"
-#include "sources/lookups.h"
-#include "sources/rowmarking.h"
-#include "sources/runcontext.h"
-#include "sources/runoutcome.h"
-#include "sources/workgrid.h"
+#include "grid/gridtext.h"
+#include "grid/importwindow.h"
+#include "grid/lookups.h"
+#include "grid/workgrid.h"
+#include "run/rowmarking.h"
+#include "run/runcontext.h"
+#include "run/runoutcome.h"
 #include "tally/xmltext.h"
 
 #include <algorithm>

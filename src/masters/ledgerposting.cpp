@@ -5,8 +5,8 @@
 #include "masters/masterposting.h"
 #include "masters/masterrow.h"
 
-#include "sources/gridtext.h"
-#include "sources/importwindow.h"
+#include "grid/gridtext.h"
+#include "grid/importwindow.h"
 
 namespace masters {
 

@@ -1,8 +1,8 @@
 #include "masters/mastercells.h"
 
-#include "sources/gridtext.h"
-#include "sources/importwindow.h"
-#include "sources/workgrid.h"
+#include "grid/gridtext.h"
+#include "grid/importwindow.h"
+#include "grid/workgrid.h"
 #include "tally/transport.h"
 
 #include <algorithm>

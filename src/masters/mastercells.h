@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masters/masterrow.h"
-#include "sources/takencells.h"
+#include "run/takencells.h"
 
 #include <QString>
 #include <QStringList>

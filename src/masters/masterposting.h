@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/importtypes.h"
+#include "run/importtypes.h"
 
 // The posting loops of the nine master types: each walks the window's work grid, sends one request per master,
 // marks the master's last row with the result and returns what the run did. A run-time error ends the run with an

@@ -1,13 +1,13 @@
 #include "masters/masterrow.h"
 
+#include "grid/gridtext.h"
+#include "grid/importwindow.h"
+#include "grid/lookups.h"
+#include "grid/sourcegrid.h"
+#include "grid/workgrid.h"
 #include "masters/mastercells.h"
 #include "numbers/numbertext.h"
-#include "sources/cellfault.h"
-#include "sources/gridtext.h"
-#include "sources/importwindow.h"
-#include "sources/lookups.h"
-#include "sources/sourcegrid.h"
-#include "sources/workgrid.h"
+#include "run/cellfault.h"
 #include "tally/xmltext.h"
 
 namespace masters {

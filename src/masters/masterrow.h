@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sources/columnreading.h"
-#include "sources/importtypes.h"
+#include "run/columnreading.h"
+#include "run/importtypes.h"
 
 #include <QList>
 #include <QString>

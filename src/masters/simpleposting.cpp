@@ -6,12 +6,12 @@
 #include "masters/masterrow.h"
 
 #include "errors/errortrap.h"
-#include "sources/gridtext.h"
-#include "sources/importwindow.h"
-#include "sources/rowmarking.h"
-#include "sources/runcontext.h"
-#include "sources/runoutcome.h"
-#include "sources/workgrid.h"
+#include "grid/gridtext.h"
+#include "grid/importwindow.h"
+#include "grid/workgrid.h"
+#include "run/rowmarking.h"
+#include "run/runcontext.h"
+#include "run/runoutcome.h"
 #include "tally/transport.h"
 #include "tally/xmltext.h"
 

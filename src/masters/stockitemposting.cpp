@@ -5,7 +5,7 @@
 #include "masters/masterposting.h"
 #include "masters/masterrow.h"
 
-#include "sources/importwindow.h"
+#include "grid/importwindow.h"
 
 namespace masters {
 

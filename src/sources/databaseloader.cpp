@@ -1,9 +1,9 @@
 #include "sources/databaseloader.h"
 
-#include "sources/importwindow.h"
+#include "grid/importwindow.h"
+#include "grid/sourceconstants.h"
 #include "sources/loadsteps.h"
 #include "sources/sourceconnection.h"
-#include "sources/sourceconstants.h"
 
 namespace sources {
 

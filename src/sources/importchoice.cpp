@@ -1,13 +1,13 @@
 #include "sources/importchoice.h"
 
 #include "errors/errortrap.h"
+#include "grid/importwindow.h"
+#include "grid/sourceconstants.h"
+#include "run/importtypes.h"
 #include "sources/databaseloader.h"
-#include "sources/importtypes.h"
-#include "sources/importwindow.h"
 #include "sources/loadsteps.h"
 #include "sources/sheetloader.h"
 #include "sources/sourceconnection.h"
-#include "sources/sourceconstants.h"
 
 namespace sources {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "errors/errortrap.h"
-#include "sources/readers/sourcereader.h"
+#include "readers/sourcereader.h"
 
 #include <QLatin1String>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "sources/registermap.h"
 
 #include "errors/errortrap.h"
+#include "grid/importwindow.h"
+#include "grid/lookups.h"
+#include "grid/sourcegrid.h"
+#include "grid/statusline.h"
+#include "grid/workgrid.h"
 #include "platform/prompter.h"
-#include "sources/importwindow.h"
-#include "sources/lookups.h"
-#include "sources/readers/readwatch.h"
-#include "sources/readers/sourceerror.h"
-#include "sources/sourcegrid.h"
-#include "sources/statusline.h"
-#include "sources/workgrid.h"
+#include "readers/readwatch.h"
+#include "readers/sourceerror.h"
 
 #include <algorithm>
 

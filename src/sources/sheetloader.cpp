@@ -1,14 +1,14 @@
 #include "sources/sheetloader.h"
 
 #include "errors/errortrap.h"
+#include "grid/importwindow.h"
+#include "grid/sourceconstants.h"
+#include "grid/statusline.h"
 #include "platform/prompter.h"
-#include "sources/importtypes.h"
-#include "sources/importwindow.h"
+#include "run/importtypes.h"
 #include "sources/loadsteps.h"
 #include "sources/sourceconnection.h"
-#include "sources/sourceconstants.h"
 #include "sources/sourcelisting.h"
-#include "sources/statusline.h"
 
 namespace sources {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/readers/sourcereader.h"
+#include "readers/sourcereader.h"
 
 #include <functional>
 #include <memory>

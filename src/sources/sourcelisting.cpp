@@ -1,17 +1,17 @@
 #include "sources/sourcelisting.h"
 
 #include "errors/errortrap.h"
+#include "grid/gridtext.h"
+#include "grid/importwindow.h"
+#include "grid/sourceconstants.h"
+#include "grid/statusline.h"
+#include "grid/workgrid.h"
 #include "platform/prompter.h"
-#include "sources/gridtext.h"
-#include "sources/importtypes.h"
-#include "sources/importwindow.h"
+#include "readers/readwatch.h"
+#include "readers/workbookreader.h"
+#include "run/importtypes.h"
 #include "sources/loadsteps.h"
-#include "sources/readers/readwatch.h"
-#include "sources/readers/workbookreader.h"
 #include "sources/sourceconnection.h"
-#include "sources/sourceconstants.h"
-#include "sources/statusline.h"
-#include "sources/workgrid.h"
 
 #include <functional>
 #include <tuple>

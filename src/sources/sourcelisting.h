@@ -1,7 +1,7 @@
 #pragma once
 
 #include "errors/outcome.h"
-#include "sources/readers/sourcereader.h"
+#include "readers/sourcereader.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "sources/voucherorder.h"
 
-#include "sources/gridtext.h"
-#include "sources/readers/readwatch.h"
+#include "grid/gridtext.h"
+#include "readers/readwatch.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/readers/table.h"
+#include "readers/table.h"
 
 #include <vector>
 

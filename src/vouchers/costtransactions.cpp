@@ -3,7 +3,7 @@
 // row does not take, or a cost row before the voucher's first line, keeps the voucher from the server rather than
 // lose them.
 
-#include "sources/gridtext.h"
+#include "grid/gridtext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/invoicelines.h"
 #include "vouchers/tablehandler.h"

@@ -1,8 +1,8 @@
 #include "vouchers/invoicelines.h"
 
 #include "errors/errortrap.h"
+#include "grid/gridtext.h"
 #include "numbers/numbertext.h"
-#include "sources/gridtext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/voucherrun.h"
 

@@ -2,7 +2,7 @@
 // and addresses the rows add to their voucher. An item's batch row carries the order it belongs to and when it
 // falls due; the ledger lines go to the voucher's ledger list with their bills and cost rows.
 
-#include "sources/gridtext.h"
+#include "grid/gridtext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/invoicelines.h"
 #include "vouchers/tablehandler.h"

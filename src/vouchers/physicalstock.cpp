@@ -1,7 +1,7 @@
 // Physical stock: the counted quantities of stock items, each item with a batch row per godown or batch in which
 // it was counted. A voucher carries quantities only: no rate, amount or billed quantity.
 
-#include "sources/gridtext.h"
+#include "grid/gridtext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/stocklines.h"
 #include "vouchers/tablehandler.h"

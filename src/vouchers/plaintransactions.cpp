@@ -1,4 +1,4 @@
-#include "sources/gridtext.h"
+#include "grid/gridtext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/tablehandler.h"
 #include "vouchers/voucherconstants.h"

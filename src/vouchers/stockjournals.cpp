@@ -1,7 +1,7 @@
 // Stock journals: items moved into stock or out of it, each movement with the batch rows that say from or to
 // which godown.
 
-#include "sources/gridtext.h"
+#include "grid/gridtext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/stocklines.h"
 #include "vouchers/tablehandler.h"

@@ -1,8 +1,8 @@
 // VAT invoices, in the company's currency or in a foreign one: item lines and ledger lines that carry their tax
 // classification, tax rate and assessable value.
 
+#include "grid/gridtext.h"
 #include "numbers/numbertext.h"
-#include "sources/gridtext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/invoicelines.h"
 #include "vouchers/tablehandler.h"

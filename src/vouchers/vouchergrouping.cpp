@@ -3,12 +3,12 @@
 // into one voucher, posted when the next voucher begins, at a blank row or at the grid's end. The loader has put the
 // rows of a voucher together.
 
-#include "sources/gridtext.h"
-#include "sources/importtypes.h"
-#include "sources/importwindow.h"
-#include "sources/lookups.h"
-#include "sources/rowmarking.h"
-#include "sources/workgrid.h"
+#include "grid/gridtext.h"
+#include "grid/importwindow.h"
+#include "grid/lookups.h"
+#include "grid/workgrid.h"
+#include "run/importtypes.h"
+#include "run/rowmarking.h"
 #include "vouchers/voucherrun.h"
 
 #include <QHash>

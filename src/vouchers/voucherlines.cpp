@@ -1,6 +1,6 @@
 #include "vouchers/voucherlines.h"
 
-#include "sources/gridtext.h"
+#include "grid/gridtext.h"
 #include "staging/amounttext.h"
 #include "staging/stagingstore.h"
 #include "vouchers/voucherconstants.h"

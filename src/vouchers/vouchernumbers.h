@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "sources/columnreading.h"
+#include "run/columnreading.h"
 
 // The number rules every voucher import type shares. Amounts travel as text; whatever the user's locale, a number
 // text has "." as its point and no grouping, and a number is read from a text as numbers::NumericValue reads it.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "sources/columnreading.h"
-#include "sources/importtypes.h"
-#include "sources/rowmarking.h"
-#include "sources/runoutcome.h"
-#include "sources/takencells.h"
+#include "run/columnreading.h"
+#include "run/importtypes.h"
+#include "run/rowmarking.h"
+#include "run/runoutcome.h"
+#include "run/takencells.h"
 #include "staging/stagingrecords.h"
 #include "tally/xmltext.h"
 #include "vouchers/vouchernumbers.h"

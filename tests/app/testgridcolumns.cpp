@@ -1,5 +1,5 @@
 #include "app/gridcolumns.h"
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

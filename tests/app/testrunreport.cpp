@@ -1,6 +1,6 @@
 #include "app/frmexcel.h"
 #include "app/runreport.h"
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 #include "support/golden.h"
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"

@@ -1,6 +1,6 @@
 #include "masters/masterposting.h"
-#include "sources/importtypes.h"
-#include "sources/readers/table.h"
+#include "readers/table.h"
+#include "run/importtypes.h"
 #include "vouchers/voucherposting.h"
 
 #include <QFile>

@@ -116,11 +116,12 @@ private slots:
     void librariesLinkDownwardOnly()
     {
         const QStringList order{
-            u"pelko_platform"_s,      u"pelko_errors"_s,   u"pelko_numbers"_s,
-            u"pelko_tally"_s,         u"pelko_readers"_s,  u"pelko_databasereaders"_s,
-            u"pelko-source-reader"_s, u"pelko_sources"_s,  u"pelko_masters"_s,
-            u"pelko_staging"_s,       u"pelko_vouchers"_s, u"pelko_core"_s,
-            u"pelko_controls"_s,      u"pelko_gui"_s,      u"pelko"_s,
+            u"pelko_platform"_s,      u"pelko_errors"_s,  u"pelko_numbers"_s,
+            u"pelko_tally"_s,         u"pelko_readers"_s, u"pelko_databasereaders"_s,
+            u"pelko-source-reader"_s, u"pelko_grid"_s,    u"pelko_run"_s,
+            u"pelko_sources"_s,       u"pelko_masters"_s, u"pelko_staging"_s,
+            u"pelko_vouchers"_s,      u"pelko_core"_s,    u"pelko_controls"_s,
+            u"pelko_gui"_s,           u"pelko"_s,
         };
         QStringList faults;
         for (auto library = m_map.usesOfLibrary.cbegin(); library != m_map.usesOfLibrary.cend(); ++library) {

@@ -1,11 +1,11 @@
 #include "loaderprobe.h"
 
 #include "errors/errortrap.h"
-#include "sources/gridtext.h"
+#include "grid/gridtext.h"
+#include "grid/sourcegrid.h"
+#include "grid/statusline.h"
+#include "grid/workgrid.h"
 #include "sources/loadsteps.h"
-#include "sources/sourcegrid.h"
-#include "sources/statusline.h"
-#include "sources/workgrid.h"
 #include "support/headlesswindow.h"
 
 namespace loadertest {

@@ -1,4 +1,4 @@
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 #include "support/gridloading.h"
 #include "support/postingbed.h"
 #include "support/reportederrors.h"

@@ -4,10 +4,10 @@
 
 #include "errors/errorreport.h"
 #include "errors/errortrap.h"
+#include "grid/workgrid.h"
 #include "platform/system.h"
-#include "sources/importtypes.h"
+#include "run/importtypes.h"
 #include "sources/sourcelisting.h"
-#include "sources/workgrid.h"
 #include "support/headlesswindow.h"
 #include "support/odbctestsource.h"
 #include "support/reportederrors.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/columnreading.h"
+#include "run/columnreading.h"
 
 #include <QString>
 #include <QStringView>

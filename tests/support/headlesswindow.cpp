@@ -1,10 +1,10 @@
 #include "support/headlesswindow.h"
 
 #include "errors/errortrap.h"
+#include "grid/statusline.h"
 #include "platform/prompter.h"
 #include "platform/system.h"
 #include "sources/importchoice.h"
-#include "sources/statusline.h"
 
 namespace testsupport {
 

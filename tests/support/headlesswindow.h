@@ -1,9 +1,9 @@
 #pragma once
 
 #include "errors/outcome.h"
-#include "sources/importwindow.h"
-#include "sources/sourcegrid.h"
-#include "sources/workgrid.h"
+#include "grid/importwindow.h"
+#include "grid/sourcegrid.h"
+#include "grid/workgrid.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "support/memorysource.h"
 
-#include "sources/readers/readwatch.h"
-#include "sources/readers/sourceerror.h"
+#include "readers/readwatch.h"
+#include "readers/sourceerror.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
 #include "support/numbercases.h"
 
-#include "sources/runcontext.h"
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
+#include "run/runcontext.h"
 #include "support/gridloading.h"
 #include "support/headlesswindow.h"
 #include "support/reportederrors.h"

@@ -1,6 +1,6 @@
 #include "support/postingbed.h"
 
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 #include "support/headlesswindow.h"
 #include "support/reportederrors.h"
 #include "support/scriptedprompter.h"

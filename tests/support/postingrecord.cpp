@@ -1,6 +1,6 @@
 #include "support/postingrecord.h"
 
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 #include "support/golden.h"
 #include "support/gridloading.h"
 #include "support/headlesswindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/importtypes.h"
+#include "run/importtypes.h"
 #include "tallysim/simulator.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "support/stoppedread.h"
 
 #include "platform/system.h"
-#include "sources/readers/readwatch.h"
+#include "readers/readwatch.h"
 
 #include <QElapsedTimer>
 

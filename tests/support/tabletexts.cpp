@@ -1,7 +1,7 @@
 #include "support/tabletexts.h"
 
-#include "sources/gridtext.h"
-#include "sources/readers/table.h"
+#include "grid/gridtext.h"
+#include "readers/table.h"
 
 namespace testsupport {
 

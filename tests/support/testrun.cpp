@@ -1,7 +1,7 @@
 #include "support/testrun.h"
 
+#include "grid/importwindow.h"
 #include "platform/settings.h"
-#include "sources/importwindow.h"
 
 namespace testsupport {
 

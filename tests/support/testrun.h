@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/runcontext.h"
+#include "run/runcontext.h"
 
 namespace sources {
 class ImportWindow;

@@ -1,6 +1,6 @@
 #include "support/voucherrows.h"
 
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 
 using namespace Qt::StringLiterals;
 

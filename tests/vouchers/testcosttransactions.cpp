@@ -1,5 +1,5 @@
 #include "errors/errortrap.h"
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 #include "support/golden.h"
 #include "support/gridloading.h"
 #include "support/headlesswindow.h"

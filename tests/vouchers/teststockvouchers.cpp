@@ -1,4 +1,4 @@
-#include "sources/workgrid.h"
+#include "grid/workgrid.h"
 #include "support/golden.h"
 #include "support/gridloading.h"
 #include "support/headlesswindow.h"

@@ -1,6 +1,6 @@
 #include "errors/errortrap.h"
+#include "grid/gridtext.h"
 #include "numbers/numbertext.h"
-#include "sources/gridtext.h"
 #include "support/cellforms.h"
 #include "vouchers/vouchernumbers.h"
 
