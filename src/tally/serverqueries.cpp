@@ -158,13 +158,13 @@ QString GetCurrentCompany(const QString &url)
 
 QStringList GetCompanyList(const QString &url)
 {
+    // A server that could not be asked gives the list that says so, and the refresh tells the user.
     QString reply;
-    try {
-        reply = postQuery(url, companyListRequest());
-    } catch (const errors::RuntimeError &) {
-        // The server could not be asked: the list says so, and the refresh tells the user.
+    if (!orNoAnswer(false, [&] {
+            reply = postQuery(url, companyListRequest());
+            return true;
+        }))
         return {QString::fromLatin1(noCompanyFound), QString()};
-    }
     // A reply that was received but cannot be read is no answer of the server's: it is reported, never shown as
     // the part of the list that was read before the failure.
     try {
