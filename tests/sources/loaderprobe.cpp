@@ -5,8 +5,12 @@
 #include "grid/sourcegrid.h"
 #include "grid/statusline.h"
 #include "grid/workgrid.h"
+#include "run/importtypes.h"
 #include "sources/loadsteps.h"
 #include "support/headlesswindow.h"
+#include "support/scriptedprompter.h"
+
+#include <QTest>
 
 namespace loadertest {
 
@@ -89,6 +93,19 @@ QStringList readingTexts(const testsupport::HeadlessWindow &window)
     }
     const qsizetype filling = texts.lastIndexOf(QString(sources::loading::fillingGridsText));
     return filling >= 0 ? texts.mid(filling + 1) : texts;
+}
+
+void verifyChoiceRefused(testsupport::HeadlessWindow &window, const testsupport::ScriptedPrompter &prompter,
+                         const QString &why)
+{
+    QCOMPARE(window.lastChoiceOutcome().failure().number, 0);
+    QCOMPARE(window.lastChoiceOutcome().failure().description, why);
+    QCOMPARE(window.statCalls().last().panel, QString(MsgPanel));
+    QCOMPARE(window.statCalls().last().msg, why);
+    QCOMPARE(prompter.boxes().size(), 0);
+    QCOMPARE(window.workGrid().columns(), 0);
+    QCOMPARE(window.workGrid().rows(), 1);
+    QCOMPARE(window.importTypeText(), QString(SelectImportTypeText));
 }
 
 } // namespace loadertest

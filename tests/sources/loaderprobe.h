@@ -5,7 +5,8 @@
 
 namespace testsupport {
 class HeadlessWindow;
-}
+class ScriptedPrompter;
+} // namespace testsupport
 
 #include <QList>
 #include <QStringList>
@@ -44,5 +45,10 @@ int trailingBlankRows(const sources::WorkGrid &grid);
 QString sourceRow(const sources::SourceGrid &grid, int row);
 
 QString fixture(const QString &name);
+
+// The import type chosen last was refused for why, said on the status line and in no message box, leaving the grids
+// empty and the choice back on the placeholder entry.
+void verifyChoiceRefused(testsupport::HeadlessWindow &window, const testsupport::ScriptedPrompter &prompter,
+                         const QString &why);
 
 } // namespace loadertest

@@ -504,14 +504,7 @@ private slots:
         m_window->addImportType(entry, listedFor);
         QVERIFY(m_window->selectImportType(entry));
 
-        QCOMPARE(m_window->lastChoiceOutcome().failure().number, 0);
-        QCOMPARE(m_window->lastChoiceOutcome().failure().description, why);
-        QCOMPARE(m_window->statCalls().last().panel, QString(MsgPanel));
-        QCOMPARE(m_window->statCalls().last().msg, why);
-        QCOMPARE(m_prompter->boxes().size(), 0);
-        QCOMPARE(m_window->workGrid().columns(), 0);
-        QCOMPARE(m_window->workGrid().rows(), 1);
-        QCOMPARE(m_window->importTypeText(), QString(SelectImportTypeText));
+        verifyChoiceRefused(*m_window, *m_prompter, why);
     }
 
     // A long load has the window painted every so often, while the file is read and while the work grid is filled,
