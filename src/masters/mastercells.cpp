@@ -1,4 +1,5 @@
 #include "masters/mastercells.h"
+#include "masters/masterposting.h"
 
 #include "sources/gridtext.h"
 #include "sources/importwindow.h"
@@ -38,6 +39,11 @@ sources::TypeColumns MasterColumns::typeColumns() const
             columns.neededByPart.remove(QString::fromLatin1(entry.column.key));
     }
     return columns;
+}
+
+sources::TypeColumns typeColumnsOf(const MasterType &type)
+{
+    return type.columnsRead().typeColumns();
 }
 
 MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &type)
