@@ -128,18 +128,15 @@ private:
     LineReader<OpeningBill> m_bills;
 };
 
-} // namespace
-
-sources::RunOutcome PostLedgers(const sources::RunContext &run)
+sources::RunOutcome postLedgerMasters(const sources::RunContext &run)
 {
     return postGroupedMasters(
         run, locationPostLedgers, progressLedgers, ledgerColumnsRead,
         [](sources::ImportWindow &w) -> std::unique_ptr<GroupedMasterType> { return std::make_unique<LedgerType>(w); });
 }
 
-sources::TypeColumns ledgerTypeColumns()
-{
-    return ledgerColumnsRead().typeColumns();
-}
+} // namespace
+
+constinit const MasterType ledgerMasters{postLedgerMasters, ledgerColumnsRead};
 
 } // namespace masters

@@ -1,4 +1,5 @@
 #include "masters/mastercells.h"
+#include "masters/masterposting.h"
 
 #include "grid/gridtext.h"
 #include "grid/importwindow.h"
@@ -17,40 +18,32 @@ constexpr char nameKey[] = "NAME";
 
 MasterColumns::MasterColumns(const char *noun) : m_noun(noun)
 {
-    m_columns.push_back({nameKey, CellForm::Text, numbers::NumberClass::Quantity, ColumnLevel::Master, -1, true});
-}
-
-QStringList MasterColumns::keys() const
-{
-    QStringList keys;
-    for (const ColumnRead &column : m_columns) {
-        const QString key = QString::fromLatin1(column.key);
-        if (!keys.contains(key))
-            keys.append(key);
-    }
-    return keys;
+    m_read.add({.key = nameKey, .needed = true});
 }
 
 sources::TypeColumns MasterColumns::typeColumns() const
 {
-    sources::TypeColumns columns{keys(), {}, m_shapes, {}, {}, {}, {}};
-    for (const ColumnRead &column : m_columns) {
-        const QString key = QString::fromLatin1(column.key);
-        if (isNumberForm(column.form) && !columns.numbers.contains(key, column.numberClass))
-            columns.numbers.insert(key, column.numberClass);
-        if (column.needed && !columns.needed.contains(key))
-            columns.needed.append(key);
-        if (column.needed && column.part && !columns.neededByPart.contains(key, QString::fromLatin1(column.part)))
-            columns.neededByPart.insert(key, QString::fromLatin1(column.part));
-        if (column.unitKey)
-            columns.units.insert(key, QString::fromLatin1(column.unitKey));
+    sources::TypeColumns columns = m_read.typeColumns();
+    columns.shapes = m_shapes;
+    for (const Registry::Entry &entry : m_read.entries()) {
+        if (!entry.column.needed || !entry.extra.part)
+            continue;
+        const QString key = QString::fromLatin1(entry.column.key);
+        const QString part = QString::fromLatin1(entry.extra.part);
+        if (!columns.neededByPart.contains(key, part))
+            columns.neededByPart.insert(key, part);
     }
     // A key that every master needs is needed whatever part it also serves.
-    for (const ColumnRead &column : m_columns) {
-        if (column.needed && !column.part)
-            columns.neededByPart.remove(QString::fromLatin1(column.key));
+    for (const Registry::Entry &entry : m_read.entries()) {
+        if (entry.column.needed && !entry.extra.part)
+            columns.neededByPart.remove(QString::fromLatin1(entry.column.key));
     }
     return columns;
+}
+
+sources::TypeColumns typeColumnsOf(const MasterType &type)
+{
+    return type.columnsRead().typeColumns();
 }
 
 MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &type)
@@ -67,22 +60,22 @@ MasterCells::MasterCells(sources::ImportWindow &window, const MasterColumns &typ
             line.filled.emplace_back(key, m_grid.findColumn(QString::fromLatin1(key)));
         m_lines.push_back(std::move(line));
     }
-    for (const ColumnRead &column : type.columns()) {
-        const int gridColumn = m_grid.findColumn(QString::fromLatin1(column.key));
-        if (gridColumn == 0)
+    const MasterColumns::Registry &columns = type.columns();
+    const std::vector<int> declared =
+        columns.declareTo(m_taken, [&](const char *key) { return m_grid.findColumn(QString::fromLatin1(key)); });
+    for (std::size_t i = 0; i < declared.size(); ++i) {
+        const int taken = declared[i];
+        // A column the work grid lacks has no cell that could be lost.
+        if (m_taken.gridColumn(taken) == 0)
             continue;
-        const int taken = m_taken.columnAt(gridColumn);
         auto watched = std::find_if(m_watched.begin(), m_watched.end(),
                                     [&](const Watched &other) { return other.taken == taken; });
-        if (taken < 0)
-            watched = m_watched.insert(
-                m_watched.end(),
-                Watched{m_taken.declare(QString::fromLatin1(column.key), gridColumn, std::nullopt), false, {}});
-        if (isNumberForm(column.form))
-            m_taken.readAsNumber(watched->taken, column.numberClass);
-        watched->masterLevel = watched->masterLevel || column.level == ColumnLevel::Master;
-        if (column.line >= 0)
-            watched->lines.push_back(column.line);
+        if (watched == m_watched.end())
+            watched = m_watched.insert(m_watched.end(), Watched{taken, false, {}});
+        const ColumnPlace &place = columns.entries()[i].extra;
+        watched->masterLevel = watched->masterLevel || place.level == ColumnLevel::Master;
+        if (place.line >= 0)
+            watched->lines.push_back(place.line);
     }
     // A row's cells are looked through as the sheet shows them, from left to right.
     std::sort(m_watched.begin(), m_watched.end(), [&](const Watched &a, const Watched &b) {

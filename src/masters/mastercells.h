@@ -24,17 +24,12 @@ enum class ColumnLevel
     Line,
 };
 
-// One column a master type reads, as the check of a master's cells sees it.
-struct ColumnRead
+// Where a master type's column is read, besides what every type's column says (sources::ColumnRead).
+struct ColumnPlace
 {
-    const char *key;
-    CellForm form = CellForm::Text;
-    numbers::NumberClass numberClass = numbers::NumberClass::Quantity;
     ColumnLevel level = ColumnLevel::Master;
-    int line = -1;                 // a line column's kind, an index into the type's lines
-    bool needed = false;           // a row that reads it stops the run when the source lacks it
-    const char *unitKey = nullptr; // the column naming the unit the number goes out in
-    const char *part = nullptr;    // the part of a master that reads it, where not every master does
+    int line = -1;              // a line column's kind, an index into the type's lines
+    const char *part = nullptr; // the part of a master that reads it, where not every master does
 };
 
 // A kind of line as the check sees it: what it is called and the columns that decide whether a row gives one.
@@ -45,20 +40,20 @@ struct LineRule
     std::vector<const char *> filled; // all holding text, or the row gives none
 };
 
-// Every column a master type reads, gathered from the tables it reads its rows by, NAME first. What the check
-// walks, and what the type's columns function gives, so that a column added to a table is checked and listed with no
-// list of its own.
+// Every column a master type reads, declared once from the tables it reads its rows by, NAME first, each with its
+// place; and its kinds of line. What the check walks, and what the type's columns function gives.
 class MasterColumns
 {
 public:
+    using Registry = sources::ColumnRegistry<ColumnPlace>;
+
     // noun: what one master of the type is called ("ledger"), as a refusal names it.
     explicit MasterColumns(const char *noun);
 
     // part: what kind of master alone reads these columns ("simple unit"), when not every one does.
     template <typename Rec> MasterColumns &master(std::span<const Column<Rec>> columns, const char *part = nullptr)
     {
-        for (const Column<Rec> &column : columns)
-            add(column, ColumnLevel::Master, -1, column.use == ColumnUse::Required, part);
+        m_read.add(columns, {ColumnLevel::Master, -1, part});
         return *this;
     }
 
@@ -72,37 +67,25 @@ public:
         m_lines.push_back(std::move(rule));
         m_shapes.push_back({kind.what, kind.shape});
         // A gate the source lacks leaves the kind unread; past the gates, a required column is read as any other.
+        const ColumnPlace place{ColumnLevel::Line, int(m_lines.size()) - 1, kind.what};
         for (std::size_t i = 0; i < kind.columns.size(); ++i) {
             const Column<Line> &column = kind.columns[i];
-            add(column, ColumnLevel::Line, int(m_lines.size()) - 1,
-                int(i) >= kind.gates && column.use == ColumnUse::Required, kind.what);
+            m_read.add(column, int(i) >= kind.gates && column.use == ColumnUse::Required, place);
         }
         return *this;
     }
 
     const char *noun() const { return m_noun; }
-    std::span<const ColumnRead> columns() const { return m_columns; }
+    const Registry &columns() const { return m_read; }
     std::span<const LineRule> lines() const { return m_lines; }
     // A continuation row of each kind of line, in the order the lines were added.
     std::span<const sources::RowShape> shapes() const { return m_shapes; }
-    // Each key once, in the order the tables read them.
-    QStringList keys() const;
     // The type's columns as the import types list them: every key, the number columns and the continuation rows.
     sources::TypeColumns typeColumns() const;
 
 private:
-    template <typename Rec>
-    void add(const Column<Rec> &column, ColumnLevel level, int line, bool needed, const char *part)
-    {
-        m_columns.push_back(
-            {column.key, column.form, column.numberClass, level, line, needed, column.unitColumn(), part});
-        if (column.joinedKey && column.joinedUnit == sources::JoinedUnit::IntoNumber)
-            m_columns.push_back(
-                {column.joinedKey, CellForm::Text, numbers::NumberClass::Quantity, level, line, needed, nullptr, part});
-    }
-
     const char *m_noun;
-    std::vector<ColumnRead> m_columns;
+    Registry m_read;
     std::vector<LineRule> m_lines;
     std::vector<sources::RowShape> m_shapes;
 };

@@ -303,76 +303,25 @@ constexpr SimpleMasterType<CostCentreRec> costCentreType{
     .import = ImportCostCentre,
 };
 
+// A simple type's loop as its posting procedure, beside the columns it reads.
+template <const auto &type> sources::RunOutcome postSimple(const sources::RunContext &run)
+{
+    return postSimpleMasters(run, type);
+}
+
+template <const auto &type> constexpr MasterType simpleMasters()
+{
+    return {&postSimple<type>, type.columnsRead};
+}
+
 } // namespace
 
-sources::RunOutcome PostLedgerGroups(const sources::RunContext &run)
-{
-    return postSimpleMasters(run, ledgerGroupType);
-}
-
-sources::RunOutcome PostUnits(const sources::RunContext &run)
-{
-    return postSimpleMasters(run, unitType);
-}
-
-sources::RunOutcome PostGodowns(const sources::RunContext &run)
-{
-    return postSimpleMasters(run, godownType);
-}
-
-sources::RunOutcome PostStockGroups(const sources::RunContext &run)
-{
-    return postSimpleMasters(run, stockGroupType);
-}
-
-sources::RunOutcome PostStockCategories(const sources::RunContext &run)
-{
-    return postSimpleMasters(run, stockCategoryType);
-}
-
-sources::RunOutcome PostCostCategories(const sources::RunContext &run)
-{
-    return postSimpleMasters(run, costCategoryType);
-}
-
-sources::RunOutcome PostCostCentres(const sources::RunContext &run)
-{
-    return postSimpleMasters(run, costCentreType);
-}
-
-sources::TypeColumns ledgerGroupTypeColumns()
-{
-    return groupColumnsRead().typeColumns();
-}
-
-sources::TypeColumns unitTypeColumns()
-{
-    return unitColumnsRead().typeColumns();
-}
-
-sources::TypeColumns godownTypeColumns()
-{
-    return godownColumnsRead().typeColumns();
-}
-
-sources::TypeColumns stockGroupTypeColumns()
-{
-    return stockGroupColumnsRead().typeColumns();
-}
-
-sources::TypeColumns stockCategoryTypeColumns()
-{
-    return stockCategoryColumnsRead().typeColumns();
-}
-
-sources::TypeColumns costCategoryTypeColumns()
-{
-    return costCategoryColumnsRead().typeColumns();
-}
-
-sources::TypeColumns costCentreTypeColumns()
-{
-    return costCentreColumnsRead().typeColumns();
-}
+constinit const MasterType ledgerGroupMasters = simpleMasters<ledgerGroupType>();
+constinit const MasterType unitMasters = simpleMasters<unitType>();
+constinit const MasterType godownMasters = simpleMasters<godownType>();
+constinit const MasterType stockGroupMasters = simpleMasters<stockGroupType>();
+constinit const MasterType stockCategoryMasters = simpleMasters<stockCategoryType>();
+constinit const MasterType costCategoryMasters = simpleMasters<costCategoryType>();
+constinit const MasterType costCentreMasters = simpleMasters<costCentreType>();
 
 } // namespace masters

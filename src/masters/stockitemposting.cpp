@@ -159,9 +159,7 @@ private:
     LineReader<ExciseGodown> m_exciseGodowns;
 };
 
-} // namespace
-
-sources::RunOutcome PostStockItems(const sources::RunContext &run)
+sources::RunOutcome postStockItemMasters(const sources::RunContext &run)
 {
     return postGroupedMasters(run, locationPostStockItems, progressStockItems, itemColumnsRead,
                               [](sources::ImportWindow &w) -> std::unique_ptr<GroupedMasterType> {
@@ -169,9 +167,8 @@ sources::RunOutcome PostStockItems(const sources::RunContext &run)
                               });
 }
 
-sources::TypeColumns stockItemTypeColumns()
-{
-    return itemColumnsRead().typeColumns();
-}
+} // namespace
+
+constinit const MasterType stockItemMasters{postStockItemMasters, itemColumnsRead};
 
 } // namespace masters

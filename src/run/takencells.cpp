@@ -25,12 +25,22 @@ TakenCells::TakenCells(QString taker) : m_taker(std::move(taker)) {}
 
 int TakenCells::declare(const QString &key, int gridColumn, std::optional<numbers::NumberClass> numberClass)
 {
+    const auto found =
+        std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const Column &column) { return column.key == key; });
+    if (found != m_columns.cend()) {
+        const int column = int(found - m_columns.cbegin());
+        if (numberClass)
+            readAsNumber(column, *numberClass);
+        return column;
+    }
     m_columns.push_back({key, gridColumn, numberClass, {}});
     return int(m_columns.size()) - 1;
 }
 
 int TakenCells::columnAt(int gridColumn) const
 {
+    if (gridColumn == 0)
+        return -1;
     const auto found = std::find_if(m_columns.cbegin(), m_columns.cend(),
                                     [&](const Column &column) { return column.gridColumn == gridColumn; });
     return found == m_columns.cend() ? -1 : int(found - m_columns.cbegin());
@@ -72,6 +82,20 @@ QString TakenCells::lostCell(int column, const QString &text, const QString &why
 {
     return QStringLiteral("gives %1 %2, which %3 takes%4")
         .arg(key(column), text, m_taker, why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
+void listColumn(TypeColumns &columns, const ColumnRead &column)
+{
+    const QString key = QString::fromLatin1(column.key);
+    if (!columns.read.contains(key))
+        columns.read.append(key);
+    if (const std::optional<numbers::NumberClass> numberClass = column.numbersRead();
+        numberClass && !columns.numbers.contains(key, *numberClass))
+        columns.numbers.insert(key, *numberClass);
+    if (column.needed && !columns.needed.contains(key))
+        columns.needed.append(key);
+    if (column.unitKey)
+        columns.units.insert(key, QString::fromLatin1(column.unitKey));
 }
 
 } // namespace sources

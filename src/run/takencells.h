@@ -1,10 +1,14 @@
 #pragma once
 
 #include "numbers/numbertext.h"
+#include "run/columnreading.h"
+#include "run/importtypes.h"
 
 #include <QString>
 
 #include <optional>
+#include <span>
+#include <variant>
 #include <vector>
 
 namespace sources {
@@ -29,9 +33,10 @@ public:
     explicit TakenCells(QString taker);
 
     // A column the type reads: its key, its work-grid column (0 when the grid has none) and, in a number column, the
-    // class its cells are read by. Returns the column's index.
+    // class its cells are read by. A key declared before names the same column, which then also holds numbers of
+    // that class (readAsNumber). Returns the column's index.
     int declare(const QString &key, int gridColumn, std::optional<numbers::NumberClass> numberClass);
-    // The index of the column declared for that work-grid column, or -1.
+    // The index of the column declared for that work-grid column, or -1; a column the grid lacks has no cell.
     int columnAt(int gridColumn) const;
     int count() const { return int(m_columns.size()); }
     const QString &key(int column) const { return m_columns[std::size_t(column)].key; }
@@ -59,6 +64,94 @@ private:
 
     QString m_taker;
     std::vector<Column> m_columns;
+};
+
+// One column a type reads, as the tables it reads its rows by give it.
+struct ColumnRead
+{
+    const char *key;
+    CellForm form = CellForm::Text;
+    numbers::NumberClass numberClass = numbers::NumberClass::Quantity;
+    bool needed = false;           // a row that reads it stops the run when the source lacks it
+    const char *unitKey = nullptr; // the column naming the unit the number goes out in
+
+    // The class its cells are read by, in a number column.
+    std::optional<numbers::NumberClass> numbersRead() const
+    {
+        return isNumberForm(form) ? std::optional(numberClass) : std::nullopt;
+    }
+};
+
+// Adds the column to the type's columns as the import types list them: its key once, its number class once, whether
+// it is needed and the column naming its unit.
+void listColumn(TypeColumns &columns, const ColumnRead &column);
+
+// Every column an import type reads, in the order the tables it reads its rows by read them, each with what its
+// family knows of it besides (Extra: a master's level, line and part). The one list a type declares: the columns the
+// import types list for it and those the account of its taken cells holds both come from here, so that a column
+// added to a table is listed and checked with no list of its own.
+template <typename Extra = std::monostate> class ColumnRegistry
+{
+public:
+    struct Entry
+    {
+        ColumnRead column;
+        Extra extra;
+    };
+
+    ColumnRegistry &add(const ColumnRead &column, const Extra &extra = {})
+    {
+        m_entries.push_back({column, extra});
+        return *this;
+    }
+
+    // A table's column; needed unless the source may lack it. A joined unit read into the number's member is a
+    // column of its own, read as text where the number is.
+    template <typename Rec, typename Field>
+    ColumnRegistry &add(const Column<Rec, Field> &column, bool needed, const Extra &extra = {})
+    {
+        add({column.key, column.form, column.numberClass, needed, column.unitColumn()}, extra);
+        if (column.joinedKey && column.joinedUnit == JoinedUnit::IntoNumber)
+            add({column.joinedKey, CellForm::Text, numbers::NumberClass::Quantity, needed, nullptr}, extra);
+        return *this;
+    }
+
+    // Every column of a table, each needed when it is required.
+    template <typename Rec, typename Field>
+    ColumnRegistry &add(std::span<const Column<Rec, Field>> columns, const Extra &extra = {})
+    {
+        for (const Column<Rec, Field> &column : columns)
+            add(column, column.use == ColumnUse::Required, extra);
+        return *this;
+    }
+
+    std::span<const Entry> entries() const { return m_entries; }
+
+    // The columns as the import types list them, but for what each family adds (shapes, leftOut, neededByPart).
+    TypeColumns typeColumns() const
+    {
+        TypeColumns columns;
+        for (const Entry &entry : m_entries)
+            listColumn(columns, entry.column);
+        return columns;
+    }
+
+    // Declares every column to the account of taken cells, at the work-grid column gridColumnOf gives its key;
+    // returns the account's column of each entry, in order.
+    template <typename GridColumnOf> std::vector<int> declareTo(TakenCells &taken, GridColumnOf gridColumnOf) const
+    {
+        std::vector<int> declared;
+        declared.reserve(m_entries.size());
+        for (const Entry &entry : m_entries) {
+            const ColumnRead &column = entry.column;
+            declared.push_back(
+                taken.declare(QString::fromLatin1(column.key), gridColumnOf(column.key), column.numbersRead()));
+        }
+        return declared;
+    }
+
+private:
+    std::vector<Entry> m_entries;
 };
 
 } // namespace sources

@@ -69,12 +69,7 @@ public:
     explicit TableHandler(const TypeTable<State> &type) : m_type(type) {}
 
     const char *locationCode() const override { return m_type.location; }
-    QList<ColumnKey> columnKeys() const override
-    {
-        QList<ColumnKey> keys;
-        appendColumnKeys(keys, m_type.columns);
-        return keys;
-    }
+    void declareColumns(ColumnsRead &columns) const override { columns.add(m_type.columns); }
     QStringList columnsLeftOut() const override
     {
         QStringList keys;

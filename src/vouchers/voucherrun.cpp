@@ -68,29 +68,19 @@ bool repeatsVoucherValue(const QString &key, const QString &voucherValue, const 
 }
 
 // The common columns, then the handler's.
-QList<ColumnKey> allColumnKeys(const RowHandler &handler)
+ColumnsRead columnsRead(const RowHandler &handler)
 {
-    QList<ColumnKey> keys;
-    appendColumnKeys(keys, std::span<const Column<CommonValues>>(commonColumns));
-    keys.append(handler.columnKeys());
-    return keys;
+    ColumnsRead columns;
+    columns.add(std::span<const Column<CommonValues>>(commonColumns));
+    handler.declareColumns(columns);
+    return columns;
 }
 
 } // namespace
 
 sources::TypeColumns columnsOf(const RowHandler &handler)
 {
-    sources::TypeColumns columns;
-    for (const ColumnKey &key : allColumnKeys(handler)) {
-        if (!columns.read.contains(key.key))
-            columns.read.append(key.key);
-        if (key.number && !columns.numbers.contains(key.key, key.numberClass))
-            columns.numbers.insert(key.key, key.numberClass);
-        if (key.needed && !columns.needed.contains(key.key))
-            columns.needed.append(key.key);
-        if (key.unitKey)
-            columns.units.insert(key.key, QString::fromLatin1(key.unitKey));
-    }
+    sources::TypeColumns columns = columnsRead(handler).typeColumns();
     columns.leftOut = handler.columnsLeftOut();
     columns.shapes = handler.rowShapes();
     return columns;
@@ -189,24 +179,29 @@ void VoucherRun::declareColumn(const QString &key, bool number)
 
 void VoucherRun::declareColumn(const QString &key, std::optional<numbers::NumberClass> numberClass)
 {
-    for (int column = 0; column < m_taken.count(); ++column) {
-        if (m_taken.key(column) == key) {
-            if (numberClass)
-                m_taken.readAsNumber(column, *numberClass);
-            return;
-        }
-    }
+    followColumn(m_taken.declare(key, sheetColumnOf(key), numberClass));
+}
+
+void VoucherRun::followColumn(int column)
+{
+    if (std::size_t(column) == m_readColumns.size())
+        m_readColumns.push_back({m_taken.key(column).toLatin1(), nullptr, {}, false, {}});
+}
+
+int VoucherRun::sheetColumnOf(const QString &key) const
+{
     // The ID cells a loader made for a source without an ID column are no cells of the sheet's.
-    const bool sheetColumn = m_sourceHasId || key != sources::IdKey;
-    const int gridColumn = sheetColumn ? std::max(m_window.workGrid().findColumn(key), 0) : 0;
-    m_taken.declare(key, gridColumn, numberClass);
-    m_readColumns.push_back({key.toLatin1(), nullptr, {}, false, {}});
+    if (!m_sourceHasId && key == sources::IdKey)
+        return 0;
+    return std::max(m_window.workGrid().findColumn(key), 0);
 }
 
 void VoucherRun::declareColumns(const RowHandler &handler)
 {
-    for (const ColumnKey &key : allColumnKeys(handler))
-        declareColumn(key.key, key.number ? std::optional(key.numberClass) : std::nullopt);
+    const std::vector<int> declared = columnsRead(handler).declareTo(
+        m_taken, [&](const char *key) { return sheetColumnOf(QString::fromLatin1(key)); });
+    for (const int column : declared)
+        followColumn(column);
     for (const char *lineOwn : handler.lineOwnColumns()) {
         for (ReadColumn &read : m_readColumns)
             read.lineOwn = read.lineOwn || read.latin1Key == lineOwn;

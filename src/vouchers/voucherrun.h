@@ -77,22 +77,8 @@ using sources::CellRule;
 using sources::ColumnUse;
 using sources::FixedValue;
 
-// A column an import type reads, by key; a number column's 0 holds no value.
-struct ColumnKey
-{
-    QString key;
-    bool number = false;
-    numbers::NumberClass numberClass = numbers::NumberClass::Quantity; // of a number column's cells
-    bool needed = false;
-    const char *unitKey = nullptr; // the column naming the unit the number goes out in
-};
-
-template <typename Values> void appendColumnKeys(QList<ColumnKey> &keys, std::span<const Column<Values>> columns)
-{
-    for (const Column<Values> &column : columns)
-        keys.append({QString::fromLatin1(column.key), column.form != CellForm::Text, column.numberClass,
-                     column.use == ColumnUse::Required, column.unitColumn()});
-}
+// Every column a voucher import type reads, from the tables it reads its rows by; a number column's 0 holds no value.
+using ColumnsRead = sources::ColumnRegistry<>;
 
 // How a run turns rows into vouchers.
 enum class Grouping
@@ -143,7 +129,7 @@ public:
     void refuseRow(const QString &what);
 
     // Reads the row's cells into the values, in table order; a cell that does not fit its column's form is
-    // refused. Every column read must be one the handler declared (RowHandler::columnKeys).
+    // refused. Every column read must be one the handler declared (RowHandler::declareColumns).
     template <typename Values> void readColumns(Values &values, std::span<const Column<Values>> columns)
     {
         for (const Column<Values> &column : columns) {
@@ -192,9 +178,12 @@ private:
     };
 
     friend sources::RunOutcome PostGridVouchers(const sources::RunContext &run, RowHandler &handler);
-    friend sources::TypeColumns columnsOf(const RowHandler &handler);
     void declareColumns(const RowHandler &handler);
     void declareColumn(const QString &key, std::optional<numbers::NumberClass> numberClass);
+    // Follows a column the account of taken cells has just declared, or finds it followed already.
+    void followColumn(int column);
+    // The work-grid column of a column the type reads, 0 where the sheet has none.
+    int sheetColumnOf(const QString &key) const;
     // The index of a declared column.
     int declaredColumn(const char *key);
     QString takeOfKey(const QString &key, CellForm form);
@@ -306,8 +295,9 @@ public:
 
     // Gives the per-voucher counters their values before the first row.
     virtual void startRun(VoucherRun &) {}
-    // Every column the type's tables read, besides the common ones: the run accounts for their cells.
-    virtual QList<ColumnKey> columnKeys() const = 0;
+    // Declares every column the type's tables read, besides the common ones: the run accounts for their cells, and
+    // the import types list them.
+    virtual void declareColumns(ColumnsRead &columns) const = 0;
     // The columns among them whose cell the type leaves out on purpose in some rows, whatever it holds.
     virtual QStringList columnsLeftOut() const { return {}; }
     // The columns among them whose value is a line's own (LINENARRATION): a row under the line that starts no line

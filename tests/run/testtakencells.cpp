@@ -5,6 +5,36 @@
 
 using namespace Qt::StringLiterals;
 using numbers::NumberClass;
+using sources::CellForm;
+using sources::ColumnUse;
+
+namespace {
+
+// A type's tables as a registry sees them: a quantity whose unit column is joined into its member, a rate column
+// a second table reads again as a quantity, and a column the source may lack.
+struct Item
+{
+    QString name;
+    QString quantity;
+    QString rate;
+    QString remark;
+};
+struct Extra
+{
+    QString rate;
+};
+constexpr sources::Column<Item> itemColumns[] = {
+    {"NAME", &Item::name},
+    {"QTY", &Item::quantity, ColumnUse::Required, CellForm::Number, NumberClass::Quantity, nullptr, "UNIT",
+     sources::JoinedUnit::IntoNumber},
+    {"RATE", &Item::rate, ColumnUse::Required, CellForm::RateAsText},
+    {"REMARK", &Item::remark, ColumnUse::Optional},
+};
+constexpr sources::Column<Extra> extraColumns[] = {
+    {"RATE", &Extra::rate, ColumnUse::Optional, CellForm::NumberAsText, NumberClass::Quantity, "UNIT"},
+};
+
+} // namespace
 
 Q_DECLARE_METATYPE(std::optional<NumberClass>)
 
@@ -98,6 +128,40 @@ private slots:
         QCOMPARE(cells.lostCell(balance, u"%1"_s, u"the ledger takes its OPENINGBALANCE from row 1"_s),
                  u"gives OPENINGBALANCE %1, which no part of its ledger takes: the ledger takes its OPENINGBALANCE "
                  u"from row 1"_s);
+    }
+
+    // What a type declares once is what the import types list and what its cells are checked in: each key once, in
+    // the order first read, a joined unit as a column of its own, a key read by two tables as one column holding the
+    // numbers of both.
+    void registry()
+    {
+        sources::ColumnRegistry<> columns;
+        columns.add(std::span<const sources::Column<Item>>(itemColumns))
+            .add(std::span<const sources::Column<Extra>>(extraColumns));
+
+        const sources::TypeColumns listed = columns.typeColumns();
+        QCOMPARE(listed.read, QStringList({u"NAME"_s, u"QTY"_s, u"UNIT"_s, u"RATE"_s, u"REMARK"_s}));
+        QCOMPARE(listed.needed, QStringList({u"NAME"_s, u"QTY"_s, u"UNIT"_s, u"RATE"_s}));
+        const QMultiMap<QString, NumberClass> numbers{
+            {u"QTY"_s, NumberClass::Quantity}, {u"RATE"_s, NumberClass::Rate}, {u"RATE"_s, NumberClass::Quantity}};
+        QCOMPARE(listed.numbers, numbers);
+        const QMap<QString, QString> units{{u"QTY"_s, u"UNIT"_s}, {u"RATE"_s, u"UNIT"_s}};
+        QCOMPARE(listed.units, units);
+
+        // The grid has every column but REMARK, one column further right per key.
+        const QStringList grid{u"NAME"_s, u"QTY"_s, u"UNIT"_s, u"RATE"_s};
+        sources::TakenCells taken(u"no line of its voucher"_s);
+        const std::vector<int> declared =
+            columns.declareTo(taken, [&](const char *key) { return int(grid.indexOf(QLatin1String(key))) + 1; });
+        QCOMPARE(declared, std::vector<int>({0, 1, 2, 3, 4, 3}));
+        QCOMPARE(taken.count(), 5);
+        QCOMPARE(taken.columnAt(4), 3);
+        QCOMPARE(taken.gridColumn(4), 0);
+        QCOMPARE(taken.columnAt(0), -1);
+        // The rate's "%" holds no value in the column both tables read, nor does a quantity's 0; a unit is text.
+        QVERIFY(!taken.holdsValue(3, u"%"_s));
+        QVERIFY(!taken.holdsValue(1, u"0"_s));
+        QVERIFY(taken.holdsValue(2, u"0"_s));
     }
 };
 

@@ -182,11 +182,9 @@ class EachRowHandler final : public vouchers::RowHandler
 public:
     const char *locationCode() const override { return "F01-9999"; }
     vouchers::Grouping grouping() const override { return vouchers::Grouping::EachRow; }
-    QList<vouchers::ColumnKey> columnKeys() const override
+    void declareColumns(vouchers::ColumnsRead &columns) const override
     {
-        QList<vouchers::ColumnKey> keys;
-        vouchers::appendColumnKeys(keys, std::span<const vouchers::Column<EachRowValues>>(eachRowColumns));
-        return keys;
+        columns.add(std::span<const vouchers::Column<EachRowValues>>(eachRowColumns));
     }
     void readRow(vouchers::VoucherRun &run) override
     {
@@ -224,11 +222,9 @@ public:
     explicit LedgerLineHandler(LineLedger ledger) : m_ledger(ledger) {}
 
     const char *locationCode() const override { return "F01-9999"; }
-    QList<vouchers::ColumnKey> columnKeys() const override
+    void declareColumns(vouchers::ColumnsRead &columns) const override
     {
-        QList<vouchers::ColumnKey> keys;
-        vouchers::appendColumnKeys(keys, std::span<const vouchers::Column<EachRowValues>>(eachRowColumns));
-        return keys;
+        columns.add(std::span<const vouchers::Column<EachRowValues>>(eachRowColumns));
     }
     void readRow(vouchers::VoucherRun &run) override
     {
