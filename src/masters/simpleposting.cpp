@@ -19,17 +19,27 @@
 
 // The seven master types whose masters are one grid row each. What a type reads from its row is the table of
 // its columns; what it adds to that is the table of its fixed values and, for two types, a last step. Every column
-// a type reads, the last step's included, is in its columnsRead, which the check of its cells walks.
+// a type reads, the last step's included, is in its table or in its parts' tables, which the check of its cells
+// walks.
 namespace masters {
 
 namespace {
 
+// Columns only one kind of master of a type reads, named as a refusal names that kind ("simple unit").
+template <typename Rec> struct PartColumns
+{
+    std::span<const Column<Rec>> columns;
+    const char *part;
+};
+
 template <typename Rec> struct SimpleMasterType
 {
+    const char *noun; // what one master is called, as a refusal names it
     const char *location;
     const char *progress;
-    const MasterColumns &(*columnsRead)();
     std::span<const Column<Rec>> columns;
+    // The columns that the last step reads for some kinds of master only.
+    std::span<const PartColumns<Rec>> parts = {};
     std::span<const FixedValue<Rec>> fixedValues = {};
     void (*lastStep)(Rec &record, MasterRow &row) = nullptr;
     tally::TallyReply (*import)(const platform::ServerSettings &server, const QString &company, const Rec &record,
@@ -38,8 +48,19 @@ template <typename Rec> struct SimpleMasterType
     QString (*whyNotTaken)(const Rec &record) = nullptr;
 };
 
+// Every column a simple type reads: its table, then those of its parts.
+template <typename Rec> MasterColumns simpleColumns(const SimpleMasterType<Rec> &type)
+{
+    MasterColumns columns(type.noun);
+    columns.master(type.columns);
+    for (const PartColumns<Rec> &part : type.parts)
+        columns.master(part.columns, part.part);
+    return columns;
+}
+
 template <typename Rec>
-sources::RunOutcome postSimpleMasters(const sources::RunContext &run, const SimpleMasterType<Rec> &type)
+sources::RunOutcome postSimpleMasters(const sources::RunContext &run, const SimpleMasterType<Rec> &type,
+                                      const MasterColumns &columnsRead)
 {
     sources::RunOutcome outcome;
     sources::ImportWindow &window = run.window();
@@ -53,7 +74,7 @@ sources::RunOutcome postSimpleMasters(const sources::RunContext &run, const Simp
         const QString nameKey = QStringLiteral("NAME");
 
         Rec record;
-        MasterCells cells(window, type.columnsRead());
+        MasterCells cells(window, columnsRead);
         // Once the server stopped answering or the program was told to stop, the masters after it are marked
         // as not tried.
         std::optional<sources::StoppedRun> stopped;
@@ -197,121 +218,88 @@ void defaultCostCategory(CostCentreRec &centre, MasterRow &)
         centre.Category = QStringLiteral("Primary Cost Category");
 }
 
-const MasterColumns &groupColumnsRead()
-{
-    static const MasterColumns columns = MasterColumns("ledger group").master(all(groupColumns));
-    return columns;
-}
-
 // A unit reads the columns of its kind; a cell in a column of the other kind has nowhere to go.
-const MasterColumns &unitColumnsRead()
-{
-    static const MasterColumns columns = MasterColumns("unit")
-                                             .master(all(unitColumns))
-                                             .master(all(simpleUnitColumns), "simple unit")
-                                             .master(all(compoundUnitColumns), "compound unit");
-    return columns;
-}
-
-const MasterColumns &godownColumnsRead()
-{
-    static const MasterColumns columns = MasterColumns("godown").master(all(godownColumns));
-    return columns;
-}
-
-const MasterColumns &stockGroupColumnsRead()
-{
-    static const MasterColumns columns = MasterColumns("stock group").master(all(stockGroupColumns));
-    return columns;
-}
-
-const MasterColumns &stockCategoryColumnsRead()
-{
-    static const MasterColumns columns = MasterColumns("stock category").master(all(stockCategoryColumns));
-    return columns;
-}
-
-const MasterColumns &costCategoryColumnsRead()
-{
-    static const MasterColumns columns = MasterColumns("cost category").master(all(costCategoryColumns));
-    return columns;
-}
-
-const MasterColumns &costCentreColumnsRead()
-{
-    static const MasterColumns columns = MasterColumns("cost centre").master(all(costCentreColumns));
-    return columns;
-}
+constexpr PartColumns<UnitRec> unitParts[] = {
+    {.columns = simpleUnitColumns, .part = "simple unit"},
+    {.columns = compoundUnitColumns, .part = "compound unit"},
+};
 
 constexpr SimpleMasterType<LedgerGroupRec> ledgerGroupType{
+    .noun = "ledger group",
     .location = locationPostLedgerGroups,
     .progress = progressLedgerGroups,
-    .columnsRead = groupColumnsRead,
     .columns = groupColumns,
     .fixedValues = groupFixedValues,
     .import = ImportLedgerGroup,
 };
 
 constexpr SimpleMasterType<UnitRec> unitType{
+    .noun = "unit",
     .location = locationPostUnits,
     .progress = progressUnits,
-    .columnsRead = unitColumnsRead,
     .columns = unitColumns,
+    .parts = unitParts,
     .lastStep = readUnitKind,
     .import = ImportUnit,
     .whyNotTaken = whyUnitTakesNot,
 };
 
 constexpr SimpleMasterType<GodownRec> godownType{
+    .noun = "godown",
     .location = locationPostGodowns,
     .progress = progressGodowns,
-    .columnsRead = godownColumnsRead,
     .columns = godownColumns,
     .import = ImportGodown,
 };
 
 constexpr SimpleMasterType<StockGroupRec> stockGroupType{
+    .noun = "stock group",
     .location = locationPostStockGroups,
     .progress = progressStockGroups,
-    .columnsRead = stockGroupColumnsRead,
     .columns = stockGroupColumns,
     .import = ImportStockGroup,
 };
 
 constexpr SimpleMasterType<StockCategoryRec> stockCategoryType{
+    .noun = "stock category",
     .location = locationPostStockCategories,
     .progress = progressStockCategories,
-    .columnsRead = stockCategoryColumnsRead,
     .columns = stockCategoryColumns,
     .import = ImportStockCategory,
 };
 
 constexpr SimpleMasterType<CostCategoryRec> costCategoryType{
+    .noun = "cost category",
     .location = locationPostCostCategories,
     .progress = progressCostCategories,
-    .columnsRead = costCategoryColumnsRead,
     .columns = costCategoryColumns,
     .import = ImportCostCategory,
 };
 
 constexpr SimpleMasterType<CostCentreRec> costCentreType{
+    .noun = "cost centre",
     .location = locationPostCostCentres,
     .progress = progressCostCentres,
-    .columnsRead = costCentreColumnsRead,
     .columns = costCentreColumns,
     .lastStep = defaultCostCategory,
     .import = ImportCostCentre,
 };
 
-// A simple type's loop as its posting procedure, beside the columns it reads.
+// A simple type's columns, gathered once, and its loop as its posting procedure.
+template <const auto &type> const MasterColumns &simpleColumnsRead()
+{
+    static const MasterColumns columns = simpleColumns(type);
+    return columns;
+}
+
 template <const auto &type> sources::RunOutcome postSimple(const sources::RunContext &run)
 {
-    return postSimpleMasters(run, type);
+    return postSimpleMasters(run, type, simpleColumnsRead<type>());
 }
 
 template <const auto &type> constexpr MasterType simpleMasters()
 {
-    return {&postSimple<type>, type.columnsRead};
+    return {&postSimple<type>, &simpleColumnsRead<type>};
 }
 
 } // namespace
