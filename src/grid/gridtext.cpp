@@ -1,25 +1,43 @@
 #include "grid/gridtext.h"
 
+#include <algorithm>
+
 namespace sources {
 
-QString trimSpaces(const QString &text)
+namespace {
+
+bool isSpace(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
+
+// The text without the characters around it that isBlankChar takes for blanks.
+template <typename IsBlankChar> QString trimmedOf(const QString &text, IsBlankChar isBlankChar)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
+    while (first < last && isBlankChar(text.at(first)))
         ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+    while (last > first && isBlankChar(text.at(last - 1)))
         --last;
-    return first == 0 && last == text.size() ? text : text.mid(first, last - first);
+    return first == 0 && last == text.size() ? text : text.sliced(first, last - first);
+}
+
+template <typename IsBlankChar> bool onlyBlanksIn(const QString &text, IsBlankChar isBlankChar)
+{
+    return std::all_of(text.cbegin(), text.cend(), isBlankChar);
+}
+
+} // namespace
+
+QString trimSpaces(const QString &text)
+{
+    return trimmedOf(text, isSpace);
 }
 
 bool isBlank(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' '))
-            return false;
-    }
-    return true;
+    return onlyBlanksIn(text, isSpace);
 }
 
 bool isCellBlank(QChar c)
@@ -29,22 +47,12 @@ bool isCellBlank(QChar c)
 
 QString trimCellBlanks(const QString &text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isCellBlank(text.at(first)))
-        ++first;
-    while (last > first && isCellBlank(text.at(last - 1)))
-        --last;
-    return first == 0 && last == text.size() ? text : text.sliced(first, last - first);
+    return trimmedOf(text, isCellBlank);
 }
 
 bool holdsOnlyBlanks(const QString &text)
 {
-    for (const QChar c : text) {
-        if (!isCellBlank(c))
-            return false;
-    }
-    return true;
+    return onlyBlanksIn(text, isCellBlank);
 }
 
 QString fieldKey(const QString &name)
