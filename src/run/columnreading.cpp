@@ -6,6 +6,7 @@
 #include "tally/xmltext.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace sources {
 
@@ -37,9 +38,15 @@ bool dropsUnit(CellForm form)
     return false;
 }
 
-// The refusal of a cell whose unit is not the one its number is sent in.
-QString otherUnit(const QString &cell, const QString &unit, const QString &unitColumn, const QString &sent)
+// The refusal of a cell whose unit beside its number is not the one the unit column's cell names, letter case and
+// blanks aside; none when it is.
+std::optional<QString> unitNotSent(const QString &cell, const QString &beside, const QString &unitColumn,
+                                   const QString &unitCell)
 {
+    const QString unit = unitName(beside);
+    const QString sent = trimSpaces(unitCell);
+    if (unit.compare(trimCellBlanks(sent), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
     return QStringLiteral("\"%1\", whose unit \"%2\" is not the %3 \"%4\" it is sent in")
         .arg(trimSpaces(cell), unit, unitColumn, sent);
 }
@@ -130,25 +137,21 @@ QString CellReader::value(tally::XmlTextCheck &check, int row, QAnyStringView ke
     } else if (rule.unitKey && !number.beside.isEmpty() && dropsUnit(rule.form)) {
         const QString unitColumn = QString::fromLatin1(rule.unitKey);
         const int column = m_grid.findColumn(unitColumn);
-        const QString unit = unitName(number.beside);
         if (column == 0) {
             check.cellHolds(key.toString(),
                             QStringLiteral("\"%1\", whose unit \"%2\" is not sent: the sheet has no %3 column")
-                                .arg(trimSpaces(cell), unit, unitColumn));
-        } else {
-            const QString sent = trimSpaces(m_grid.text(unitRow, column));
-            if (unit.compare(trimCellBlanks(sent), Qt::CaseInsensitive) != 0)
-                check.cellHolds(key.toString(), otherUnit(cell, unit, unitColumn, sent));
+                                .arg(trimSpaces(cell), unitName(number.beside), unitColumn));
+        } else if (const std::optional<QString> refusal =
+                       unitNotSent(cell, number.beside, unitColumn, m_grid.text(unitRow, column))) {
+            check.cellHolds(key.toString(), *refusal);
         }
     } else if (rule.joinedKey && !number.beside.isEmpty()) {
         const QString unitColumn = QString::fromLatin1(rule.joinedKey);
         const int column = m_grid.findColumn(unitColumn);
         const QString joined = column > 0 ? m_grid.text(row, column) : QString();
         if (!holdsOnlyBlanks(joined)) {
-            const QString unit = unitName(number.beside);
-            const QString sent = trimSpaces(joined);
-            if (unit.compare(trimCellBlanks(sent), Qt::CaseInsensitive) != 0) {
-                check.cellHolds(key.toString(), otherUnit(cell, unit, unitColumn, sent));
+            if (const std::optional<QString> refusal = unitNotSent(cell, number.beside, unitColumn, joined)) {
+                check.cellHolds(key.toString(), *refusal);
             } else {
                 // An ordinary number goes as written, without the unit after it; any other goes as its number.
                 return written.first(number.ordinary ? cell.lastIndexOf(number.beside)
