@@ -508,11 +508,12 @@ void IsolatedReader::run(const ReaderRequest &request, const std::function<Taken
         ending = m_process->wait(
             [&](const QByteArray &payload) {
                 QDataStream in(payload);
-                prepareStream(in);
-                quint8 tag = 0;
-                in >> tag;
+                const std::optional<ResultTag> tag = readResultTag(in);
+                answered = false;
+                if (!tag)
+                    return Taken::Refused;
                 Taken taken = Taken::Whole;
-                switch (ResultTag(tag)) {
+                switch (*tag) {
                 case ResultTag::Alive:
                     taken = Taken::Part;
                     break;

@@ -330,6 +330,16 @@ void prepareStream(QDataStream &stream)
                                                                       : QDataStream::BigEndian);
 }
 
+std::optional<ResultTag> readResultTag(QDataStream &in)
+{
+    prepareStream(in);
+    quint8 tag = 0;
+    in >> tag;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return ResultTag(tag);
+}
+
 QByteArray frame(const QByteArray &payload)
 {
     QByteArray bytes(4, Qt::Uninitialized);
@@ -466,12 +476,10 @@ std::optional<QByteArray> FrameSplitter::next()
 bool TableAssembler::take(const QByteArray &payload)
 {
     QDataStream in(payload);
-    prepareStream(in);
-    quint8 tag = 0;
-    in >> tag;
-    if (m_complete || !readOk(in))
+    const std::optional<ResultTag> tag = readResultTag(in);
+    if (m_complete || !tag)
         return false;
-    switch (ResultTag(tag)) {
+    switch (*tag) {
     case ResultTag::Fields: {
         std::optional<QStringList> fieldNames = readTexts(in);
         if (m_started || !fieldNames || !in.atEnd())
@@ -514,10 +522,7 @@ bool TableAssembler::take(const QByteArray &payload)
 bool decodeTables(const QByteArray &payload, QList<TableEntry> &tables)
 {
     QDataStream in(payload);
-    prepareStream(in);
-    quint8 tag = 0;
-    in >> tag;
-    if (!readOk(in) || ResultTag(tag) != ResultTag::Tables)
+    if (readResultTag(in) != ResultTag::Tables)
         return false;
     // An entry is its name's length and its type at least.
     const std::optional<quint32> count = readCount(in, 5);

@@ -139,5 +139,7 @@ std::optional<errors::RuntimeError> decodeFailure(QDataStream &in);
 
 // A payload's QDataStream, in the one version both sides write.
 void prepareStream(QDataStream &stream);
+// Prepares the stream of a result frame's payload and reads the tag it begins with; nothing for a payload without one.
+std::optional<ResultTag> readResultTag(QDataStream &in);
 
 } // namespace sources
