@@ -6,10 +6,10 @@ namespace sources {
 
 namespace {
 
-bool isSpace(QChar c)
-{
-    return c == QLatin1Char(' ');
-}
+// The notions of a blank as the routines below take them, each of a type of its own, so that each routine's loop
+// is made for its notion.
+constexpr auto isSpace = [](QChar c) { return c == QLatin1Char(' '); };
+constexpr auto isCellBlankChar = [](QChar c) { return c.isSpace(); };
 
 // The text without the characters around it that isBlankChar takes for blanks.
 template <typename IsBlankChar> QString trimmedOf(const QString &text, IsBlankChar isBlankChar)
@@ -42,17 +42,17 @@ bool isBlank(const QString &text)
 
 bool isCellBlank(QChar c)
 {
-    return c.isSpace();
+    return isCellBlankChar(c);
 }
 
 QString trimCellBlanks(const QString &text)
 {
-    return trimmedOf(text, isCellBlank);
+    return trimmedOf(text, isCellBlankChar);
 }
 
 bool holdsOnlyBlanks(const QString &text)
 {
-    return onlyBlanksIn(text, isCellBlank);
+    return onlyBlanksIn(text, isCellBlankChar);
 }
 
 QString fieldKey(const QString &name)
